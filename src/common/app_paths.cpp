@@ -1,0 +1,77 @@
+#include "common/app_paths.h"
+
+#include <cstdlib>
+#include <string>
+#include <system_error>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace kh {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool DirWritable(const fs::path& dir)
+{
+#if defined(_WIN32)
+    std::error_code ec;
+    return fs::is_directory(dir, ec);
+#else
+    return ::access(dir.c_str(), W_OK | X_OK) == 0;
+#endif
+}
+
+fs::path XdgDataDir()
+{
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x)
+        return fs::path(x) / "keelhaven";
+    if (const char* h = std::getenv("HOME"); h && *h)
+        return fs::path(h) / ".local" / "share" / "keelhaven";
+    return fs::temp_directory_path() / "keelhaven";
+}
+
+} // namespace
+
+fs::path AppPaths::ExecutableDir()
+{
+#if defined(_WIN32)
+    wchar_t buf[MAX_PATH * 4];
+    DWORD n = GetModuleFileNameW(nullptr, buf, static_cast<DWORD>(std::size(buf)));
+    return fs::path(std::wstring(buf, n)).parent_path();
+#else
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec)
+        return fs::current_path();
+    return exe.parent_path();
+#endif
+}
+
+AppPaths::AppPaths() : AppPaths(ExecutableDir()) {}
+
+AppPaths::AppPaths(fs::path programDir) : programDir_(std::move(programDir))
+{
+    if (DirWritable(programDir_)) {
+        writableDir_ = programDir_;
+    } else {
+        writableDir_ = XdgDataDir();
+        std::error_code ec;
+        fs::create_directories(writableDir_ / "data", ec);
+    }
+}
+
+fs::path AppPaths::FromStoredPath(std::string_view stored)
+{
+    std::string s(stored);
+    for (char& c : s)
+        if (c == '\\')
+            c = '/';
+    return fs::path(s).make_preferred();
+}
+
+} // namespace kh

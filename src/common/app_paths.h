@@ -1,0 +1,43 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+namespace kh {
+
+// Where the program finds its data and puts what it writes. Reference data is read from the
+// program folder's data/ folder. Files the program writes go to the program folder while it is
+// writable (a build or a portable copy); otherwise (installed system-wide) they go to
+// $XDG_DATA_HOME/keelhaven/ (default ~/.local/share/keelhaven/), in the same relative places.
+class AppPaths
+{
+public:
+    // The folder of the running executable.
+    AppPaths();
+    explicit AppPaths(std::filesystem::path programDir);
+
+    static std::filesystem::path ExecutableDir();
+
+    const std::filesystem::path& ProgramDir() const { return programDir_; }
+    // The reference data folder (read).
+    std::filesystem::path DataDir() const { return programDir_ / "data"; }
+    // The root under which the program's own files are written.
+    const std::filesystem::path& WritableDir() const { return writableDir_; }
+    bool ProgramDirWritable() const { return writableDir_ == programDir_; }
+
+    // A file the program writes and reads back (config.dat, keelhaven.log, favourites...).
+    std::filesystem::path UserFile(std::string_view name) const { return writableDir_ / name; }
+    // A file the program writes into its data folder (caches, reports).
+    std::filesystem::path DataOutFile(std::string_view name) const { return writableDir_ / "data" / name; }
+    std::filesystem::path LibraryDir() const { return writableDir_ / "library"; }
+    std::filesystem::path ExportDir() const { return writableDir_ / "export"; }
+
+    // Turns a path written with "\" or "/" (it may come from Windows) into a native path.
+    static std::filesystem::path FromStoredPath(std::string_view stored);
+
+private:
+    std::filesystem::path programDir_;
+    std::filesystem::path writableDir_;
+};
+
+} // namespace kh

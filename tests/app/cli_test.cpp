@@ -1,0 +1,120 @@
+#include "app/cli.h"
+#include "data/zlib_pak.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <sstream>
+#include <sys/wait.h>
+
+namespace kh {
+namespace {
+
+struct CliRun
+{
+    int status;
+    std::string out;
+    std::string err;
+};
+
+CliRun Cli(std::vector<std::string> args)
+{
+    std::ostringstream out, err;
+    int status = RunCli(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+// Runs the real executable, for what only a process shows (exit status, bytes on stdout).
+CliRun Exec(const std::string& args, const test::TempDir& dir)
+{
+    std::string cmd = std::string(KH_BIN_DIR) + "/keelhaven-cli " + args + " 2>" + (dir / "stderr").string();
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
+        out.append(buf.data(), n);
+    int st = pclose(p);
+    return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, out, test::ReadAll(dir / "stderr")};
+}
+
+TEST(CliRecords, PrintsOneJsonObjectPerRecord)
+{
+    test::TempDir dir;
+    auto file = dir.Write("doc.xml", "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n"
+                                     "<a x=\"1\"><!-- Frigates --><b>  t  \xE9 </b><c q='&quot;'/></a>");
+    CliRun r = Cli({"records", file.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(
+        r.out,
+        "{\"key\": \"\", \"path\": \"\", \"name\": \"a\", \"text\": \"\", \"attributes\": [\"x=1\"]}\n"
+        "{\"key\": \"comment\", \"path\": \"a\\\\\", \"name\": \"a\", \"text\": \"Frigates\", \"attributes\": []}\n"
+        "{\"key\": \"a\\\\b\\\\\", \"path\": \"a\\\\b\\\\\", \"name\": \"b\", \"text\": \"t \xC3\xA9\", "
+        "\"attributes\": []}\n"
+        "{\"key\": \"a\\\\\", \"path\": \"a\\\\\", \"name\": \"c\", \"text\": \"\", \"attributes\": "
+        "[\"q=\\\"\"]}\n");
+}
+
+TEST(CliRecords, PakFilesAreUnpackedFirst)
+{
+    test::TempDir dir;
+    auto pak = dir.Write("ships.pak", TZLib::Pack("<s><n>Rifter</n></s>"));
+    CliRun r = Cli({"records", pak.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "{\"key\": \"s\\\\n\\\\\", \"path\": \"s\\\\n\\\\\", \"name\": \"n\", \"text\": \"Rifter\", "
+                     "\"attributes\": []}\n");
+}
+
+TEST(CliErrors, OneLineNamingTheFileAndStatusOne)
+{
+    test::TempDir dir;
+    auto broken = dir.Write("broken.xml", "<a><b></a>");
+    auto gz = dir.Write("data.pak", std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00", 8) + "garbage");
+    struct Case
+    {
+        std::vector<std::string> args;
+        std::string file;
+    } cases[] = {
+        {{"records", (dir / "missing.xml").string()}, "missing.xml"},
+        {{"records", broken.string()}, "broken.xml"},
+        {{"records", gz.string()}, "data.pak"},
+        {{"unpack", gz.string()}, "data.pak"},
+        {{"pack", (dir / "nothing").string(), (dir / "out.pak").string()}, "nothing"},
+    };
+    for (const auto& c : cases) {
+        CliRun r = Cli(c.args);
+        EXPECT_EQ(r.status, 1) << c.file;
+        EXPECT_EQ(r.out, "") << c.file;
+        EXPECT_NE(r.err.find(c.file), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+    EXPECT_EQ(Cli({"frobnicate"}).status, 2);
+    EXPECT_EQ(Cli({"records"}).status, 2);
+}
+
+TEST(CliExecutable, PackAndUnpackRoundTripBytes)
+{
+    test::TempDir dir;
+    std::string bytes("<a>\0\x01\xFF binary-safe</a>", 22);
+    dir.Write("in.xml", bytes);
+    CliRun packed = Exec("pack " + (dir / "in.xml").string() + " " + (dir / "out.pak").string(), dir);
+    ASSERT_EQ(packed.status, 0) << packed.err;
+    EXPECT_EQ(packed.out, "");
+    std::string pak = test::ReadAll(dir / "out.pak");
+    ASSERT_GE(pak.size(), 2u);
+    EXPECT_EQ(static_cast<unsigned char>(pak[0]), 0x78); // a zlib header
+    CliRun unpacked = Exec("unpack " + (dir / "out.pak").string(), dir);
+    EXPECT_EQ(unpacked.status, 0);
+    EXPECT_EQ(unpacked.out, bytes);
+
+    CliRun missing = Exec("records " + (dir / "nope.xml").string(), dir);
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_NE(missing.err.find("nope.xml"), std::string::npos);
+}
+
+} // namespace
+} // namespace kh
