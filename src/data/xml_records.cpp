@@ -7,14 +7,63 @@
 #include <expat.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <new>
 
 namespace kh {
 
-const std::string& TElementNode::Key() const
+void TNodeList::clear()
 {
-    static const std::string kComment = "comment";
-    return isComment ? kComment : path;
+    nodes_.clear();
+    pool_.clear();
+    blocks_.clear();
+    cursor_ = nullptr;
+    left_ = 0;
+}
+
+char* TNodeList::Allocate(size_t bytes, size_t align)
+{
+    size_t pad = cursor_ ? (align - reinterpret_cast<uintptr_t>(cursor_) % align) % align : 0;
+    if (!cursor_ || pad + bytes > left_) {
+        constexpr size_t kBlock = size_t{1} << 20;
+        size_t size = std::max(kBlock, bytes + align);
+        blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
+        cursor_ = blocks_.back().get();
+        left_ = size;
+        pad = (align - reinterpret_cast<uintptr_t>(cursor_) % align) % align;
+    }
+    char* p = cursor_ + pad;
+    cursor_ = p + bytes;
+    left_ -= pad + bytes;
+    return p;
+}
+
+std::string_view TNodeList::Store(std::string_view s)
+{
+    if (s.empty())
+        return {};
+    char* p = Allocate(s.size(), 1);
+    std::memcpy(p, s.data(), s.size());
+    return {p, s.size()};
+}
+
+std::string_view TNodeList::Intern(std::string_view s)
+{
+    auto it = pool_.find(s);
+    if (it != pool_.end())
+        return *it;
+    std::string_view stored = Store(s);
+    pool_.insert(stored);
+    return stored;
+}
+
+std::span<std::string_view> TNodeList::StoreViews(size_t n)
+{
+    auto* p = reinterpret_cast<std::string_view*>(Allocate(n * sizeof(std::string_view), alignof(std::string_view)));
+    for (size_t i = 0; i < n; ++i)
+        new (p + i) std::string_view();
+    return {p, n};
 }
 
 namespace {
@@ -42,39 +91,66 @@ void Normalise(std::string& s)
 class Collector
 {
 public:
-    explicit Collector(TXmlScan& scan) : scan_(scan) { path_.reserve(256); }
+    explicit Collector(TXmlScan& scan) : nodes_(scan.nodes) { path_.reserve(256); }
 
     void Start(const XML_Char* name, const XML_Char** atts)
     {
         FlushText();
+        std::string_view tag = nodes_.Intern(name);
         if (atts[0]) {
-            TElementNode& n = scan_.nodes.emplace_back();
-            n.path = path_;
-            n.name = name;
-            for (size_t i = 0; atts[i]; i += 2) {
-                std::string line = atts[i];
-                line += '=';
-                line += atts[i + 1];
-                n.attributes.push_back(std::move(line));
+            size_t count = 0;
+            while (atts[2 * count])
+                ++count;
+            std::span<std::string_view> lines = nodes_.StoreViews(count);
+            for (size_t i = 0; i < count; ++i) {
+                line_.assign(atts[2 * i]);
+                line_ += '=';
+                line_ += atts[2 * i + 1];
+                lines[i] = nodes_.Store(line_);
             }
+            TElementNode& n = nodes_.Add();
+            n.path = CurrentPath();
+            n.name = tag;
+            n.attributes = lines;
         }
-        lastName_ = name;
-        stack_.push_back(path_.size());
+        lastName_ = tag;
+        stack_.push_back({path_.size(), pathView_});
         path_ += name;
         path_ += '\\';
+        pathView_ = {};
     }
 
     void End(const XML_Char* name)
     {
         FlushText();
-        lastName_ = name;
+        lastName_ = nodes_.Intern(name);
         if (!stack_.empty()) {
-            path_.resize(stack_.back());
+            path_.resize(stack_.back().length);
+            pathView_ = stack_.back().view;
             stack_.pop_back();
         }
     }
 
-    void Chars(const XML_Char* s, int len) { text_.append(s, static_cast<size_t>(len)); }
+    // The current path as kept by the list, made when a record first needs it.
+    std::string_view CurrentPath()
+    {
+        if (pathView_.data() == nullptr)
+            pathView_ = path_.empty() ? std::string_view("", 0) : nodes_.Intern(path_);
+        return pathView_;
+    }
+
+    void Chars(const XML_Char* s, int len)
+    {
+        // Leading blanks of a run are trimmed anyway; dropping them here spares copying the
+        // indentation between tags.
+        if (text_.empty()) {
+            while (len > 0 && IsBlank(*s)) {
+                ++s;
+                --len;
+            }
+        }
+        text_.append(s, static_cast<size_t>(len));
+    }
 
     void Comment(const XML_Char* data)
     {
@@ -84,9 +160,10 @@ public:
 
     void AddComment(std::string_view text)
     {
-        TElementNode& n = scan_.nodes.emplace_back();
-        n.text = text;
-        n.path = path_;
+        std::string_view stored = nodes_.Store(text);
+        TElementNode& n = nodes_.Add();
+        n.text = stored;
+        n.path = CurrentPath();
         n.name = lastName_;
         n.isComment = true;
     }
@@ -98,20 +175,29 @@ public:
             return;
         Normalise(text_);
         if (!text_.empty()) {
-            TElementNode& n = scan_.nodes.emplace_back();
-            n.text = text_;
-            n.path = path_;
+            std::string_view stored = nodes_.Store(text_);
+            TElementNode& n = nodes_.Add();
+            n.text = stored;
+            n.path = CurrentPath();
             n.name = lastName_;
         }
         text_.clear();
     }
 
 private:
-    TXmlScan& scan_;
+    struct Level
+    {
+        size_t length;
+        std::string_view view;
+    };
+
+    TNodeList& nodes_;
     std::string path_;
-    std::string lastName_;
+    std::string_view pathView_{"", 0};
+    std::string_view lastName_;
     std::string text_;
-    std::vector<size_t> stack_;
+    std::string line_;
+    std::vector<Level> stack_;
 };
 
 void XMLCALL OnStart(void* ud, const XML_Char* name, const XML_Char** atts)
@@ -236,6 +322,8 @@ bool Feed(XML_Parser p, std::string_view part, bool final)
 TXmlScan CollectRecords(std::string_view text)
 {
     TXmlScan scan;
+    // Data documents give about one record per 40 bytes; untouched room costs no memory.
+    scan.nodes.reserve(text.size() / 32 + 16);
     Collector collector(scan);
 
     Layout layout;

@@ -11,9 +11,15 @@ namespace {
 // One record as "key|path|name|text|attr,attr".
 std::string Show(const TElementNode& n)
 {
-    std::string s = n.Key() + "|" + n.path + "|" + n.name + "|" + n.text + "|";
-    for (size_t i = 0; i < n.attributes.size(); ++i)
-        s += (i ? "," : "") + n.attributes[i];
+    std::string s;
+    for (std::string_view part : {n.Key(), n.path, n.name, n.text}) {
+        s += part;
+        s += "|";
+    }
+    for (size_t i = 0; i < n.attributes.size(); ++i) {
+        s += i ? "," : "";
+        s += n.attributes[i];
+    }
     return s;
 }
 
@@ -90,7 +96,7 @@ TEST(XmlRecords, DamagedDocumentsKeepTheRecordsBeforeTheFault)
     EXPECT_EQ(Show(mismatched.nodes[0]), "a\\b\\|a\\b\\|b|1|");
     EXPECT_EQ(Show(mismatched.nodes[1]), "a\\|a\\|c||k=v");
     for (const auto& n : mismatched.nodes)
-        EXPECT_NE(n.text, "3");
+        EXPECT_NE(n.text, std::string_view("3"));
 
     for (std::string_view truncated : {"<a><b>1</b><c>2", "<a><b>1</b><c", "<a><b>1</b><!-- x", ""}) {
         TXmlScan scan = CollectRecords(truncated);
@@ -125,16 +131,21 @@ TEST(XmlRecords, RefusesEntityBombsAndExternalEntities)
     TXmlScan ext =
         CollectRecords("<!DOCTYPE a [<!ENTITY x SYSTEM \"file://" + secret.string() + "\">]><a>before &x; after</a>");
     for (const auto& n : ext.nodes)
-        EXPECT_EQ(n.text.find("secret"), std::string::npos) << n.text;
+        EXPECT_EQ(n.text.find("secret"), std::string_view::npos) << n.text;
 }
 
 class Collecting : public TXmlProcessor
 {
 public:
-    TNodeList seen;
+    std::vector<std::string> seen;
 
 protected:
-    void Interpret(const TNodeList& nodes) override { seen = nodes; }
+    void Interpret(const TNodeList& nodes) override
+    {
+        seen.clear();
+        for (const auto& n : nodes)
+            seen.push_back(Show(n));
+    }
 };
 
 TEST(XmlProcessor, ReadsFromFileOrText)
@@ -145,7 +156,7 @@ TEST(XmlProcessor, ReadsFromFileOrText)
     EXPECT_TRUE(reader.seen.empty());
     EXPECT_EQ(reader.ReadFromFile(dir.Write("m.xml", "<m><version>3</version></m>")), kResultOk);
     ASSERT_EQ(reader.seen.size(), 1u);
-    EXPECT_EQ(reader.seen[0].text, "3");
+    EXPECT_EQ(reader.seen[0], "m\\version\\|m\\version\\|version|3|");
     EXPECT_EQ(reader.ReadFromText("<m><a>1</a><b>"), kResultOk);
     EXPECT_FALSE(reader.LastError().empty());
     EXPECT_EQ(reader.seen.size(), 1u);
