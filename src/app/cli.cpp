@@ -1,5 +1,7 @@
 #include "app/cli.h"
 
+#include "app/cli_data.h"
+
 #include "common/file_io.h"
 #include "common/json.h"
 #include "common/version.h"
@@ -15,18 +17,22 @@ namespace kh {
 
 namespace {
 
-constexpr const char* kUsage = "usage: keelhaven-cli COMMAND ...\n"
-                               "commands:\n"
-                               "  records FILE       print the records the data readers see, one JSON object per line\n"
-                               "                     (a name containing \".pak\" is unpacked first)\n"
-                               "  pack IN OUT        compress a file into one zlib stream (a .pak file)\n"
-                               "  unpack IN          write the unpacked bytes of a .pak file to standard output\n"
-                               "  version            print the program's version\n";
+constexpr const char* kUsage =
+    "usage: keelhaven-cli COMMAND ...\n"
+    "commands:\n"
+    "  records FILE       print the records the data readers see, one JSON object per line\n"
+    "                     (a name containing \".pak\" is unpacked first)\n"
+    "  pack IN OUT        compress a file into one zlib stream (a .pak file)\n"
+    "  unpack IN          write the unpacked bytes of a .pak file to standard output\n"
+    "  version            print the program's version\n"
+    "data commands (they run the load steps on --program-folder DIR, default the program's folder):\n"
+    "  data               counts, data versions, excluded ships and unrecognised names\n"
+    "  ship NAME|TYPEID   every field of a ship type with its required skills and effects\n"
+    "  module NAME|TYPEID every field of a module type\n"
+    "  skill NAME         every field of a skill type with its prerequisites and bonuses\n"
+    "  template NAME      the modules a search template matches, in list order\n";
 
-struct UsageError
-{
-    std::string text;
-};
+using UsageError = TUsageError;
 
 int CmdRecords(const std::vector<std::string>& a, std::ostream& out, std::ostream& err)
 {
@@ -100,10 +106,9 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
 {
     using Command = std::function<int(const std::vector<std::string>&, std::ostream&, std::ostream&)>;
     static const std::map<std::string, Command> kCommands = {
-        {"records", CmdRecords},
-        {"pack", CmdPack},
-        {"unpack", CmdUnpack},
-        {"version", CmdVersion},
+        {"records", CmdRecords}, {"pack", CmdPack},   {"unpack", CmdUnpack},
+        {"version", CmdVersion}, {"data", CmdData},   {"ship", CmdShip},
+        {"module", CmdModule},   {"skill", CmdSkill}, {"template", CmdTemplate},
     };
     if (args.empty() || args[0] == "-h" || args[0] == "--help" || args[0] == "help") {
         (args.empty() ? err : out) << kUsage;

@@ -13,7 +13,20 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(kh::ToQ(kh::GetVersionString("FileVersion")));
     kh::FormatSettings::SetCurrent(kh::FormatSettings::FromSystemLocale());
 
-    kh::TMainWindow window;
-    window.show();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    kh::TMainWindow window{kh::AppPaths()};
+    const bool maximized = window.PlaceFromConfig();
+    if (maximized)
+        window.showMaximized();
+    else
+        window.showNormal();
+    window.repaint();
+    try {
+        window.RunLoadSequence();
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        throw;
+    }
+    QApplication::restoreOverrideCursor();
     return QApplication::exec();
 }

@@ -54,3 +54,99 @@ std::string JsonString(std::string_view in)
 }
 
 } // namespace kh
+
+#include "common/numbers.h"
+#include "common/unset.h"
+
+#include <cmath>
+
+namespace kh {
+
+void TJsonWriter::Separate()
+{
+    if (afterKey_) {
+        afterKey_ = false;
+        return;
+    }
+    if (!first_.empty()) {
+        if (!first_.back())
+            out_ += ", ";
+        first_.back() = false;
+    }
+}
+
+TJsonWriter& TJsonWriter::BeginObject()
+{
+    Separate();
+    out_ += '{';
+    first_.push_back(true);
+    return *this;
+}
+
+TJsonWriter& TJsonWriter::EndObject()
+{
+    first_.pop_back();
+    out_ += '}';
+    return *this;
+}
+
+TJsonWriter& TJsonWriter::BeginArray()
+{
+    Separate();
+    out_ += '[';
+    first_.push_back(true);
+    return *this;
+}
+
+TJsonWriter& TJsonWriter::EndArray()
+{
+    first_.pop_back();
+    out_ += ']';
+    return *this;
+}
+
+TJsonWriter& TJsonWriter::Key(std::string_view key)
+{
+    Separate();
+    out_ += JsonString(key);
+    out_ += ": ";
+    afterKey_ = true;
+    return *this;
+}
+
+TJsonWriter& TJsonWriter::String(std::string_view s)
+{
+    Separate();
+    out_ += JsonString(s);
+    return *this;
+}
+
+TJsonWriter& TJsonWriter::Int(int64_t v)
+{
+    Separate();
+    out_ += IntToText(v);
+    return *this;
+}
+
+TJsonWriter& TJsonWriter::Number(double v)
+{
+    Separate();
+    out_ += (!std::isfinite(v) || IsUnset(v)) ? std::string("null") : FloatToText(v);
+    return *this;
+}
+
+TJsonWriter& TJsonWriter::Bool(bool v)
+{
+    Separate();
+    out_ += v ? "true" : "false";
+    return *this;
+}
+
+TJsonWriter& TJsonWriter::Null()
+{
+    Separate();
+    out_ += "null";
+    return *this;
+}
+
+} // namespace kh

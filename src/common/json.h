@@ -10,3 +10,36 @@ namespace kh {
 std::string JsonString(std::string_view s);
 
 } // namespace kh
+
+#include <cstdint>
+#include <vector>
+
+namespace kh {
+
+// Builds JSON text: objects and arrays with commas placed as values are added.
+class TJsonWriter
+{
+public:
+    TJsonWriter& BeginObject();
+    TJsonWriter& EndObject();
+    TJsonWriter& BeginArray();
+    TJsonWriter& EndArray();
+    // The key of the next value inside an object.
+    TJsonWriter& Key(std::string_view key);
+    TJsonWriter& String(std::string_view s);
+    TJsonWriter& Int(int64_t v);
+    // Non-finite and unset values are written as null.
+    TJsonWriter& Number(double v);
+    TJsonWriter& Bool(bool v);
+    TJsonWriter& Null();
+
+    const std::string& Text() const { return out_; }
+
+private:
+    void Separate();
+    std::string out_;
+    std::vector<bool> first_;
+    bool afterKey_ = false;
+};
+
+} // namespace kh

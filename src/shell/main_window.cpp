@@ -1,41 +1,193 @@
 #include "shell/main_window.h"
 
+#include "common/format.h"
+#include "common/ini_file.h"
+#include "common/numbers.h"
 #include "common/version.h"
 #include "ui/dialogs.h"
 #include "ui/qt_text.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
+#include <QSplitter>
 #include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTabWidget>
 
 namespace kh {
 
-TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent), dialogs_(std::make_unique<TQtDialogs>(this))
+namespace {
+
+// Hands the load steps' reports to the window.
+class TWindowReporter final : public TLoadReporter
 {
+public:
+    explicit TWindowReporter(TMainWindow& w) : w_(w) {}
+    void ShowStatus(std::string_view text) override { w_.ShowStatus(ToQ(text)); }
+    void ShowProgress(std::string_view text, int done, int total) override { w_.ShowProgress(text, done, total); }
+    void Critical(std::string_view text) override { w_.GetDialogs().ShowMessage(text); }
+    void WriteLog(std::string_view text) override { w_.WriteLog(text); }
+
+private:
+    TMainWindow& w_;
+};
+
+QSize ScreenSize()
+{
+    QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry().size() : QSize(1024, 768);
+}
+
+} // namespace
+
+TMainWindow::TMainWindow(AppPaths paths, std::unique_ptr<Dialogs> dialogs, const Clock& clock, QWidget* parent)
+    : QMainWindow(parent), paths_(std::move(paths)), dialogs_(std::move(dialogs)), clock_(clock)
+{
+    if (!dialogs_)
+        dialogs_ = std::make_unique<TQtDialogs>(this);
     setObjectName("MainForm");
-    setWindowTitle(ToQ(GetVersionString("ProductName") + " " + GetVersionString("FileVersion")));
-    resize(1024, 720);
+    // 1. Caption.
+    setWindowTitle(ToQ(Format(kMainCaption, GetVersionString("FileVersion"))));
+    // 2. Text styles and 3. the two comparers join here with their views.
+    // 4. Settings file; the sibling integration's menu is built here when it lands.
+    configFile_ = paths_.UserFile("config.dat");
+    // 5. The sibling application's settings are read here once the integration exists.
+    // 6. The program-wide objects.
+    data_ = std::make_unique<TGameData>();
+    runLog_ = std::make_unique<TRunLog>(paths_.UserFile("keelhaven.log"), clock_);
+    favourites_ = std::make_unique<TFavourites>(paths_.UserFile("favModules.dat"), paths_.UserFile("favShips.dat"));
+    // The accounts are created here with the character files' folder when they land.
 
     QMenu* fileMenu = menuBar()->addMenu(tr("&File"));
     QAction* exitAction = fileMenu->addAction(tr("E&xit"));
     exitAction->setObjectName("acExit");
     exitAction->setShortcut(QKeySequence::Quit);
     connect(exitAction, &QAction::triggered, this, &QWidget::close);
+    QMenu* help = menuBar()->addMenu(tr("&Help"));
+    help->setObjectName("Help");
 
-    statusText_ = new QLabel(this);
-    statusText_->setObjectName("statusText");
-    statusBar()->addWidget(statusText_, 1);
-    setCentralWidget(new QWidget(this));
+    // 7. The views: the tabs on the left, the shipyard (the fitting view's host) on the right.
+    auto* split = new QSplitter(this);
+    tabs_ = new QTabWidget(split);
+    tabs_->setObjectName("PageControl");
+    for (const char* name : {"Skill Requirements", "Ships", "Modules", "Ammo"}) {
+        auto* page = new QWidget(tabs_);
+        page->setObjectName(QString("tab") + QString(name).remove(' '));
+        tabs_->addTab(page, name);
+    }
+    auto* shipyard = new QWidget(split);
+    shipyard->setObjectName("shipyard");
+    split->addWidget(tabs_);
+    split->addWidget(shipyard);
+    split->setStretchFactor(1, 1);
+    setCentralWidget(split);
+
+    for (int i = 0; i < 2; ++i) {
+        statusPanels_[i] = new QLabel(this);
+        statusPanels_[i]->setObjectName(QString("statusPanel%1").arg(i));
+        statusBar()->addWidget(statusPanels_[i], i == 1 ? 1 : 0);
+    }
+    statusPanels_[1]->setObjectName("statusText");
 }
 
 TMainWindow::~TMainWindow() = default;
 
 void TMainWindow::ShowStatus(const QString& text)
 {
-    statusText_->setText(text);
-    statusText_->repaint();
+    statusPanels_[1]->setText(text);
+    statusBar()->repaint();
+}
+
+void TMainWindow::ShowProgress(std::string_view text, int done, int total)
+{
+    QString shown = total < 1 ? ToQ(text) : ToQ(Format("%s %s", text, FormatFloat("0", done * 100.0 / total) + "%"));
+    // Progress comes once per record: repaint only when the text changes.
+    if (shown == lastProgress_)
+        return;
+    lastProgress_ = shown;
+    ShowStatus(shown);
+}
+
+void TMainWindow::WriteLog(std::string_view text)
+{
+    if (!runLog_->WriteLog(text) && runLog_->Lines().size() == 1)
+        dialogs_->ShowMessage(Format(kCannotWriteFile, "keelhaven.log", paths_.WritableDir().string()));
+}
+
+bool TMainWindow::PlaceFromConfig()
+{
+    TIniFile ini(configFile_);
+    TWindowPlacement p = ReadWindowPlacement(ini);
+    if (p.centred) {
+        QSize screen = ScreenSize();
+        resize(p.rect.width, p.rect.height);
+        move((screen.width() - p.rect.width) / 2, (screen.height() - p.rect.height) / 2);
+    } else {
+        move(p.rect.left, p.rect.top);
+        resize(p.rect.width, p.rect.height);
+    }
+    return p.maximized;
+}
+
+void TMainWindow::RunLoadSequence()
+{
+    // 1.
+    tabs_->setCurrentIndex(1);
+    loadingCharacters_ = false;
+    repaint();
+    // 2-8. The data steps (skill effects and their linking join them with the effects file).
+    TWindowReporter reporter(*this);
+    data_->modules.progress = [this](std::string_view text, int done, int total) { ShowProgress(text, done, total); };
+    RunDataLoadSteps(*data_, paths_, reporter, clock_);
+    // 9.
+    ReadConfig();
+    // 10.
+    ShowStatus("loading favorites");
+    favourites_->LoadFavourites(data_->modules, data_->ships);
+    // 11. The character list ("no skills" and the sibling application's characters), 12. the
+    // ship tree of the active tab and 13. the set-up library are filled here by their views.
+    ShowStatus("initializing");
+    // 14.
+    ShowStatus("done");
+    // 15. The autosaved set-up is reloaded here once set-up files exist.
+    // 16.
+    loadDone_ = true;
+}
+
+void TMainWindow::ReadConfig()
+{
+    QSize screen = ScreenSize();
+    config_.Read(TIniFile(configFile_), screen.width(), screen.height());
+}
+
+void TMainWindow::WriteConfig()
+{
+    TIniFile ini(configFile_);
+    TWindowRect rect{x(), y(), width(), height()};
+    config_.Write(ini, isMaximized(), rect);
+    std::string why;
+    if (!ini.UpdateFile(&why))
+        dialogs_->ShowMessage(Format(kCannotWriteFile, "config.dat", why));
+}
+
+void TMainWindow::closeEvent(QCloseEvent* event)
+{
+    // The autosave and the shipyard's save question come first once the fit exists.
+    WriteConfig();
+    event->accept();
+}
+
+bool TMainWindow::event(QEvent* e)
+{
+    if (e->type() == QEvent::StatusTip && loadDone_) {
+        ShowStatus(static_cast<QStatusTipEvent*>(e)->tip());
+        return true;
+    }
+    return QMainWindow::event(e);
 }
 
 } // namespace kh

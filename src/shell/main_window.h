@@ -1,14 +1,23 @@
 #pragma once
 
+#include "common/app_paths.h"
+#include "common/clock.h"
+#include "engine/app_config.h"
+#include "engine/favourites.h"
+#include "engine/game_data.h"
+#include "engine/run_log.h"
+#include "ui/dialogs.h"
+
 #include <QMainWindow>
 
 #include <memory>
 
 class QLabel;
+class QTabWidget;
 
 namespace kh {
 
-class Dialogs;
+inline constexpr std::string_view kMainCaption = "EVE Online Vantorel - v%s";
 
 // The program's main window. It owns the program-wide objects for the whole run.
 class TMainWindow : public QMainWindow
@@ -16,16 +25,50 @@ class TMainWindow : public QMainWindow
     Q_OBJECT
 
 public:
-    explicit TMainWindow(QWidget* parent = nullptr);
+    // `dialogs` answers the window's questions (nullptr: Qt's message boxes).
+    explicit TMainWindow(AppPaths paths, std::unique_ptr<Dialogs> dialogs = nullptr,
+                         const Clock& clock = SystemClock::Instance(), QWidget* parent = nullptr);
     ~TMainWindow() override;
 
     Dialogs& GetDialogs() { return *dialogs_; }
-    // Shows a text in the status bar at once, even while the window is busy loading.
+    const AppPaths& Paths() const { return paths_; }
+    TGameData& Data() { return *data_; }
+    TFavourites& Favourites() { return *favourites_; }
+    const TRunLog& Log() const { return *runLog_; }
+    TAppConfig& Config() { return config_; }
+
+    // Puts the text into the status bar's second panel and repaints it at once.
     void ShowStatus(const QString& text);
+    // The text alone, or the text and the percentage done ("loading modules 42%").
+    void ShowProgress(std::string_view text, int done, int total);
+    void WriteLog(std::string_view text);
+
+    // Places the window from config.dat (before it is shown) and applies the window state
+    // (after). Returns whether the window is to be maximised.
+    bool PlaceFromConfig();
+    // Reads every reference-data file in order, with status texts and timed log lines.
+    void RunLoadSequence();
+    void ReadConfig();
+    void WriteConfig();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* e) override;
 
 private:
+    AppPaths paths_;
     std::unique_ptr<Dialogs> dialogs_;
-    QLabel* statusText_ = nullptr;
+    const Clock& clock_;
+    std::filesystem::path configFile_;
+    std::unique_ptr<TGameData> data_;
+    std::unique_ptr<TRunLog> runLog_;
+    std::unique_ptr<TFavourites> favourites_;
+    TAppConfig config_;
+    bool loadingCharacters_ = false;
+    bool loadDone_ = false;
+    QTabWidget* tabs_ = nullptr;
+    QLabel* statusPanels_[2] = {nullptr, nullptr};
+    QString lastProgress_;
 };
 
 } // namespace kh

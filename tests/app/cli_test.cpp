@@ -118,3 +118,79 @@ TEST(CliExecutable, PackAndUnpackRoundTripBytes)
 
 } // namespace
 } // namespace kh
+
+#include "support/program_folder.h"
+
+namespace kh {
+namespace {
+
+TEST(CliData, CountsVersionsAndMissedNames)
+{
+    test::ProgramFolder folder;
+    CliRun r = Cli({"data", "--program-folder", folder.Path().string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "{\"ships\": 2, \"modules\": 6, \"templates\": 2, \"skills\": 6, \"versions\": {\"master\": 4, "
+              "\"modules\": 12, \"skills\": 2, \"shipsVersion\": 7, \"shipEffectsVersion\": 3, \"templates\": 0}, "
+              "\"generated\": \"20080116120000\", \"excludedShips\": [\"Test Dummy\"], \"missedAttributes\": "
+              "{\"modules\": [\"sparkle\", \"unknown chargegroup: Mystery Ammo[ Miner I]\", \"unknown "
+              "launchergroup: Banana Launcher[ Armor EM Hardener I]\"], \"ships\": [\"shipBonusMF\", \"glitter\"]}, "
+              "\"messages\": []}\n");
+}
+
+TEST(CliData, LookUps)
+{
+    test::ProgramFolder folder;
+    const std::string pf = folder.Path().string();
+    CliRun ship = Cli({"ship", "594", "--program-folder", pf});
+    ASSERT_EQ(ship.status, 0) << ship.err;
+    EXPECT_NE(ship.out.find("\"typeName\": \"Incursus\""), std::string::npos);
+    EXPECT_NE(ship.out.find("\"hp\": -1, "), std::string::npos);
+    EXPECT_NE(ship.out.find("\"maxVelocity\": null"), std::string::npos);
+    EXPECT_NE(ship.out.find("\"requiredSkills\": [{\"name\": \"Gallente Frigate\", \"level\": \"1\", \"skill\": "
+                            "\"Gallente Frigate\"}]"),
+              std::string::npos);
+    EXPECT_NE(ship.out.find("\"TypeName\": \"RoF_Hybrid_S\""), std::string::npos);
+    EXPECT_NE(ship.out.find("\"BonusText\": \"increase rate of fire of small hybrid turret by 10%\""),
+              std::string::npos);
+
+    CliRun mod = Cli({"module", "Light Ion Blaster I", "--program-folder", pf});
+    ASSERT_EQ(mod.status, 0) << mod.err;
+    for (const char* part :
+         {"\"WeaponClass\": 4", "\"hardpoint\": 0", "\"chargeGroups\": [\"Hybrid Ammo\", \"Advanced Blaster Ammo\"]",
+          "\"groupNamePath\": \"hybrid charges#ammunition & charges#\"", "\"groupIdPath\": \"100#11#\"",
+          "\"description\": \"A small but powerful blaster.\"", "\"trackingSpeed\": 0.42", "\"launcherGroup\": 8"})
+        EXPECT_NE(mod.out.find(part), std::string::npos) << part;
+    CliRun charge = Cli({"module", "222", "--program-folder", pf});
+    EXPECT_NE(charge.out.find("\"launcherGroup\": 4, \"launcherGroupName\": \"Hybrid Weapon\", \"chargeSize\": 2"),
+              std::string::npos)
+        << charge.out;
+
+    CliRun skill = Cli({"skill", "hull upgrades", "--program-folder", pf});
+    ASSERT_EQ(skill.status, 0) << skill.err;
+    EXPECT_NE(skill.out.find("\"rank\": 2"), std::string::npos);
+    EXPECT_NE(skill.out.find("{\"name\": \"Mechanic\", \"level\": \"2\", \"skill\": \"Mechanic\"}"), std::string::npos);
+    EXPECT_NE(skill.out.find("\"bonuses\": [{\"name\": \"armorHpBonus\", \"value\": \"5\"}]"), std::string::npos);
+
+    CliRun templ = Cli({"template", "uses capacitor", "--program-folder", pf});
+    ASSERT_EQ(templ.status, 0) << templ.err;
+    EXPECT_NE(templ.out.find("\"modules\": [\"Light Ion Blaster I\", \"Miner I\"]"), std::string::npos) << templ.out;
+
+    CliRun none = Cli({"ship", "Avatar", "--program-folder", pf});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.out, "");
+    EXPECT_EQ(Cli({"ship", "--program-folder"}).status, 2);
+}
+
+TEST(CliData, MissingFilesAreMessages)
+{
+    test::ProgramFolder folder;
+    std::filesystem::remove(folder.Data("ships.pak"));
+    CliRun r = Cli({"data", "--program-folder", folder.Path().string()});
+    ASSERT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("\"ships\": 0"), std::string::npos);
+    EXPECT_NE(r.out.find("\"messages\": [\"critical: ships.pak not found!\"]"), std::string::npos);
+}
+
+} // namespace
+} // namespace kh

@@ -1,7 +1,11 @@
+#include "common/ini_file.h"
 #include "shell/main_window.h"
+#include "support/program_folder.h"
+#include "support/scripted_dialogs.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QTabWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -9,23 +13,81 @@
 namespace kh {
 namespace {
 
-TEST(MainWindow, OpensAndClosesCleanly)
+namespace fs = std::filesystem;
+
+class MainWindowTest : public ::testing::Test
 {
-    int argc = 1;
-    char name[] = "test_shell";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
+protected:
+    static void SetUpTestSuite()
     {
-        TMainWindow window;
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        EXPECT_TRUE(window.windowTitle().startsWith("Keelhaven"));
-        window.ShowStatus("loading ships");
-        EXPECT_EQ(window.findChild<QLabel*>("statusText")->text(), "loading ships");
-        EXPECT_TRUE(window.close());
-        EXPECT_FALSE(window.isVisible());
+        static int argc = 1;
+        static char name[] = "test_shell";
+        static char* argv[] = {name, nullptr};
+        app_ = new QApplication(argc, argv);
     }
-    QCoreApplication::processEvents();
+    static void TearDownTestSuite()
+    {
+        delete app_;
+        app_ = nullptr;
+    }
+    static QApplication* app_;
+};
+QApplication* MainWindowTest::app_ = nullptr;
+
+TEST_F(MainWindowTest, StartsOnAProgramFolderAndSavesSettingsWhenClosed)
+{
+    test::ProgramFolder folder;
+    auto dialogs = std::make_unique<test::ScriptedDialogs>();
+    TMainWindow window(AppPaths(folder.Path()), std::move(dialogs));
+    EXPECT_TRUE(window.windowTitle().startsWith("EVE Online Vantorel - v"));
+    EXPECT_TRUE(window.PlaceFromConfig()); // first run: maximised
+    EXPECT_EQ(window.size(), QSize(800, 800));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    auto* status = window.findChild<QLabel*>("statusText");
+    window.RunLoadSequence();
+    EXPECT_EQ(status->text(), "done");
+    EXPECT_EQ(window.findChild<QTabWidget*>("PageControl")->currentIndex(), 1);
+    EXPECT_EQ(window.Data().ships.Count(), 2u);
+    EXPECT_EQ(window.Log().Lines().size(), 5u);
+    std::string log = test::ReadAll(folder / "keelhaven.log");
+    EXPECT_NE(log.find(" moduleTemplates load in "), std::string::npos);
+    EXPECT_LT(log.find("moduleTemplates load in"), log.find("master load in")); // newest first
+    EXPECT_TRUE(fs::exists(folder / "bonus.txt"));
+    EXPECT_TRUE(fs::exists(folder / "missed_modules.txt"));
+    EXPECT_TRUE(fs::exists(folder / "missed_ships.txt"));
+
+    window.ShowProgress("loading modules", 42, 100);
+    EXPECT_EQ(status->text(), "loading modules 42%");
+    window.ShowProgress("update", 0, 0);
+    EXPECT_EQ(status->text(), "update");
+
+    window.showNormal();
+    window.move(40, 30);
+    window.resize(900, 640);
+    EXPECT_TRUE(window.close());
+    TIniFile config(folder / "config.dat");
+    EXPECT_EQ(config.ReadString("layout", "windowstate", ""), "normal");
+    EXPECT_EQ(config.ReadInteger("layout", "width", 0), 900);
+    EXPECT_EQ(config.ReadInteger("layout", "height", 0), 640);
+    EXPECT_TRUE(config.ReadBool("system", "loadKitOnStartup", false));
+    EXPECT_EQ(config.ReadInteger("layout", "modulesTreeHeight", 0), 133);
+}
+
+TEST_F(MainWindowTest, MissingDataFileShowsItsMessageAndRuns)
+{
+    test::ProgramFolder folder;
+    fs::remove(folder.Data("skills.xml"));
+    auto dialogs = std::make_unique<test::ScriptedDialogs>();
+    dialogs->expectedMessages = {"critical: skills.xml not found!"};
+    TMainWindow window(AppPaths(folder.Path()), std::move(dialogs));
+    window.show();
+    window.RunLoadSequence();
+    EXPECT_EQ(window.Data().skills.Count(), 0u);
+    EXPECT_EQ(window.Data().modules.Count(), 6u);
+    EXPECT_EQ(window.findChild<QLabel*>("statusText")->text(), "done");
+    window.close();
 }
 
 } // namespace

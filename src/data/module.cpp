@@ -1,0 +1,569 @@
+#include "data/module.h"
+
+#include "common/clock.h"
+#include "common/datetime.h"
+#include "common/file_io.h"
+#include "common/format.h"
+#include "common/numbers.h"
+#include "common/text.h"
+#include "common/version.h"
+#include "data/required_skill_rule.h"
+#include "data/zlib_pak.h"
+
+#include <optional>
+#include <unordered_map>
+
+namespace kh {
+
+const std::array<std::string_view, kChargeGroupCount> kChargeGroupNames = {
+    "Hybrid Ammo",
+    "Advanced Railgun Ammo",
+    "Advanced Blaster Ammo",
+    "Frequency Crystal",
+    "Advanced Beam Laser Crystal",
+    "Advanced Pulse Laser Crystal",
+    "Mining Crystal",
+    "Light Missile",
+    "FoF Light Missile",
+    "Defender Missile",
+    "Cruise Missile",
+    "FoF Cruise Missile",
+    "Heavy Missile",
+    "FoF Heavy Missile",
+    "Rocket",
+    "FOF Missile",
+    "Torpedo",
+    "Ammo",
+    "Advanced Artillery Ammo",
+    "Advanced Autocannon Ammo",
+    "Scanner Probe",
+    "Survey Probe",
+    "Capacitor Booster Charge",
+};
+
+namespace {
+
+constexpr std::string_view kLauncherGroups[] = {"Projectile Weapon",  "Missile Launcher", "Frequency Mining Laser",
+                                                "Energy Weapon",      "Hybrid Weapon",    "Capacitor Booster",
+                                                "Scan Probe Launcher"};
+
+bool Has(std::string_view hay, std::string_view needle)
+{
+    return hay.find(needle) != std::string_view::npos;
+}
+
+// A substring test in which an empty needle matches nothing.
+bool Occurs(std::string_view hay, std::string_view needle)
+{
+    return !needle.empty() && hay.find(needle) != std::string_view::npos;
+}
+
+} // namespace
+
+int ChargeGroupBit(std::string_view name)
+{
+    for (int i = 0; i < kChargeGroupCount; ++i)
+        if (kChargeGroupNames[static_cast<size_t>(i)] == name)
+            return i;
+    return -1;
+}
+
+int LauncherGroupCode(std::string_view name)
+{
+    for (int i = 0; i < 7; ++i)
+        if (kLauncherGroups[i] == name)
+            return i;
+    return -1;
+}
+
+std::string_view LauncherGroupName(int code)
+{
+    return code >= 0 && code < 7 ? kLauncherGroups[code] : std::string_view("none");
+}
+
+uint8_t TModule::ResistanceLayer() const
+{
+    if (HasRequirementNamed(requiredSkills, "Hull Upgrades") || HasRequirementNamed(requiredSkills, "Mechanic"))
+        return kResistanceArmor;
+    if (HasRequirementNamed(requiredSkills, "Tactical Shield Manipulation") ||
+        HasRequirementNamed(requiredSkills, "Shield Upgrades"))
+        return kResistanceShield;
+    return kResistanceNone;
+}
+
+const std::vector<TModule::DoubleAttribute>& TModule::DoubleAttributes()
+{
+    static const std::vector<DoubleAttribute> list = {
+#define KH_ENTRY(member, name) {name, &TModule::member},
+        KH_MODULE_DOUBLE_ATTRIBUTES(KH_ENTRY)
+#undef KH_ENTRY
+    };
+    return list;
+}
+
+double TModule::*TModule::FindDoubleAttribute(std::string_view name)
+{
+    static const std::unordered_map<std::string_view, double TModule::*> index = [] {
+        std::unordered_map<std::string_view, double TModule::*> m;
+        for (const auto& a : DoubleAttributes())
+            m.emplace(a.name, a.member);
+        return m;
+    }();
+    auto it = index.find(name);
+    return it == index.end() ? nullptr : it->second;
+}
+
+namespace {
+
+class TModuleProcessor : public TXmlProcessor
+{
+public:
+    TModuleProcessor(TModuleList& list, bool withProgress) : list_(list), withProgress_(withProgress) {}
+
+protected:
+    void Interpret(const TNodeList& nodes) override
+    {
+        static double TModule::*const kNumChargeSize = &TModule::numChargeSize;
+        TModule* current = nullptr;
+        int made = 0;
+        int declared = -1;
+        std::unordered_map<std::string, std::string> requirementNames;
+        std::vector<std::string>& missed = list_.missedAttributes;
+        auto addMissed = [&](const std::string& s) {
+            for (const auto& m : missed)
+                if (m == s)
+                    return;
+            missed.push_back(s);
+        };
+        const bool progress = withProgress_ && list_.progress;
+        for (const TElementNode& n : nodes) {
+            std::string_view p = n.path;
+            std::string_view name = n.name;
+            std::string_view text = n.text;
+            if (Has(p, "system\\")) {
+                if (name == "count")
+                    declared = StrToIntDef(text, -1);
+                else if (name == "generated")
+                    list_.generated = ParseCompactDateTime(text);
+                else if (name == "version")
+                    list_.version = StrToIntDef(text, -1);
+            } else if (Has(p, "type\\")) {
+                if (Has(p, "requiredSkills\\")) {
+                    if (current)
+                        ApplyRequiredSkill(name, text, requirementNames, current->requiredSkills, list_.skills);
+                } else {
+                    if (name == "typeName") {
+                        ++made;
+                        requirementNames.clear();
+                        auto module = std::make_unique<TModule>(&list_);
+                        module->typeName = std::string(text);
+                        current = module.get();
+                        list_.Add(current->typeName, std::move(module));
+                    }
+                    if (current)
+                        ReadField(*current, p, name, text, kNumChargeSize, addMissed);
+                }
+            }
+            if (progress)
+                list_.progress("loading modules", made, declared);
+        }
+    }
+
+private:
+    template <class Missed>
+    void ReadField(TModule& m, std::string_view p, std::string_view name, std::string_view text,
+                   double TModule::*numChargeSize, Missed& addMissed)
+    {
+        if (name == "typeID")
+            m.typeID = StrToIntDef(text, -1);
+        else if (name == "groupID")
+            m.groupID = StrToIntDef(text, -1);
+        else if (name == "typeIcon")
+            m.typeIcon = std::string(text);
+        else if (name == "typeSlot")
+            m.typeSlot = text.empty()     ? kSlotNone
+                         : text[0] == 'H' ? kSlotHigh
+                         : text[0] == 'M' ? kSlotMedium
+                         : text[0] == 'L' ? kSlotLow
+                                          : kSlotNone;
+        else if (name == "matchLogic")
+            m.matchLogic = text == "AND" ? 0 : 1;
+        else if (name == "matchType")
+            m.matchType = text == ">" ? 1 : text == "<" ? 2 : 0;
+        else if (name == "dataType")
+            m.dataType = StrToIntDef(text, -1);
+        if (!Has(p, "bonus\\"))
+            return;
+        if (name == "chargeSize") {
+            m.chargeSize = text == "Large" ? 0 : text == "Medium" ? 1 : text == "Small" ? 2 : 3;
+        } else if (name == "chargeGroup") {
+            int bit = ChargeGroupBit(text);
+            if (bit >= 0)
+                m.chargeGroups.set(static_cast<size_t>(bit));
+            else
+                list_.missedAttributes.push_back("unknown chargegroup: " + std::string(text) + "[ " + m.typeName + "]");
+        } else if (name == "launcherGroup") {
+            int code = LauncherGroupCode(text);
+            if (code >= 0)
+                m.launcherGroup = static_cast<uint8_t>(code);
+            else
+                list_.missedAttributes.push_back("unknown launchergroup: " + std::string(text) + "[ " + m.typeName +
+                                                 "]");
+        } else if (double TModule::*member = TModule::FindDoubleAttribute(name); member && member != numChargeSize) {
+            double v = StrToFloatTolerant(text);
+            if (name == "thermalDamageResonanceMultiplier" || name == "kineticDamageResonanceMultiplier" ||
+                name == "explosiveDamageResonanceMultiplier" || name == "emDamageResonanceMultiplier") {
+                // A text that is not a number stays unset instead of becoming 1 - unset.
+                v = IsUnset(v) ? kUnset : 1 - v;
+            }
+            m.*member = v;
+        } else {
+            addMissed(std::string(name));
+        }
+    }
+
+    TModuleList& list_;
+    bool withProgress_;
+};
+
+} // namespace
+
+void ApplyRequiredSkill(std::string_view name, std::string_view text,
+                        std::unordered_map<std::string, std::string>& names, TRequiredSkills& target,
+                        const TBaseSkillSet* skills)
+{
+    if (name.substr(0, 13) != "requiredSkill")
+        return;
+    if (Has(name, "Level")) {
+        if (name.size() < 5)
+            return;
+        auto it = names.find(AsciiLowerCase(name.substr(0, name.size() - 5)));
+        std::string skillName = it == names.end() ? std::string() : it->second;
+        if (TrimView(skillName).empty() || TrimView(text).empty() || text == "0")
+            return;
+        target.push_back({Format("%s=%s", skillName, text), skills ? skills->FindSkill(skillName) : nullptr});
+    } else {
+        names[AsciiLowerCase(name)] = std::string(text);
+    }
+}
+
+void TModuleList::ReadText(std::string_view text, bool withProgress)
+{
+    TModuleProcessor reader(*this, withProgress);
+    reader.ReadFromText(text);
+}
+
+void TModuleList::Load(std::string_view text)
+{
+    ReadText(text, true);
+    if (progress)
+        progress("update", 0, 0);
+    loaded = Count() > 0;
+}
+
+uint16_t TModuleList::LoadFromFile(const std::filesystem::path& file)
+{
+    auto bytes = ReadFileBytes(file);
+    if (!bytes)
+        return kResultFileMissing;
+    ReadText(*bytes, false);
+    loaded = Count() > 0;
+    return kResultOk;
+}
+
+TModule* TModuleList::FindByTypeID(int32_t id) const
+{
+    for (const auto& e : *this)
+        if (e.object->typeID == id)
+            return e.object;
+    return nullptr;
+}
+
+namespace {
+
+std::vector<std::string> TextLines(std::string text)
+{
+    if (!IsValidUtf8(text))
+        text = Latin1ToUtf8(text);
+    return SplitLines(text);
+}
+
+} // namespace
+
+bool TModuleList::LoadDescriptions(const std::filesystem::path& file)
+{
+    auto bytes = ReadFileBytes(file);
+    if (!bytes)
+        return false;
+    descriptions = TextLines(std::move(*bytes));
+    return true;
+}
+
+std::string TModuleList::DescriptionOf(const TModule& module) const
+{
+    const std::string id = IntToText(module.typeID);
+    for (const std::string& line : descriptions) {
+        size_t eq = line.find('=');
+        if (eq != std::string::npos && SameText(std::string_view(line).substr(0, eq), id))
+            return line.substr(eq + 1);
+    }
+    return std::string(kNoDescription);
+}
+
+namespace {
+
+std::vector<std::string_view> Fields(std::string_view line)
+{
+    std::vector<std::string_view> f;
+    size_t start = 0;
+    for (;;) {
+        size_t tab = line.find('\t', start);
+        f.push_back(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
+        if (tab == std::string_view::npos)
+            break;
+        start = tab + 1;
+    }
+    return f;
+}
+
+std::optional<int> FieldInt(const std::vector<std::string_view>& f, size_t i)
+{
+    if (i >= f.size())
+        return std::nullopt;
+    constexpr int kNo = -2147483647 - 1;
+    int v = StrToIntDef(f[i], kNo);
+    if (v == kNo)
+        return std::nullopt;
+    return v;
+}
+
+std::string_view Field(const std::vector<std::string_view>& f, size_t i)
+{
+    return i < f.size() ? f[i] : std::string_view();
+}
+
+// A date-time as it survives being written to a cache: whole seconds.
+TDateTime WholeSeconds(TDateTime dt)
+{
+    return ParseCompactDateTime(FormatCompactDateTime(dt));
+}
+
+void ReadCacheLines(const std::string& text, std::array<std::string, kMaxMarketGroup + 1>& paths)
+{
+    for (const std::string& line : SplitLines(text)) {
+        size_t eq = line.find('=');
+        if (eq == std::string::npos)
+            continue;
+        constexpr int kNo = -2147483647 - 1;
+        int n = StrToIntDef(std::string_view(line).substr(0, eq), kNo);
+        if (n >= 0 && n <= kMaxMarketGroup)
+            paths[static_cast<size_t>(n)] = line.substr(eq + 1);
+    }
+}
+
+std::string CacheValue(const std::string& text, std::string_view name)
+{
+    for (const std::string& line : SplitLines(text)) {
+        size_t eq = line.find('=');
+        if (eq != std::string::npos && SameText(std::string_view(line).substr(0, eq), name))
+            return line.substr(eq + 1);
+    }
+    return {};
+}
+
+} // namespace
+
+std::pair<std::string, std::string> TModuleList::RebuildMarketPaths(TDateTime marketDate, TDateTime now)
+{
+    for (auto& p : groupNamePaths)
+        p.clear();
+    for (auto& p : groupIdPaths)
+        p.clear();
+    const std::string header = "# this cachefile was auto-generated on " + FormatDateTime("dd/mm/yyyy hh:nn:ss", now) +
+                               " by Keelhaven v" + GetVersionString("Fileversion") + "\n";
+    std::string names = header + "marketFileDate=" + FormatCompactDateTime(marketDate) + "\n";
+    std::string ids = header;
+
+    std::vector<std::vector<std::string_view>> fields;
+    fields.reserve(marketLines.size());
+    std::vector<std::optional<int>> groupOf;
+    groupOf.reserve(marketLines.size());
+    for (const std::string& line : marketLines) {
+        fields.push_back(Fields(line));
+        groupOf.push_back(FieldInt(fields.back(), 1));
+    }
+    const int total = static_cast<int>(marketLines.size());
+    for (size_t i = 0; i < marketLines.size(); ++i) {
+        std::optional<int> g = groupOf[i];
+        if (g && *g >= 0 && *g <= kMaxMarketGroup) {
+            std::string namePath;
+            std::string idPath;
+            std::optional<int> l = g;
+            for (size_t k = marketLines.size(); k-- > 0 && l;) {
+                if (groupOf[k] == l) {
+                    namePath += AsciiLowerCase(Field(fields[k], 3));
+                    namePath += '#';
+                    idPath += Field(fields[k], 1);
+                    idPath += '#';
+                    l = FieldInt(fields[k], 2);
+                }
+            }
+            groupNamePaths[static_cast<size_t>(*g)] = namePath;
+            groupIdPaths[static_cast<size_t>(*g)] = idPath;
+            names += Format("%d=%s", *g, namePath) + "\n";
+            ids += Format("%d=%s", *g, idPath) + "\n";
+        }
+        if (progress)
+            progress("load market", static_cast<int>(i) + 1, total);
+    }
+    return {names, ids};
+}
+
+bool TModuleList::LoadMarket(const std::filesystem::path& marketFile, const std::filesystem::path& cacheDir,
+                             std::string* cacheProblem, TDateTime now)
+{
+    const auto nameCache = cacheDir / "groupCache.txt";
+    const auto idCache = cacheDir / "groupCacheID.txt";
+    const TDateTime marketDate = WholeSeconds(GetFileDate(marketFile));
+    marketLines.clear();
+
+    bool cacheValid = false;
+    std::optional<std::string> nameText = ReadFileBytes(nameCache);
+    std::optional<std::string> idText = ReadFileBytes(idCache);
+    if (nameText && idText)
+        cacheValid = ParseCompactDateTime(CacheValue(*nameText, "marketFileDate")) == marketDate;
+
+    bool result = false;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(marketFile, ec)) {
+        try {
+            marketLines = TextLines(ReadDataFileText(marketFile));
+            result = true;
+        } catch (const EFileError& e) {
+            if (cacheProblem)
+                *cacheProblem = e.what();
+        }
+    }
+
+    if (cacheValid) {
+        for (auto& p : groupNamePaths)
+            p.clear();
+        for (auto& p : groupIdPaths)
+            p.clear();
+        ReadCacheLines(*nameText, groupNamePaths);
+        ReadCacheLines(*idText, groupIdPaths);
+        return result;
+    }
+    auto [names, ids] = RebuildMarketPaths(marketDate, now > 0 ? now : SystemClock::Instance().Now());
+    std::string why;
+    if (!WriteFileAtomic(nameCache, names, &why) || !WriteFileAtomic(idCache, ids, &why)) {
+        if (cacheProblem)
+            *cacheProblem = why;
+    }
+    return result;
+}
+
+bool TModuleList::MatchesMarketPath(int group, std::string_view pattern) const
+{
+    std::string_view path =
+        group >= 0 && group <= kMaxMarketGroup ? std::string_view(groupNamePaths[static_cast<size_t>(group)]) : "";
+    std::string pat(pattern);
+    if (Has(pat, "*")) {
+        std::string stripped;
+        for (char c : pat)
+            if (c != '*')
+                stripped.push_back(c);
+        return Occurs(path, AsciiLowerCase(stripped));
+    }
+    pat = AsciiLowerCase(pat);
+    if (pat.empty())
+        return false;
+    return Has(path, "#" + pat + "#") || path.substr(0, pat.size()) == pat;
+}
+
+std::string TModuleList::GroupIdPath(int group) const
+{
+    return group >= 0 && group <= kMaxMarketGroup ? groupIdPaths[static_cast<size_t>(group)] : std::string();
+}
+
+std::string TModuleList::GroupNamePath(int group) const
+{
+    return group >= 0 && group <= kMaxMarketGroup ? groupNamePaths[static_cast<size_t>(group)] : std::string();
+}
+
+namespace {
+
+const std::unordered_map<std::string_view, double>& NeutralOnes()
+{
+    static const std::unordered_map<std::string_view, double> ones = [] {
+        std::unordered_map<std::string_view, double> m;
+        for (std::string_view n : {"thermalDamageResonanceMultiplier",
+                                   "kineticDamageResonanceMultiplier",
+                                   "explosiveDamageResonanceMultiplier",
+                                   "emDamageResonanceMultiplier",
+                                   "armorHPMultiplier",
+                                   "cpuMultiplier",
+                                   "trackingSpeedMultiplier",
+                                   "maxVelocityMultiplier",
+                                   "entityCruiseSpeedMultiplier",
+                                   "damageMultiplier",
+                                   "shieldCapacityMultiplier",
+                                   "capacitorCapacityMultiplier",
+                                   "speedMultiplier",
+                                   "capacitorRechargeRateMultiplier",
+                                   "scanResolutionMultiplier",
+                                   "agilityMultiplier",
+                                   "cargoCapacityMultiplier",
+                                   "structureHPMultiplier",
+                                   "maxTargetRangeMultiplier",
+                                   "scanSpeedMultiplier",
+                                   "maxRangeMultiplier",
+                                   "powerOutputMultiplier",
+                                   "shieldBoostMultiplier",
+                                   "shieldRechargeRateMultiplier",
+                                   "capBoostMultipler",
+                                   "durationMultiplier"})
+            m.emplace(n, 1.0);
+        return m;
+    }();
+    return ones;
+}
+
+} // namespace
+
+double NeutralValue(std::string_view attributeName)
+{
+    return NeutralOnes().count(attributeName) ? 1.0 : 0.0;
+}
+
+bool MatchesTemplate(const TModule& module, const TModule& templ)
+{
+    const bool any = templ.matchLogic == 1;
+    bool result = !any;
+    for (const auto& a : TModule::DoubleAttributes()) {
+        if (a.name == "basePrice")
+            continue;
+        const double t = templ.*a.member;
+        if (IsUnset(t))
+            continue;
+        const double m = module.*a.member;
+        bool c = false;
+        if (!IsUnset(m) && m != NeutralValue(a.name)) {
+            switch (templ.matchType) {
+            case 1:
+                c = m > t;
+                break;
+            case 2:
+                c = m < t;
+                break;
+            default:
+                c = m == t;
+                break;
+            }
+        }
+        result = any ? (result || c) : (result && c);
+    }
+    return result;
+}
+
+} // namespace kh

@@ -1,0 +1,383 @@
+#include "data/ship.h"
+
+#include "common/clock.h"
+#include "common/numbers.h"
+#include "common/text.h"
+#include "data/required_skill_rule.h"
+#include "data/xml_records.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace kh {
+
+std::string_view ResonanceName(TResistanceKind kind)
+{
+    static constexpr std::string_view kNames[] = {"armorExplosiveDamageResonance",  "armorKineticDamageResonance",
+                                                  "armorEmDamageResonance",         "armorThermalDamageResonance",
+                                                  "shieldExplosiveDamageResonance", "shieldKineticDamageResonance",
+                                                  "shieldEmDamageResonance",        "shieldThermalDamageResonance"};
+    return kNames[kind];
+}
+
+TShip::TShip(TDateTime now) : CapOrigin(now - 10000.0 / kSecondsPerDay) {}
+
+TShip::TShip() : TShip(SystemClock::Instance().Now()) {}
+
+double& TShip::BaseResonance(TResistanceKind kind)
+{
+    switch (kind) {
+    case rkArmorExplosive:
+        return armorExplosiveDamageResonance;
+    case rkArmorKinetic:
+        return armorKineticDamageResonance;
+    case rkArmorEm:
+        return armorEmDamageResonance;
+    case rkArmorThermal:
+        return armorThermalDamageResonance;
+    case rkShieldExplosive:
+        return shieldExplosiveDamageResonance;
+    case rkShieldKinetic:
+        return shieldKineticDamageResonance;
+    case rkShieldEm:
+        return shieldEmDamageResonance;
+    default:
+        return shieldThermalDamageResonance;
+    }
+}
+
+double TShip::BaseResonance(TResistanceKind kind) const
+{
+    return const_cast<TShip*>(this)->BaseResonance(kind);
+}
+
+double TShip::ResonanceNow(TResistanceKind kind)
+{
+    return penaltyLists[kind].Resistance(BaseResonance(kind));
+}
+
+const std::vector<TShip::DoubleAttribute>& TShip::DoubleAttributes()
+{
+    static const std::vector<DoubleAttribute> list = {
+        {"hp", &TShip::hp},
+        {"agility", &TShip::agility},
+        {"powerOutput", &TShip::powerOutput},
+        {"cpuOutput", &TShip::cpuOutput},
+        {"powerUsed", &TShip::powerUsed},
+        {"cpuUsed", &TShip::cpuUsed},
+        {"shieldNow", &TShip::shieldNow},
+        {"armorHP", &TShip::armorHP},
+        {"velocityNow", &TShip::velocityNow},
+#define KH_ENTRY(member) {#member, &TShip::member},
+        KH_SHIP_DOUBLE_ATTRIBUTES(KH_ENTRY){"shieldCapacity", &TShip::shieldCapacity},
+        {"capacitorCapacity", &TShip::capacitorCapacity},
+        {"velocityFactor", &TShip::velocityFactor},
+        KH_SHIP_RESONANCES(KH_ENTRY)
+#undef KH_ENTRY
+    };
+    return list;
+}
+
+double TShip::*TShip::FindDoubleAttribute(std::string_view name)
+{
+    static const std::unordered_map<std::string_view, double TShip::*> index = [] {
+        std::unordered_map<std::string_view, double TShip::*> m;
+        for (const auto& a : DoubleAttributes())
+            m.emplace(a.name, a.member);
+        return m;
+    }();
+    auto it = index.find(name);
+    return it == index.end() ? nullptr : it->second;
+}
+
+void TShip::Assign(const TShip* type)
+{
+    if (!type || type == this)
+        return;
+    typeID = type->typeID;
+    typeName = type->typeName;
+    description = type->description;
+    groupName = type->groupName;
+    hiSlots = type->hiSlots;
+    medSlots = type->medSlots;
+    lowSlots = type->lowSlots;
+    for (const auto& a : DoubleAttributes()) {
+        if (a.member == &TShip::velocityNow || a.member == &TShip::velocityFactor)
+            continue;
+        this->*a.member = type->*a.member;
+    }
+    for (int k = 0; k < kResistanceKindCount; ++k)
+        penaltyLists[static_cast<size_t>(k)].AssignList(type->penaltyLists[static_cast<size_t>(k)]);
+    requiredSkills = type->requiredSkills;
+    shipTypeEffects.clear();
+    for (const auto& e : type->shipTypeEffects) {
+        auto copy = std::make_unique<TEffect>();
+        copy->Assign(*e);
+        shipTypeEffects.push_back(std::move(copy));
+    }
+    StaticModuleLog.clear();
+    DynamicModuleLog.clear();
+    ShipTypeLog.clear();
+    StaticShipLog.clear();
+    ChargeLog.clear();
+}
+
+std::string_view RaceName(int code)
+{
+    switch (code & 0x7F) {
+    case 0:
+        return "Amarr";
+    case 1:
+        return "Gallente";
+    case 2:
+        return "Minmatar";
+    case 3:
+        return "Caldari";
+    case 4:
+        return "Jove";
+    default:
+        return "unknown";
+    }
+}
+
+namespace {
+
+bool Has(std::string_view hay, std::string_view needle)
+{
+    return hay.find(needle) != std::string_view::npos;
+}
+
+class TShipprocessor : public TXmlProcessor
+{
+public:
+    explicit TShipprocessor(TShipList& list) : list_(list) {}
+
+    int32_t version = 0;
+    bool effectsPass = false;
+
+protected:
+    void Interpret(const TNodeList& nodes) override
+    {
+        if (effectsPass)
+            InterpretEffects(nodes);
+        else
+            InterpretShips(nodes);
+    }
+
+private:
+    void AddMissed(std::string_view name)
+    {
+        for (const auto& m : list_.missedAttributes)
+            if (m == name)
+                return;
+        list_.missedAttributes.emplace_back(name);
+    }
+
+    void InterpretShips(const TNodeList& nodes)
+    {
+        TShip* current = nullptr;
+        std::unordered_map<std::string, std::string> requirementNames;
+        const std::string& dec = FormatSettings::Current().decimalSeparator;
+        static const std::unordered_set<std::string_view> kWhole = {
+            "hp", "powerOutput", "cpuOutput", "armorHP", "maxVelocity", "droneCapacity", "capacitorCapacity"};
+        for (const TElementNode& n : nodes) {
+            std::string_view p = n.path;
+            std::string_view name = n.name;
+            if (Has(p, "system\\")) {
+                if (name == "version")
+                    version = StrToIntDef(n.text, -1);
+                continue;
+            }
+            if (!Has(p, "type\\"))
+                continue;
+            if (Has(p, "requiredSkills\\")) {
+                if (current)
+                    ApplyRequiredSkill(name, n.text, requirementNames, current->requiredSkills, list_.skills);
+                continue;
+            }
+            if (name == "typeName") {
+                requirementNames.clear();
+                auto ship = std::make_unique<TShip>();
+                ship->typeName = std::string(n.text);
+                current = ship.get();
+                list_.Add(current->typeName, std::move(ship));
+            }
+            if (!current)
+                continue;
+            if (name == "typeID")
+                current->typeID = StrToIntDef(n.text, -1);
+            else if (name == "groupID")
+                current->groupID = StrToIntDef(n.text, -1);
+            else if (name == "race")
+                current->race = n.text == "Caldari"    ? kRaceCaldari
+                                : n.text == "Minmatar" ? kRaceMinmatar
+                                : n.text == "Gallente" ? kRaceGallente
+                                : n.text == "Amarr"    ? kRaceAmarr
+                                                       : kRaceOther;
+            else if (name == "description")
+                current->description = std::string(n.text);
+            if (!Has(p, "bonus\\"))
+                continue;
+            std::string text(n.text);
+            if (dec != ".")
+                text = ReplaceAllNoCase(text, ".", dec);
+            if (name == "hiSlots")
+                current->hiSlots = StrToIntDef(text, -1);
+            else if (name == "medSlots")
+                current->medSlots = StrToIntDef(text, -1);
+            else if (name == "lowSlots")
+                current->lowSlots = StrToIntDef(text, -1);
+            else if (name == "shieldCapacity")
+                current->shieldCapacity = current->shieldNow = StrToIntDef(text, -1);
+            else if (name == "basePrice")
+                current->basePrice = StrToIntDef(text, -2147483647);
+            else if (kWhole.count(name))
+                current->*TShip::FindDoubleAttribute(name) = StrToIntDef(text, -1);
+            else if (double TShip::*m = ReadableDouble(name))
+                current->*m = StrToFloatTolerant(text);
+            else
+                AddMissed(name);
+        }
+    }
+
+    // The decimal attributes the ship data may set: agility, rechargeRate .. shipScanResistance
+    // (shipBonusMF excepted) and the eight base resonances.
+    static double TShip::*ReadableDouble(std::string_view name)
+    {
+        static const std::unordered_map<std::string_view, double TShip::*> readable = [] {
+            std::unordered_map<std::string_view, double TShip::*> m;
+            bool inRange = false;
+            for (const auto& a : TShip::DoubleAttributes()) {
+                if (a.name == "rechargeRate")
+                    inRange = true;
+                if (inRange && a.name != "shipBonusMF")
+                    m.emplace(a.name, a.member);
+                if (a.name == "shipScanResistance")
+                    inRange = false;
+            }
+            m.emplace("agility", &TShip::agility);
+#define KH_ENTRY(member) m.emplace(#member, &TShip::member);
+            KH_SHIP_RESONANCES(KH_ENTRY)
+#undef KH_ENTRY
+            return m;
+        }();
+        auto it = readable.find(name);
+        return it == readable.end() ? nullptr : it->second;
+    }
+
+    static double WholeOr(std::string_view text, double old)
+    {
+        constexpr int kNo = -2147483647 - 1;
+        int v = StrToIntDef(text, kNo);
+        if (v != kNo)
+            return v;
+        return IsUnset(old) ? old : RoundHalfEven(old);
+    }
+
+    void InterpretEffects(const TNodeList& nodes)
+    {
+        TShip* ship = nullptr;
+        TEffect* effect = nullptr;
+        for (const TElementNode& n : nodes) {
+            std::string_view name = n.name;
+            if (name == "name") {
+                TShip* next = list_.FindByName(n.text);
+                // An effect belongs to the ship it was declared for; a new ship starts afresh.
+                if (next != ship)
+                    effect = nullptr;
+                ship = next;
+                continue;
+            }
+            if (name == "version") {
+                version = StrToIntDef(n.text, -1);
+                continue;
+            }
+            if (!ship)
+                continue;
+            if (name == "copy") {
+                if (const TShip* from = list_.FindByName(n.text)) {
+                    ship->mass = from->mass;
+                    const size_t count = from->shipTypeEffects.size(); // a ship may copy itself
+                    for (size_t i = 0; i < count; ++i) {
+                        auto copy = std::make_unique<TEffect>();
+                        copy->Assign(*from->shipTypeEffects[i]);
+                        effect = copy.get();
+                        ship->shipTypeEffects.push_back(std::move(copy));
+                    }
+                }
+            } else if (name == "mass") {
+                ship->mass = WholeOr(n.text, ship->mass);
+            } else if (name == "cargo") {
+                ship->capacity = WholeOr(n.text, ship->capacity);
+            } else if (Has(n.path, "effect\\")) {
+                if (name == "type") {
+                    auto e = std::make_unique<TEffect>();
+                    ParseTypeName(*e, n.text, "0");
+                    if (!ship->requiredSkills.empty())
+                        e->SkillName = std::string(ship->requiredSkills.front().Name());
+                    effect = e.get();
+                    ship->shipTypeEffects.push_back(std::move(e));
+                } else if (!effect) {
+                    continue;
+                } else if (name == "value") {
+                    constexpr int kNo = -2147483647 - 1;
+                    int v = StrToIntDef(n.text, kNo);
+                    effect->Value = v == kNo ? kUnset : v;
+                } else if (name == "baseValue") {
+                    effect->BaseValue = StrToIntDef(n.text, 0);
+                } else if (name == "skill") {
+                    std::string_view t = TrimView(n.text);
+                    if (!t.empty()) {
+                        if (AsciiLowerCase(t) == "none")
+                            effect->NoSkill = true;
+                        else
+                            effect->SkillName = std::string(n.text);
+                    }
+                }
+            }
+        }
+    }
+
+    TShipList& list_;
+};
+
+} // namespace
+
+void TShipList::Load(std::string_view shipData, std::string_view shipEffects)
+{
+    TShipprocessor reader(*this);
+    reader.ReadFromText(shipData);
+    shipsVersion = reader.version;
+    reader.effectsPass = true;
+    reader.ReadFromText(shipEffects);
+    shipEffectsVersion = reader.version;
+
+    categories.clear();
+    for (const auto& e : *this) {
+        bool seen = false;
+        for (const auto& c : categories)
+            seen = seen || SameText(c, e.object->groupName);
+        if (!seen)
+            categories.push_back(e.object->groupName);
+    }
+    std::sort(categories.begin(), categories.end(),
+              [](const std::string& a, const std::string& b) { return AsciiLowerCase(a) < AsciiLowerCase(b); });
+    loaded = Count() > 0;
+}
+
+TShip* TShipList::FindByName(std::string_view name) const
+{
+    return Find(name);
+}
+
+TShip* TShipList::FindByTypeID(int32_t id) const
+{
+    for (const auto& e : *this)
+        if (e.object->typeID == id)
+            return e.object;
+    return nullptr;
+}
+
+} // namespace kh

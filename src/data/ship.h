@@ -1,0 +1,134 @@
+#pragma once
+
+#include "common/datetime.h"
+#include "common/keyed_list.h"
+#include "common/unset.h"
+#include "data/effects.h"
+#include "data/ship_attributes.h"
+#include "data/skills.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kh {
+
+class TsimClock;
+
+// The eight resistances, in the order of the ship's penalty lists.
+enum TResistanceKind : uint8_t
+{
+    rkArmorExplosive,
+    rkArmorKinetic,
+    rkArmorEm,
+    rkArmorThermal,
+    rkShieldExplosive,
+    rkShieldKinetic,
+    rkShieldEm,
+    rkShieldThermal,
+};
+inline constexpr int kResistanceKindCount = 8;
+// The base resonance attribute name of a resistance kind (e.g. "armorEmDamageResonance").
+std::string_view ResonanceName(TResistanceKind kind);
+
+inline constexpr uint8_t kRaceAmarr = 0, kRaceGallente = 1, kRaceMinmatar = 2, kRaceCaldari = 3, kRaceOther = 5,
+                         kRaceNone = 6;
+
+// One ship type, or the working ship of a fit that is reset from a ship type before every
+// calculation.
+class TShip
+{
+public:
+    // `now` is the creation time; the capacitor curve starts 10,000 s before it.
+    explicit TShip(TDateTime now);
+    TShip();
+    TShip(const TShip&) = delete;
+    TShip& operator=(const TShip&) = delete;
+
+    TDateTime CapOrigin;
+    int32_t CapT = 0;
+    TsimClock* SimClockRef = nullptr;
+    std::array<TPenaltyList, kResistanceKindCount> penaltyLists;
+    int32_t typeID = 0;
+    std::string typeName;
+    std::string description;
+    std::string groupName;
+    TRequiredSkills requiredSkills;
+    int32_t groupID = 0;
+    int32_t hiSlots = 0;
+    int32_t medSlots = 0;
+    int32_t lowSlots = 0;
+    uint8_t race = kRaceNone;
+    double hp = kUnset;
+    double agility = kUnset;
+    double powerOutput = kUnset;
+    double cpuOutput = kUnset;
+    double powerUsed = 0;
+    double cpuUsed = 0;
+    double shieldNow = kUnset;
+    double armorHP = kUnset;
+    double velocityNow = kUnset;
+#define KH_DECLARE(member) double member = kUnset;
+    KH_SHIP_DOUBLE_ATTRIBUTES(KH_DECLARE)
+#undef KH_DECLARE
+    double shieldCapacity = 0;
+    double capacitorCapacity = kUnset;
+    int32_t basePrice = -2147483647;
+    bool modified = false;
+    double velocityFactor = 0;
+    bool RealTimeCapacitor = false;
+    std::vector<std::unique_ptr<TEffect>> shipTypeEffects;
+    std::vector<std::string> StaticModuleLog;
+    std::vector<std::string> DynamicModuleLog;
+    std::vector<std::string> ShipTypeLog;
+    std::vector<std::string> StaticShipLog;
+    std::vector<std::string> ChargeLog;
+#define KH_DECLARE(member) double member = kUnset;
+    KH_SHIP_RESONANCES(KH_DECLARE)
+#undef KH_DECLARE
+
+    // Resets a working ship from a ship type (nullptr changes nothing).
+    void Assign(const TShip* type);
+    TPenaltyList& PenaltyList(TResistanceKind kind)
+    {
+        return penaltyLists[kind];
+    }
+    double& BaseResonance(TResistanceKind kind);
+    double BaseResonance(TResistanceKind kind) const;
+    // The resistance (0.25 = 25 %) of a kind from its penalty list and base resonance.
+    double ResonanceNow(TResistanceKind kind);
+
+    // Every Double attribute by name, in declaration order.
+    struct DoubleAttribute
+    {
+        std::string_view name;
+        double TShip::*member;
+    };
+    static const std::vector<DoubleAttribute>& DoubleAttributes();
+    static double TShip::*FindDoubleAttribute(std::string_view name);
+};
+
+// "Amarr", "Gallente", "Minmatar", "Caldari", "Jove" by the low seven bits; else "unknown".
+std::string_view RaceName(int code);
+
+// Every ship type, keyed by name (case-insensitive), in file order.
+class TShipList : public TKeyedList<TShip>
+{
+public:
+    std::vector<std::string> categories; // distinct group names, sorted
+    bool loaded = false;
+    int32_t shipsVersion = 0;
+    int32_t shipEffectsVersion = 0;
+    const TBaseSkillSet* skills = nullptr;
+    std::vector<std::string> missedAttributes;
+
+    // Reads the ship data text and then the ship-effects text.
+    void Load(std::string_view shipData, std::string_view shipEffects);
+    TShip* FindByName(std::string_view name) const;
+    TShip* FindByTypeID(int32_t id) const;
+};
+
+} // namespace kh

@@ -1,0 +1,83 @@
+#include "engine/favourites.h"
+
+#include "common/file_io.h"
+#include "common/numbers.h"
+#include "common/text.h"
+
+#include <algorithm>
+
+namespace kh {
+
+namespace {
+
+template <class T, class Find>
+void LoadList(const std::filesystem::path& file, std::vector<TFavourite<T>>& list, Find find)
+{
+    list.clear();
+    auto text = ReadFileBytes(file);
+    if (!text)
+        return;
+    for (std::string& line : SplitLines(*text)) {
+        T* item = find(StrToIntDef(line, -1));
+        list.push_back({std::move(line), item});
+    }
+}
+
+template <class T> bool Save(const std::filesystem::path& file, const std::vector<TFavourite<T>>& list)
+{
+    std::string text;
+    for (const auto& f : list) {
+        text += f.line;
+        text += '\n';
+    }
+    return WriteFileAtomic(file, text);
+}
+
+template <class T> bool Add(const std::filesystem::path& file, std::vector<TFavourite<T>>& list, T* item)
+{
+    if (!item)
+        return true;
+    if (std::any_of(list.begin(), list.end(), [&](const auto& f) { return f.item == item; }))
+        return true;
+    list.push_back({IntToText(item->typeID), item});
+    return Save(file, list);
+}
+
+template <class T> bool Remove(const std::filesystem::path& file, std::vector<TFavourite<T>>& list, const T* item)
+{
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& f) { return item && f.item == item; });
+    if (it == list.end())
+        return true;
+    list.erase(it);
+    return Save(file, list);
+}
+
+} // namespace
+
+void TFavourites::LoadFavourites(const TModuleList& modules, const TShipList& ships)
+{
+    LoadList(moduleFile_, favouriteModules, [&](int id) { return modules.FindByTypeID(id); });
+    LoadList(shipFile_, favouriteShips, [&](int id) { return ships.FindByTypeID(id); });
+}
+
+bool TFavourites::AddFavourite(TModule* module)
+{
+    return Add(moduleFile_, favouriteModules, module);
+}
+
+bool TFavourites::AddFavourite(TShip* ship)
+{
+    return Add(shipFile_, favouriteShips, ship);
+}
+
+bool TFavourites::RemoveFavourite(const TModule* module)
+{
+    return Remove(moduleFile_, favouriteModules, module);
+}
+
+bool TFavourites::RemoveFavourite(const TShip* ship)
+{
+    return Remove(shipFile_, favouriteShips, ship);
+}
+
+} // namespace kh

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "data/module.h"
+#include "data/ship.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace kh {
+
+// One favourites line: a typeID as written and the item it names (none when there is none).
+template <class T> struct TFavourite
+{
+    std::string line;
+    T* item = nullptr;
+};
+
+// The favourite modules and ships, kept in favModules.dat and favShips.dat (one decimal typeID
+// per line, in the order they were added) and written at every change.
+class TFavourites
+{
+public:
+    TFavourites(std::filesystem::path moduleFile, std::filesystem::path shipFile)
+        : moduleFile_(std::move(moduleFile)), shipFile_(std::move(shipFile))
+    {}
+
+    std::vector<TFavourite<TModule>> favouriteModules;
+    std::vector<TFavourite<TShip>> favouriteShips;
+
+    void LoadFavourites(const TModuleList& modules, const TShipList& ships);
+    // False when the file cannot be written.
+    bool AddFavourite(TModule* module);
+    bool AddFavourite(TShip* ship);
+    bool RemoveFavourite(const TModule* module);
+    bool RemoveFavourite(const TShip* ship);
+
+private:
+    std::filesystem::path moduleFile_;
+    std::filesystem::path shipFile_;
+};
+
+} // namespace kh

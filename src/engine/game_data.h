@@ -1,0 +1,69 @@
+#pragma once
+
+#include "common/app_paths.h"
+#include "common/clock.h"
+#include "data/master.h"
+#include "data/module.h"
+#include "data/ship.h"
+#include "data/skills.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kh {
+
+// What the load steps tell the person watching: status texts, progress, problems that need to
+// be seen, and timed log lines. The window shows them; the headless program collects them.
+class TLoadReporter
+{
+public:
+    virtual ~TLoadReporter() = default;
+    virtual void ShowStatus(std::string_view) {}
+    virtual void ShowProgress(std::string_view, int, int) {}
+    // A problem the user must see (a missing or damaged data file, a file that cannot be written).
+    virtual void Critical(std::string_view) {}
+    virtual void WriteLog(std::string_view) {}
+};
+
+inline constexpr std::string_view kCriticalNotFound = "critical: %s not found!";
+inline constexpr std::string_view kDamagedDataFile = "damaged data file: %s (%s)";
+inline constexpr std::string_view kCannotWriteFile = "cannot write %s (%s)";
+
+// The reference data: read once at start and never changed during the run.
+class TGameData
+{
+public:
+    TGameData();
+
+    TBaseSkillSet skills;
+    TShipList ships;
+    TModuleList modules;
+    TModuleList templates;
+    TMasterProcessor master;
+    // Names of the ships the master rules removed, in list order.
+    std::vector<std::string> excludedShips;
+
+    // Each step reads its file from the data folder and reports a missing or damaged file; the
+    // result tells whether anything was read.
+    bool LoadMaster(const AppPaths& paths, TLoadReporter& r);
+    bool LoadModules(const AppPaths& paths, TLoadReporter& r);
+    bool LoadSkills(const AppPaths& paths, TLoadReporter& r);
+    bool LoadShips(const AppPaths& paths, TLoadReporter& r);
+    bool LoadModuleTemplates(const AppPaths& paths, TLoadReporter& r);
+
+    TGameData(const TGameData&) = delete;
+    TGameData& operator=(const TGameData&) = delete;
+};
+
+// The data steps of the start-up sequence, in order, each with its status text and a timed log
+// line ("master load in 00.123").
+void RunDataLoadSteps(TGameData& data, const AppPaths& paths, TLoadReporter& r, const Clock& clock);
+
+// The elapsed time of a step as the log shows it: seconds and milliseconds ("ss.zzz").
+std::string FormatStepTime(TDateTime start, TDateTime end);
+
+// Writes lines to a file of the program, reporting a failure.
+void WriteReportFile(const std::filesystem::path& file, const std::vector<std::string>& lines, TLoadReporter& r);
+
+} // namespace kh

@@ -1,0 +1,198 @@
+#include "common/ini_file.h"
+#include "engine/app_config.h"
+#include "engine/favourites.h"
+#include "engine/game_data.h"
+#include "engine/run_log.h"
+#include "support/program_folder.h"
+
+#include <gtest/gtest.h>
+
+namespace kh {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Recorder final : public TLoadReporter
+{
+public:
+    std::vector<std::string> status, critical, log;
+    int progress = 0;
+    void ShowStatus(std::string_view t) override { status.emplace_back(t); }
+    void ShowProgress(std::string_view, int, int) override { ++progress; }
+    void Critical(std::string_view t) override { critical.emplace_back(t); }
+    void WriteLog(std::string_view t) override { log.emplace_back(t); }
+};
+
+// A clock that moves 1.5 s every time it is read.
+class SteppingClock final : public Clock
+{
+public:
+    TDateTime Now() const override { return t_ += 1500 / kMsPerDay; }
+
+private:
+    mutable TDateTime t_ = 45000;
+};
+
+TEST(LoadSteps, LoadTheFixtureFolder)
+{
+    test::ProgramFolder folder;
+    TGameData data;
+    Recorder r;
+    SteppingClock clock;
+    RunDataLoadSteps(data, AppPaths(folder.Path()), r, clock);
+    EXPECT_TRUE(r.critical.empty()) << r.critical.front();
+    EXPECT_EQ(r.status,
+              (std::vector<std::string>{"loading master", "loading modules", "loading skills", "loading ships"}));
+    EXPECT_EQ(r.log,
+              (std::vector<std::string>{"master load in 01.500", "modules load in 01.500", "skills load in 01.500",
+                                        "ships load in 01.500", "moduleTemplates load in 01.500"}));
+    EXPECT_GT(r.progress, 6);
+    EXPECT_EQ(data.modules.Count(), 6u);
+    EXPECT_EQ(data.skills.Count(), 6u);
+    EXPECT_EQ(data.templates.Count(), 2u);
+    EXPECT_EQ(data.ships.Count(), 2u); // Test Dummy is excluded
+    EXPECT_EQ(data.excludedShips, std::vector<std::string>{"Test Dummy"});
+    // Weapon classes are derived for every module.
+    EXPECT_EQ(data.modules.Find("Light Ion Blaster I")->WeaponClass, kWeaponHybrid);
+    EXPECT_EQ(data.modules.Find("Miner I")->WeaponClass, kWeaponMining);
+    EXPECT_EQ(data.modules.Find("Light Ion Blaster I")->hardpoint, kHardpointTurret);
+    // Modules are read before skills, so their requirement lines carry no skill type.
+    EXPECT_EQ(data.modules.Find("Light Ion Blaster I")->requiredSkills[0].skill, nullptr);
+    EXPECT_EQ(data.modules.DescriptionOf(*data.modules.FindByTypeID(561)), "A small but powerful blaster.");
+    EXPECT_EQ(data.modules.GroupIdPath(101), "101#100#11#");
+    EXPECT_EQ(test::ReadAll(folder / "missed_ships.txt"), "shipBonusMF\nglitter\n");
+    EXPECT_NE(test::ReadAll(folder / "missed_modules.txt").find("sparkle\n"), std::string::npos);
+    EXPECT_NE(test::ReadAll(folder / "bonus.txt").find("Small Hybrid Turret\tdamageMultiplierBonus\t5\t"),
+              std::string::npos);
+    EXPECT_TRUE(fs::exists(folder.Data("groupCache.txt")));
+    EXPECT_TRUE(data.modules.progress == nullptr);
+}
+
+TEST(LoadSteps, MissingAndDamagedFilesAreReportedAndLoadingGoesOn)
+{
+    test::ProgramFolder folder;
+    fs::remove(folder.Data("master.xml"));
+    fs::remove(folder.Data("market.txt"));
+    fs::remove(folder.Data("moduleTemplates.xml"));
+    folder.Write("data/ships.pak", "\x1f\x8b not zlib");
+    TGameData data;
+    Recorder r;
+    RunDataLoadSteps(data, AppPaths(folder.Path()), r, SystemClock::Instance());
+    EXPECT_EQ(r.critical, (std::vector<std::string>{
+                              "critical: master.xml not found!", "critical: market.txt not found!",
+                              "damaged data file: ships.pak (damaged packed data (zlib: incorrect header check))",
+                              "critical: moduleTemplates.xml not found!"}));
+    EXPECT_EQ(data.modules.Count(), 6u);
+    EXPECT_EQ(data.ships.Count(), 0u);
+    EXPECT_EQ(data.skills.Count(), 6u);
+    EXPECT_EQ(r.log.size(), 5u);
+}
+
+TEST(LoadSteps, UnwritableReportsDoNotStopLoading)
+{
+    test::ProgramFolder folder;
+    fs::create_directories(folder / "missed_modules.txt" / "in-the-way");
+    TGameData data;
+    Recorder r;
+    data.LoadMaster(AppPaths(folder.Path()), r);
+    EXPECT_TRUE(data.LoadModules(AppPaths(folder.Path()), r));
+    ASSERT_EQ(r.critical.size(), 1u);
+    EXPECT_EQ(r.critical[0].rfind("cannot write missed_modules.txt", 0), 0u) << r.critical[0];
+    EXPECT_EQ(data.modules.Find("Light Ion Blaster I")->WeaponClass, kWeaponHybrid);
+}
+
+TEST(LoadSteps, StepTimesShowSecondsAndMilliseconds)
+{
+    EXPECT_EQ(FormatStepTime(0, 61.5 / 86400), "01.500");
+    EXPECT_EQ(FormatStepTime(1, 1 + 0.123 / 86400), "00.123");
+}
+
+TEST(RunLog, NewestFirstAndRewrittenEachLine)
+{
+    test::TempDir dir;
+    ManualClock clock;
+    TDateTime t = 0;
+    ASSERT_TRUE(TryEncodeDateTime({2026, 12, 16, 7, 0, 0, 0}, t));
+    clock.Set(t);
+    TRunLog log(dir / "keelhaven.log", clock);
+    dir.Write("keelhaven.log", "old run\n");
+    EXPECT_TRUE(log.WriteLog("master load in 00.010"));
+    clock.AdvanceMs(1000);
+    EXPECT_TRUE(log.WriteLog("modules load in 00.020"));
+    EXPECT_EQ(test::ReadAll(dir / "keelhaven.log"),
+              "20261216070001 modules load in 00.020\n20261216070000 master load in 00.010\n");
+}
+
+TEST(Favourites, AddRemoveAndKeepUnknownLines)
+{
+    test::ProgramFolder folder;
+    TGameData data;
+    Recorder r;
+    RunDataLoadSteps(data, AppPaths(folder.Path()), r, SystemClock::Instance());
+    folder.Write("favModules.dat", "561\nabc\n77777\n");
+    TFavourites fav(folder / "favModules.dat", folder / "favShips.dat");
+    fav.LoadFavourites(data.modules, data.ships);
+    ASSERT_EQ(fav.favouriteModules.size(), 3u);
+    EXPECT_EQ(fav.favouriteModules[0].item, data.modules.FindByTypeID(561));
+    EXPECT_EQ(fav.favouriteModules[1].item, nullptr);
+    EXPECT_EQ(fav.favouriteModules[2].item, nullptr);
+    EXPECT_TRUE(fav.favouriteShips.empty());
+
+    TModule* miner = data.modules.Find("Miner I");
+    EXPECT_TRUE(fav.AddFavourite(miner));
+    EXPECT_TRUE(fav.AddFavourite(miner));
+    EXPECT_EQ(test::ReadAll(folder / "favModules.dat"), "561\nabc\n77777\n483\n");
+    EXPECT_TRUE(fav.RemoveFavourite(data.modules.FindByTypeID(561)));
+    EXPECT_EQ(test::ReadAll(folder / "favModules.dat"), "abc\n77777\n483\n");
+    EXPECT_TRUE(fav.AddFavourite(data.ships.FindByName("Incursus")));
+    EXPECT_EQ(test::ReadAll(folder / "favShips.dat"), "594\n");
+}
+
+TEST(Config, FirstRunDefaults)
+{
+    TIniFile empty;
+    TAppConfig c;
+    c.Read(empty, 1920, 1080);
+    EXPECT_EQ(c.rosterkeepPath, "--");
+    EXPECT_TRUE(c.simulationLog);
+    EXPECT_TRUE(c.loadKitOnStartup);
+    EXPECT_EQ(c.modulesTreeHeight, 133);
+    EXPECT_TRUE(c.showPortraits);
+    EXPECT_EQ(c.shipCompare, (TWindowRect{192, 108, 1536, 864}));
+    EXPECT_EQ(c.modCompare, c.shipCompare);
+    TWindowPlacement p = ReadWindowPlacement(empty);
+    EXPECT_TRUE(p.centred);
+    EXPECT_EQ(p.rect.width, 800);
+    EXPECT_EQ(p.rect.height, 800);
+    EXPECT_TRUE(p.maximized);
+    // Halves round to even: 0.8 * 1001 = 800.8 -> 801, (1001 - 801) / 2 = 100.
+    c.Read(empty, 1001, 11);
+    EXPECT_EQ(c.shipCompare, (TWindowRect{100, 1, 801, 9}));
+}
+
+TEST(Config, WriteKeepsWhatItDoesNotOwn)
+{
+    TIniFile ini = TIniFile::FromText("[Qor Integration]\nRosterkeep=C:\\rk\\rk.exe\n[layout]\nleft=5\nwidth=900\n"
+                                      "top=6\nheight=700\nwindowstate=normal\nshipCompareLeft=1\n[system]\n"
+                                      "skillListPassphrase=secret\n");
+    TAppConfig c;
+    c.Read(ini, 1000, 1000);
+    EXPECT_EQ(c.shipCompare.left, 1);
+    TWindowPlacement p = ReadWindowPlacement(ini);
+    EXPECT_FALSE(p.centred);
+    EXPECT_FALSE(p.maximized);
+    EXPECT_EQ(p.rect, (TWindowRect{5, 6, 900, 700}));
+    c.modulesShowAll = true;
+    c.Write(ini, true, {1, 2, 3, 4});
+    EXPECT_EQ(ini.ReadString("layout", "windowstate", ""), "maximized");
+    EXPECT_EQ(ini.ReadInteger("layout", "left", 0), 5); // old geometry stays when maximised
+    EXPECT_TRUE(ini.ReadBool("preferences", "modulesShowAll", false));
+    EXPECT_EQ(ini.ReadString("Qor Integration", "Rosterkeep", ""), "C:\\rk\\rk.exe");
+    EXPECT_EQ(ini.ReadString("system", "skillListPassphrase", ""), "secret");
+    c.Write(ini, false, {10, 20, 300, 400});
+    EXPECT_EQ(ini.ReadString("layout", "windowstate", ""), "normal");
+    EXPECT_EQ(ReadWindowPlacement(ini).rect, (TWindowRect{10, 20, 300, 400}));
+}
+
+} // namespace
+} // namespace kh

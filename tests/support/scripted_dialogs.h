@@ -1,0 +1,64 @@
+#pragma once
+
+#include "ui/dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+
+namespace kh::test {
+
+// Answers the program's questions from a script; any message or question the test did not
+// expect fails it.
+class ScriptedDialogs final : public Dialogs
+{
+public:
+    std::deque<std::string> expectedMessages;
+    std::deque<TAnswer> answers;
+    std::vector<std::string> shown;
+
+    ~ScriptedDialogs() override
+    {
+        EXPECT_TRUE(expectedMessages.empty()) << "message not shown: " << expectedMessages.front();
+    }
+
+    void ShowMessage(std::string_view text) override
+    {
+        shown.emplace_back(text);
+        if (expectedMessages.empty()) {
+            ADD_FAILURE() << "unexpected message: " << text;
+            return;
+        }
+        EXPECT_EQ(text, expectedMessages.front());
+        expectedMessages.pop_front();
+    }
+    TAnswer AskYesNoCancel(std::string_view text) override
+    {
+        if (answers.empty()) {
+            ADD_FAILURE() << "unexpected question: " << text;
+            return TAnswer::Cancel;
+        }
+        TAnswer a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    bool AskYesNo(std::string_view text) override { return AskYesNoCancel(text) == TAnswer::Yes; }
+    bool InputBox(std::string_view caption, std::string_view, std::string&) override
+    {
+        ADD_FAILURE() << "unexpected input box: " << caption;
+        return false;
+    }
+    std::string OpenFileName(std::string_view caption, std::string_view, std::string_view) override
+    {
+        ADD_FAILURE() << "unexpected open dialog: " << caption;
+        return {};
+    }
+    std::string SaveFileName(std::string_view caption, std::string_view, std::string_view) override
+    {
+        ADD_FAILURE() << "unexpected save dialog: " << caption;
+        return {};
+    }
+};
+
+} // namespace kh::test
