@@ -1,0 +1,193 @@
+// Checks that the reference data the program ships with reads cleanly and is consistent.
+#include "common/text.h"
+#include "engine/game_data.h"
+#include "support/bundled_data.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <regex>
+#include <set>
+
+namespace kh {
+namespace {
+
+class Recorder final : public TLoadReporter
+{
+public:
+    std::vector<std::string> critical;
+    void Critical(std::string_view t) override { critical.emplace_back(t); }
+};
+
+class BundledData : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        folder_ = new test::BundledProgramFolder();
+        data_ = new TGameData();
+        recorder_ = new Recorder();
+        RunDataLoadSteps(*data_, AppPaths(folder_->Path()), *recorder_, SystemClock::Instance());
+    }
+    static void TearDownTestSuite()
+    {
+        delete data_;
+        delete recorder_;
+        delete folder_;
+    }
+
+    // The category code of the market line of a group number.
+    static std::string CodeOf(int group)
+    {
+        for (const std::string& line : data_->modules.marketLines) {
+            std::vector<std::string> f;
+            size_t start = 0;
+            for (;;) {
+                size_t tab = line.find('\t', start);
+                f.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+                if (tab == std::string::npos)
+                    break;
+                start = tab + 1;
+            }
+            if (f.size() > 4 && f[1] == std::to_string(group))
+                return f[4];
+        }
+        return {};
+    }
+
+    static test::BundledProgramFolder* folder_;
+    static TGameData* data_;
+    static Recorder* recorder_;
+};
+test::BundledProgramFolder* BundledData::folder_ = nullptr;
+TGameData* BundledData::data_ = nullptr;
+Recorder* BundledData::recorder_ = nullptr;
+
+TEST_F(BundledData, LoadsWithoutMessagesOrUnknownNames)
+{
+    EXPECT_TRUE(recorder_->critical.empty()) << recorder_->critical.front();
+    EXPECT_EQ(test::ReadAll(folder_->Path() / "missed_modules.txt"), "");
+    EXPECT_EQ(test::ReadAll(folder_->Path() / "missed_ships.txt"), "");
+    EXPECT_GE(data_->ships.Count(), 28u);
+    EXPECT_GE(data_->templates.Count(), 6u);
+    EXPECT_GE(data_->skills.Count(), 360u);
+    int modules = 0, charges = 0;
+    for (const auto& e : data_->modules)
+        ++(e.object->typeSlot == kSlotNone ? charges : modules);
+    EXPECT_GE(modules, 150);
+    EXPECT_GE(charges, 60);
+    // The learning skills are kept.
+    for (const char* s : {"Learning", "Analytical Mind", "Logic", "Instant Recall"})
+        EXPECT_NE(data_->skills.FindSkill(s), nullptr) << s;
+}
+
+TEST_F(BundledData, ShipsHaveWholeNumbersAndKnownEffects)
+{
+    // Ships whose bonuses no attribute code can name (drones, electronic warfare) have none.
+    int withEffects = 0;
+    for (const auto& e : data_->ships)
+        withEffects += e.object->shipTypeEffects.empty() ? 0 : 1;
+    EXPECT_GE(withEffects, 40);
+    for (const auto& e : data_->ships) {
+        const TShip& s = *e.object;
+        for (double v : {s.hp, s.powerOutput, s.cpuOutput, s.armorHP, s.maxVelocity, s.droneCapacity,
+                         s.capacitorCapacity, s.shieldCapacity}) {
+            EXPECT_FALSE(IsUnset(v)) << s.typeName;
+            EXPECT_NE(v, -1) << s.typeName;
+        }
+        EXPECT_GT(s.hiSlots + s.medSlots + s.lowSlots, 0) << s.typeName;
+        EXPECT_LT(s.race, kRaceOther) << s.typeName;
+        for (const auto& fx : s.shipTypeEffects) {
+            EXPECT_NE(fx->Attribute, acUnknown) << s.typeName << " " << fx->TypeName;
+            EXPECT_FALSE(IsUnset(fx->Value)) << s.typeName << " " << fx->TypeName;
+            EXPECT_TRUE(fx->NoSkill || data_->skills.FindSkill(fx->SkillName)) << s.typeName << " " << fx->SkillName;
+        }
+    }
+}
+
+TEST_F(BundledData, SkillsAreUniqueAndEveryRequirementResolves)
+{
+    std::set<int> ids;
+    for (const auto& e : data_->skills) {
+        EXPECT_TRUE(ids.insert(e.object->typeID).second) << e.object->name;
+        for (const auto& r : e.object->requiredSkills)
+            EXPECT_NE(r.skill, nullptr) << e.object->name;
+    }
+    for (const auto& e : data_->ships)
+        for (const auto& r : e.object->requiredSkills)
+            EXPECT_NE(r.skill, nullptr) << e.object->typeName;
+    for (const auto& e : data_->modules)
+        for (const auto& r : e.object->requiredSkills)
+            EXPECT_NE(data_->skills.FindSkill(r.Name()), nullptr) << e.object->typeName << ": " << r.line;
+}
+
+TEST_F(BundledData, EverythingSitsInItsKindOfCategory)
+{
+    for (const auto& e : data_->ships)
+        EXPECT_EQ(CodeOf(e.object->groupID).substr(0, 1), "2") << e.object->typeName;
+    for (const auto& e : data_->modules) {
+        std::string code = CodeOf(e.object->groupID);
+        if (e.object->typeSlot == kSlotNone)
+            EXPECT_TRUE(code.size() == 3 && (code[0] == '4' || code[0] == '5')) << e.object->typeName;
+        else
+            EXPECT_EQ(code, "1") << e.object->typeName;
+    }
+}
+
+TEST_F(BundledData, WeaponClassesAndHardpointsAreTheGames)
+{
+    struct Kind
+    {
+        std::regex name;
+        int weapon, hardpoint;
+    };
+    const std::vector<Kind> kinds = {
+        {std::regex("AutoCannon|Artillery|Howitzer|Repeating Cannon"), kWeaponProjectile, kHardpointTurret},
+        {std::regex("Blaster|Railgun|Gatling Rail"), kWeaponHybrid, kHardpointTurret},
+        {std::regex("Pulse Laser|Beam Laser"), kWeaponLaser, kHardpointTurret},
+        {std::regex("Launcher"), kWeaponLauncher, kHardpointLauncher},
+        {std::regex("Miner"), kWeaponMining, kHardpointTurret},
+        {std::regex("Capacitor Booster"), kWeaponCapBooster, kHardpointNone},
+    };
+    for (const auto& e : data_->modules) {
+        const TModule& m = *e.object;
+        if (m.typeSlot == kSlotNone)
+            continue;
+        int weapon = kWeaponNone, hardpoint = kHardpointNone;
+        for (const auto& k : kinds) {
+            if (std::regex_search(m.typeName, k.name)) {
+                weapon = k.weapon;
+                hardpoint = k.hardpoint;
+                break;
+            }
+        }
+        EXPECT_EQ(m.WeaponClass, weapon) << m.typeName;
+        EXPECT_EQ(m.hardpoint, hardpoint) << m.typeName;
+    }
+}
+
+TEST_F(BundledData, EveryChargeFitsAWeapon)
+{
+    for (const auto& c : data_->modules) {
+        if (c.object->typeSlot != kSlotNone)
+            continue;
+        bool fits = false;
+        for (const auto& w : data_->modules)
+            fits = fits || (w.object->typeSlot != kSlotNone && w.object->WeaponClass == c.object->launcherGroup &&
+                            w.object->chargeSize == c.object->chargeSize);
+        EXPECT_TRUE(fits) << c.object->typeName;
+    }
+}
+
+TEST_F(BundledData, EveryTemplateFindsModules)
+{
+    for (const auto& t : data_->templates) {
+        int matches = 0;
+        for (const auto& m : data_->modules)
+            matches += MatchesTemplate(*m.object, *t.object) ? 1 : 0;
+        EXPECT_GT(matches, 0) << t.object->typeName;
+    }
+}
+
+} // namespace
+} // namespace kh
