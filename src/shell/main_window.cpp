@@ -84,6 +84,7 @@ TMainWindow::TMainWindow(AppPaths paths, std::unique_ptr<Dialogs> dialogs, const
     split->addWidget(tabs_);
     split->addWidget(shipyard);
     split->setStretchFactor(1, 1);
+    split->setSizes({420, 600});
     setCentralWidget(split);
 
     for (int i = 0; i < 2; ++i) {
