@@ -408,8 +408,21 @@ def effect_types(text, bonus):
     t = text.lower()
     kind = weapon_kind(t)
     size = size_of(t)
-    suffix = ('_' + kind if kind else '') + ('_' + size if size and kind and kind != 'Launcher' else '')
     v = whole(bonus)
+    rof = 'rate of fire' in t
+    # A weapon kind goes into the name only where the effect can reach weapons of that kind:
+    # turrets of one size, and launchers for rate of fire. Other weapon bonuses are listed
+    # without one (missile damage and velocity, for one).
+    if kind == 'Launcher':
+        suffix = '_Launcher' if rof else '_Missile'
+    elif kind and size:
+        suffix = '_' + kind + '_' + size
+    elif kind and rof:
+        suffix = '_' + kind
+    else:
+        suffix = '_Turret' if kind else ''
+    if kind == 'Launcher' and 'velocity' in t and not rof:
+        return [('missileVelocity', v)]
     if 'shield resistance' in t:
         return [(n, v) for n in ('shieldEm', 'shieldThermal', 'shieldKinetic', 'shieldExplosive')]
     if 'armor resistance' in t:
@@ -431,8 +444,6 @@ def effect_types(text, bonus):
             return [('cap' + suffix, -abs(v))]
         if kind == 'Launcher' and 'kinetic' in t and 'damage' in t:
             return [('kin_missile', v)]
-        if kind == 'Launcher' and 'velocity' in t:
-            return [('missileVelocity_Launcher', v)]
         if 'damage' in t:
             return [('dmg' + suffix, v)]
         return []

@@ -124,6 +124,71 @@ void TShip::Assign(const TShip* type)
     ChargeLog.clear();
 }
 
+double TShip::CapAt(double t)
+{
+    CapT = static_cast<int32_t>(t);
+    const double c = capacitorCapacity;
+    const double tau = rechargeRate;
+    if (IsUnset(c) || IsUnset(tau) || tau <= 0 || t == 0)
+        return 0;
+    if (t < 0)
+        return c;
+    const double x = 5 * t / tau;
+    // 1/cosh overflows to 0 for large x, which is the curve's limit anyway.
+    return c * (1 - 1 / std::cosh(x));
+}
+
+namespace {
+
+double CurveNow(const TShip& ship, const Clock& wallClock)
+{
+    // The simulation clock joins here with the capacitor simulation.
+    (void)ship;
+    return wallClock.Now();
+}
+
+} // namespace
+
+double TShip::CapNow(const Clock& wallClock)
+{
+    const double ms = std::trunc(std::fabs(CurveNow(*this, wallClock) - CapOrigin) * kMsPerDay);
+    return CapAt(ms);
+}
+
+void TShip::SetCapLevel(double level, const Clock& wallClock)
+{
+    const double tau = rechargeRate;
+    const double c = capacitorCapacity;
+    double i = 1;
+    if (!IsUnset(tau) && tau > 0 && !IsUnset(c) && c > 0 && level > 0) {
+        const double limit = std::floor(tau) + 1;
+        if (level >= c) {
+            i = limit;
+        } else {
+            // Solve c (1 - 1/cosh(5t/tau)) = level for t, then settle on the first whole
+            // millisecond that reaches the level, as stepping from 1 would.
+            const double t = tau / 5 * std::acosh(1 / (1 - level / c));
+            i = std::max(1.0, std::ceil(t));
+            while (i > 1 && CapAt(i - 1) >= level)
+                --i;
+            while (i < limit && CapAt(i) < level)
+                ++i;
+            i = std::min(i, limit);
+        }
+    }
+    CapOrigin = CurveNow(*this, wallClock) - i / kMsPerDay;
+    CapT = static_cast<int32_t>(i);
+}
+
+double TShip::RechargePerSecond()
+{
+    const double t = CapT;
+    const double now = CapAt(t);
+    const double before = t < 1000 ? capacitorCapacity : CapAt(t - 1000);
+    CapT = static_cast<int32_t>(t);
+    return now - before;
+}
+
 std::string_view RaceName(int code)
 {
     switch (code & 0x7F) {

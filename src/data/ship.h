@@ -17,6 +17,15 @@
 namespace kh {
 
 class TsimClock;
+class Clock;
+
+// One line of a ship's effect log, with the fitting slot it belongs to (if any).
+struct TLogLine
+{
+    std::string text;
+    const void* slot = nullptr;
+};
+using TEffectLog = std::vector<TLogLine>;
 
 // The eight resistances, in the order of the ship's penalty lists.
 enum TResistanceKind : uint8_t
@@ -81,11 +90,11 @@ public:
     double velocityFactor = 0;
     bool RealTimeCapacitor = false;
     std::vector<std::unique_ptr<TEffect>> shipTypeEffects;
-    std::vector<std::string> StaticModuleLog;
-    std::vector<std::string> DynamicModuleLog;
-    std::vector<std::string> ShipTypeLog;
-    std::vector<std::string> StaticShipLog;
-    std::vector<std::string> ChargeLog;
+    TEffectLog StaticModuleLog;
+    TEffectLog DynamicModuleLog;
+    TEffectLog ShipTypeLog;
+    TEffectLog StaticShipLog;
+    TEffectLog ChargeLog;
 #define KH_DECLARE(member) double member = kUnset;
     KH_SHIP_RESONANCES(KH_DECLARE)
 #undef KH_DECLARE
@@ -100,6 +109,16 @@ public:
     double BaseResonance(TResistanceKind kind) const;
     // The resistance (0.25 = 25 %) of a kind from its penalty list and base resonance.
     double ResonanceNow(TResistanceKind kind);
+
+    // The capacitor curve: the level t milliseconds after it was empty (stores t in CapT).
+    double CapAt(double t);
+    // The level now: by the simulation clock when one is attached and RealTimeCapacitor is off,
+    // else by the wall clock.
+    double CapNow(const Clock& wallClock);
+    // Moves the curve's origin so that the level now is `level`.
+    void SetCapLevel(double level, const Clock& wallClock);
+    // Capacitor gained during the last 1000 ms of the curve.
+    double RechargePerSecond();
 
     // Every Double attribute by name, in declaration order.
     struct DoubleAttribute

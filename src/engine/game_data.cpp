@@ -151,6 +151,30 @@ bool TGameData::LoadModuleTemplates(const AppPaths& paths, TLoadReporter& r)
     return templates.Count() > 0;
 }
 
+bool TGameData::LoadSkillEffects(const AppPaths& paths, TLoadReporter& r)
+{
+    const fs::path file = paths.DataDir() / "skillEffects.xml";
+    if (!Exists(file)) {
+        r.Critical(Format(kCriticalNotFound, "skillEffects.xml"));
+        return false;
+    }
+    effects.baseSkills = &skills;
+    effects.modules = &modules;
+    TIniFile config(paths.UserFile("config.dat"));
+    const std::string support = config.ReadString("system", "supportAddress", kDefaultSupportAddress);
+    bool written = true;
+    LoadEffects(effects, file, paths.DataOutFile("attrList.txt"), support, &written);
+    if (!written)
+        r.Critical(Format(kCannotWriteFile, "attrList.txt", paths.DataOutFile("").string()));
+    return true;
+}
+
+void TGameData::LinkEffects()
+{
+    effects.ships = &ships;
+    LinkShipEffects(effects);
+}
+
 std::string FormatStepTime(TDateTime start, TDateTime end)
 {
     double ms = std::round((end - start) * kMsPerDay);
@@ -175,8 +199,8 @@ void RunDataLoadSteps(TGameData& data, const AppPaths& paths, TLoadReporter& r, 
     timed("loading ships", "ships load in ", [&] { data.LoadShips(paths, r); });
     timed("", "moduleTemplates load in ", [&] { data.LoadModuleTemplates(paths, r); });
     data.modules.progress = nullptr; // the reporter may not outlive the sequence
-    // The skill effects ("loading effects data", "FX load in ") and the linking of ship-type
-    // effects ("linking effects", "FX linked in ") join here with the skill-effects file.
+    timed("loading effects data", "FX load in ", [&] { data.LoadSkillEffects(paths, r); });
+    timed("linking effects", "FX linked in ", [&] { data.LinkEffects(); });
 }
 
 } // namespace kh

@@ -6,6 +6,7 @@
 #include "data/module.h"
 #include "data/ship.h"
 #include "data/skills.h"
+#include "engine/skill_effects.h"
 
 #include <string>
 #include <string_view>
@@ -41,6 +42,7 @@ public:
     TModuleList modules;
     TModuleList templates;
     TMasterProcessor master;
+    TEffects effects;
     // Names of the ships the master rules removed, in list order.
     std::vector<std::string> excludedShips;
 
@@ -51,6 +53,10 @@ public:
     bool LoadSkills(const AppPaths& paths, TLoadReporter& r);
     bool LoadShips(const AppPaths& paths, TLoadReporter& r);
     bool LoadModuleTemplates(const AppPaths& paths, TLoadReporter& r);
+    // Reads skillEffects.xml (writing data/attrList.txt) with the skills and modules loaded.
+    bool LoadSkillEffects(const AppPaths& paths, TLoadReporter& r);
+    // Attaches the ship-type effects to the module types they apply to.
+    void LinkEffects();
 
     TGameData(const TGameData&) = delete;
     TGameData& operator=(const TGameData&) = delete;

@@ -191,3 +191,31 @@ TEST_F(BundledData, EveryTemplateFindsModules)
 
 } // namespace
 } // namespace kh
+
+namespace kh {
+namespace {
+
+TEST_F(BundledData, SkillEffectsAreAllUnderstoodAndShipEffectsLink)
+{
+    EXPECT_TRUE(data_->effects.unknownNames.empty()) << data_->effects.unknownNames.front();
+    EXPECT_EQ(test::ReadAll(folder_->Path() / "data" / "attrList.txt").find("unknown to Keelhaven"), std::string::npos);
+    EXPECT_GE(data_->effects.staticShip.size(), 10u);
+    EXPECT_GE(data_->effects.staticModules.size(), 15u);
+    for (const auto& fx : data_->effects.staticModules) {
+        EXPECT_NE(fx->Attribute, acUnknown) << fx->SkillName;
+        EXPECT_NE(fx->Value, 0) << fx->SkillName;
+        EXPECT_FALSE(fx->AffectedModules.empty()) << fx->SkillName;
+    }
+    for (const auto& fx : data_->effects.staticShip)
+        EXPECT_NE(fx->Value, 0) << fx->SkillName;
+    for (const auto& s : data_->ships) {
+        for (const auto& fx : s.object->shipTypeEffects) {
+            if (fx->WeaponClass != kWeaponNone) {
+                EXPECT_FALSE(fx->AffectedModules.empty()) << s.object->typeName << " " << fx->TypeName;
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace kh

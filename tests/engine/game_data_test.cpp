@@ -41,11 +41,12 @@ TEST(LoadSteps, LoadTheFixtureFolder)
     SteppingClock clock;
     RunDataLoadSteps(data, AppPaths(folder.Path()), r, clock);
     EXPECT_TRUE(r.critical.empty()) << r.critical.front();
-    EXPECT_EQ(r.status,
-              (std::vector<std::string>{"loading master", "loading modules", "loading skills", "loading ships"}));
+    EXPECT_EQ(r.status, (std::vector<std::string>{"loading master", "loading modules", "loading skills",
+                                                  "loading ships", "loading effects data", "linking effects"}));
     EXPECT_EQ(r.log,
               (std::vector<std::string>{"master load in 01.500", "modules load in 01.500", "skills load in 01.500",
-                                        "ships load in 01.500", "moduleTemplates load in 01.500"}));
+                                        "ships load in 01.500", "moduleTemplates load in 01.500", "FX load in 01.500",
+                                        "FX linked in 01.500"}));
     EXPECT_GT(r.progress, 6);
     EXPECT_EQ(data.modules.Count(), 6u);
     EXPECT_EQ(data.skills.Count(), 6u);
@@ -85,7 +86,7 @@ TEST(LoadSteps, MissingAndDamagedFilesAreReportedAndLoadingGoesOn)
     EXPECT_EQ(data.modules.Count(), 6u);
     EXPECT_EQ(data.ships.Count(), 0u);
     EXPECT_EQ(data.skills.Count(), 6u);
-    EXPECT_EQ(r.log.size(), 5u);
+    EXPECT_EQ(r.log.size(), 7u);
 }
 
 TEST(LoadSteps, UnwritableReportsDoNotStopLoading)
@@ -192,6 +193,92 @@ TEST(Config, WriteKeepsWhatItDoesNotOwn)
     c.Write(ini, false, {10, 20, 300, 400});
     EXPECT_EQ(ini.ReadString("layout", "windowstate", ""), "normal");
     EXPECT_EQ(ReadWindowPlacement(ini).rect, (TWindowRect{10, 20, 300, 400}));
+}
+
+} // namespace
+} // namespace kh
+
+namespace kh {
+namespace {
+
+TEST(SkillEffects, ReadsTheFileAndReportsUnknownNames)
+{
+    test::ProgramFolder folder;
+    TGameData data;
+    Recorder r;
+    RunDataLoadSteps(data, AppPaths(folder.Path()), r, SystemClock::Instance());
+    const TEffects& fx = data.effects;
+    EXPECT_EQ(fx.version, 2);
+    ASSERT_EQ(fx.staticShip.size(), 1u);
+    ASSERT_EQ(fx.staticModules.size(), 3u);
+    ASSERT_EQ(fx.dynamicModules.size(), 1u);
+    EXPECT_EQ(fx.staticShip[0]->Attribute, acArmorHP);
+    EXPECT_EQ(fx.staticShip[0]->Value, 5);
+    EXPECT_EQ(fx.staticShip[0]->Scope, esStaticShip);
+    const TEffect& cpu = *fx.staticModules[0];
+    EXPECT_EQ(cpu.Attribute, acCpuNeed); // CPUNEED in any case
+    EXPECT_EQ(cpu.Value, 5);             // skillBonus before attribute and operator is fine
+    EXPECT_FALSE(cpu.IsAbsolute);
+    EXPECT_EQ(cpu.AffectedText, "module: *blaster*<br>module type: hybrid<br>modules requiring current skill<br>"
+                                "category: Advanced Hybrid<br>UNKNOWN: x");
+    std::vector<std::string> affected;
+    for (const TModule* m : cpu.AffectedModules)
+        affected.push_back(m->typeName);
+    // The blaster by name, by type and by skill (once each), the charge by its category.
+    EXPECT_EQ(affected,
+              (std::vector<std::string>{"Light Ion Blaster I", "Light Ion Blaster I", "Civilian Gatling Railgun",
+                                        "Light Ion Blaster I", "Antimatter Charge S"}));
+    EXPECT_EQ(fx.staticModules[1]->Value, 0); // a bonus the skill does not have
+    EXPECT_TRUE(fx.staticModules[1]->IsAbsolute);
+    EXPECT_EQ(fx.staticModules[2]->AffectedModules.size(), 1u); // "Miner I" exactly
+    EXPECT_EQ(fx.unknownNames, (std::vector<std::string>{"<weird>", "turretSpeed"}));
+    const std::string report = test::ReadAll(folder.Data("attrList.txt"));
+    EXPECT_EQ(report.rfind("This auto-generated file contains a list of all attribute tag values that Keelhaven v", 0),
+              0u);
+    EXPECT_NE(report.find("\r\n \r\ncpuOutput\r\npowerOutput\r\n"), std::string::npos);
+    EXPECT_NE(report.find("currently unknown to Keelhaven:\r\n \r\n<weird>\r\nturretSpeed\r\n\r\n"), std::string::npos);
+
+    // Ship-type effects link to the weapons of their kind and size.
+    const TShip* inc = data.ships.FindByName("Incursus");
+    ASSERT_NE(inc, nullptr);
+    EXPECT_EQ(inc->shipTypeEffects[0]->TypeName, "RoF_Hybrid_S");
+    // The blaster has no charge size in the fixture, so only a rate-of-fire effect without size
+    // would link to it.
+    EXPECT_TRUE(inc->shipTypeEffects[0]->AffectedModules.empty());
+}
+
+TEST(SkillEffects, LinkingRules)
+{
+    TModuleList modules;
+    modules.Load("<m><type><typeName>Small Blaster</typeName><bonus><chargeGroup>Hybrid Ammo</chargeGroup>"
+                 "<chargeSize>Small</chargeSize></bonus></type>"
+                 "<type><typeName>Large Blaster</typeName><bonus><chargeGroup>Hybrid Ammo</chargeGroup>"
+                 "<chargeSize>Large</chargeSize></bonus></type>"
+                 "<type><typeName>Booster</typeName><bonus><shieldBonus>20</shieldBonus></bonus></type>"
+                 "<type><typeName>Miner</typeName><bonus><miningAmount>40</miningAmount></bonus></type></m>");
+    for (const auto& e : modules)
+        TMasterProcessor::DeriveWeaponClass(*e.object);
+    TShipList ships;
+    ships.Load("<s><type><typeName>S</typeName></type></s>",
+               "<e><ship><name>S</name><effect><type>RoF_Hybrid_L</type></effect><effect><type>dmg_Hybrid</type>"
+               "</effect><effect><type>RoF_Hybrid</type></effect><effect><type>shieldBoost</type></effect>"
+               "<effect><type>cap_Miner_S</type></effect></ship></e>");
+    TEffects fx;
+    fx.modules = &modules;
+    fx.ships = &ships;
+    LinkShipEffects(fx);
+    auto names = [](const TEffect& e) {
+        std::string s;
+        for (const TModule* m : e.AffectedModules)
+            s += m->typeName + ";";
+        return s;
+    };
+    const auto& list = ships.Object(0)->shipTypeEffects;
+    EXPECT_EQ(names(*list[0]), "Large Blaster;");
+    EXPECT_EQ(names(*list[1]), "");
+    EXPECT_EQ(names(*list[2]), "Small Blaster;Large Blaster;");
+    EXPECT_EQ(names(*list[3]), "Booster;");
+    EXPECT_EQ(names(*list[4]), "Miner;");
 }
 
 } // namespace

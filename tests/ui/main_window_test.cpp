@@ -50,10 +50,10 @@ TEST_F(MainWindowTest, StartsOnAProgramFolderAndSavesSettingsWhenClosed)
     EXPECT_EQ(status->text(), "done");
     EXPECT_EQ(window.findChild<QTabWidget*>("PageControl")->currentIndex(), 1);
     EXPECT_EQ(window.Data().ships.Count(), 2u);
-    EXPECT_EQ(window.Log().Lines().size(), 5u);
+    EXPECT_EQ(window.Log().Lines().size(), 7u);
     std::string log = test::ReadAll(folder / "keelhaven.log");
     EXPECT_NE(log.find(" moduleTemplates load in "), std::string::npos);
-    EXPECT_LT(log.find("moduleTemplates load in"), log.find("master load in")); // newest first
+    EXPECT_LT(log.find("FX linked in"), log.find("master load in")); // newest first
     EXPECT_TRUE(fs::exists(folder / "bonus.txt"));
     EXPECT_TRUE(fs::exists(folder / "missed_modules.txt"));
     EXPECT_TRUE(fs::exists(folder / "missed_ships.txt"));

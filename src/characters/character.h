@@ -1,0 +1,137 @@
+#pragma once
+
+#include "common/clock.h"
+#include "common/keyed_list.h"
+#include "data/module.h"
+#include "data/ship.h"
+#include "data/skills.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace kh {
+
+class TCharacter;
+class TAccount;
+
+// The five attributes, in the order the character files give them.
+struct TAttributes
+{
+    int32_t intelligence = 0;
+    int32_t willpower = 0;
+    int32_t perception = 0;
+    int32_t charisma = 0;
+    int32_t memory = 0;
+
+    // The attribute a kind selects; -1 for "none".
+    int32_t Get(TAttributeKind kind) const;
+};
+
+// Skill points a level needs: 250 x rank x 2^(2.5 (level - 1)), rounded; 0 for level <= 0.
+int32_t SkillPointsForLevel(int level, int rank);
+
+// One skill as a character has it (also a planned queue entry).
+class TSkill
+{
+public:
+    const TBaseSkill* base = nullptr;
+    int32_t skillPoints = 0;
+    TCharacter* character = nullptr;
+    int32_t fromLevel = -1;
+    int32_t toLevel = -1;
+
+    // -1 without a base skill, else 0..5.
+    int Level() const;
+    // Points of a level (-1: the current level) at this skill's rank.
+    int32_t SkillPointsFor(int level) const;
+    std::string BaseName() const;
+};
+
+// A character's skills, keyed by skill name (case-insensitive).
+class TSkillSet : public TKeyedList<TSkill>
+{
+public:
+    TCharacter* character = nullptr;
+    const TBaseSkillSet* baseSkills = nullptr;
+
+    TSkill* FindSkill(std::string_view name) const;
+    // Adds (or, without forceNew, updates) the skill of a known skill type; none when unknown.
+    TSkill* AddSkill(std::string_view name, int32_t skillPoints, bool forceNew = false);
+};
+
+struct TRequirementCheck
+{
+    bool allMet = false;
+    bool anyMet = false;
+};
+
+// A pilot: attributes, implants, trained skills and the skill in training.
+class TCharacter
+{
+public:
+    explicit TCharacter(const TBaseSkillSet& baseSkills, const Clock& clock = SystemClock::Instance());
+    TCharacter(const TCharacter&) = delete;
+    TCharacter& operator=(const TCharacter&) = delete;
+
+    TSkill* trainingSkill = nullptr;
+    std::string name;
+    std::string race, bloodline, gender, corporationName;
+    TAttributes implants;
+    TAttributes baseAttributes;
+    TSkillSet skills;
+    TAccount* account = nullptr;
+    int64_t balance = 0;
+    int32_t totalSP = 0;
+    int32_t characterID = 0;
+    TDateTime lastUpdate = 0;
+    std::string sheetFile, trainingFile;
+    int32_t trainingToLevel = 0;
+    bool visible = true;
+    std::string trainingEndText;
+    TDateTime trainingEnd = 0;
+    int32_t implantCacheTime = -1, sheetCacheTime = -1, trainingCacheTime = -1;
+    TDateTime manualImplantExpiration = -1;
+    bool valid = true;
+    std::string portraitFile;
+
+    int SkillLevel(std::string_view skillName) const;
+    int LearningLevel() const;
+    TAttributes EffectiveAttributes() const;
+    // Whether the skill is trained to at least `level`; `found` gets the level (0 when absent).
+    bool HasSkillAt(std::string_view skillName, int level, int* found = nullptr) const;
+
+    // Seconds to train from `fromSP` to `toLevel`; -1 when the rate is undefined.
+    double TrainingSeconds(const TSkill& skill, double fromSP, int toLevel, int learning,
+                           const TAttributes& attrs) const;
+    // Points the skill has when `seconds` remain until it reaches `level`; -1 when undefined.
+    int64_t SkillPointsAt(const TSkill& skill, int learning, const TAttributes& attrs, int level, double seconds) const;
+    double SecondsToLevel(const TSkill& skill, int target) const;
+    void SetTraining(std::string_view skillName);
+    void SetTrainingEnd(std::string_view text, int toLevel);
+    int64_t CurrentTrainingSP() const;
+    int64_t TotalSkillPoints() const;
+
+    TRequirementCheck CanFly(const TShip* ship) const;
+    TRequirementCheck CanUse(const TModule* module) const;
+
+    const Clock& clock() const { return clock_; }
+
+private:
+    const Clock& clock_;
+};
+
+// Whole part of (a - 2) x f == a gives a - 2, else (a - 1), else a: the value before learning.
+int32_t UnlearnedAttribute(int32_t a, int learning);
+// Skill points per minute for attributes and a learning level; < 0 when undefined.
+double TrainingRate(const TBaseSkill& skill, const TAttributes& attrs, int learning);
+// Whole days x 86400 + hours x 3600 + minutes x 60 + seconds of a date-time.
+int64_t DateTimeSeconds(TDateTime dt);
+
+// A character with every skill type trained to one level (0 to 5), to see a fit at its best or
+// with no skills at all.
+std::unique_ptr<TCharacter> MakeAllSkillsCharacter(const TBaseSkillSet& baseSkills, int level,
+                                                   const Clock& clock = SystemClock::Instance());
+
+} // namespace kh

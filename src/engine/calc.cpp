@@ -1,0 +1,696 @@
+#include "engine/calc.h"
+
+#include "common/format.h"
+#include "common/numbers.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kh {
+
+namespace {
+
+bool Contains(const TEffectLog& log, const std::string& text)
+{
+    return std::any_of(log.begin(), log.end(), [&](const TLogLine& l) { return l.text == text; });
+}
+
+bool HasSlotLine(const TEffectLog& log, const void* slot)
+{
+    return slot && std::any_of(log.begin(), log.end(), [&](const TLogLine& l) { return l.slot == slot; });
+}
+
+bool InList(const TEffect& e, const TModule* module)
+{
+    return std::find(e.AffectedModules.begin(), e.AffectedModules.end(), module) != e.AffectedModules.end();
+}
+
+int TrainedLevel(const TCharacter* c, const std::string& skill, bool& has)
+{
+    const TSkill* s = c ? c->skills.FindSkill(skill) : nullptr;
+    has = s != nullptr;
+    return s ? std::max(0, s->Level()) : 0;
+}
+
+// The module-level change line of a code. The max target range template speaks of the ship;
+// as a module line it names the module and both values.
+std::string ModuleChangeLine(int code, const std::string& module, double oldV, double newV)
+{
+    const std::string o = FormatFloat("0.####", oldV);
+    const std::string n = FormatFloat("0.####", newV);
+    if (code == acMaxTargetRange)
+        return Format("increased max target range multiplier of %s from %s to %s", module, o, n);
+    return Format(ChangeText(code), module, o, n);
+}
+
+} // namespace
+
+double ModuleValue(const TEffects* effects, TShip* ship, const TCharacter* character, const TSlot* slot, bool log,
+                   double value, int code, const TModule* module)
+{
+    if (!character || IsUnset(value))
+        return value;
+    auto logLine = [&](const TEffect& e, int level, double oldV, double newV, bool flag) {
+        if (!ship || newV == oldV)
+            return;
+        const std::string line = Format("  %s %d: %s", e.SkillName, level,
+                                        ModuleChangeLine(code, module ? module->typeName : "", oldV, newV));
+        switch (e.Scope) {
+        case esDynamicModules:
+            if (flag && !HasSlotLine(ship->DynamicModuleLog, slot))
+                ship->DynamicModuleLog.push_back({line, slot});
+            break;
+        case esStaticModules:
+            if (flag && !Contains(ship->StaticModuleLog, line))
+                ship->StaticModuleLog.push_back({line, nullptr});
+            break;
+        case esShipType:
+            if (flag) {
+                if (!Contains(ship->ShipTypeLog, line))
+                    ship->ShipTypeLog.push_back({line, nullptr});
+            } else if (!Contains(ship->ShipTypeLog, line) && !HasSlotLine(ship->ShipTypeLog, slot)) {
+                ship->ShipTypeLog.push_back({line, slot});
+            }
+            break;
+        default:
+            break;
+        }
+    };
+    if (effects) {
+        for (const auto& e : effects->staticModules) {
+            if (e->Attribute != code || !InList(*e, module) || IsUnset(e->Value))
+                continue;
+            bool has = false;
+            const int trained = TrainedLevel(character, e->SkillName, has);
+            if (!e->NoSkill && !(has && trained > 0))
+                continue;
+            const int level = e->NoSkill ? 1 : trained;
+            const double old = value;
+            value = ApplyEffect(*e, level, value);
+            if (log)
+                logLine(*e, level, old, value, true);
+        }
+    }
+    if (ship) {
+        for (const auto& e : ship->shipTypeEffects) {
+            if (e->Attribute != code || !InList(*e, module) || IsUnset(e->Value))
+                continue;
+            bool has = false;
+            const int trained = TrainedLevel(character, e->SkillName, has);
+            if (!(has && trained > 0))
+                continue;
+            const int level = (e->WeaponClass == kWeaponMining && code == acCapacitorNeed) ? 1 : trained;
+            const double old = value;
+            value = ApplyEffect(*e, level, value);
+            logLine(*e, level, old, value, log);
+        }
+    }
+    return value;
+}
+
+namespace {
+
+double* ShipAttribute(TShip& s, int code)
+{
+    switch (code) {
+    case 0:
+        return &s.cpuOutput;
+    case 1:
+        return &s.powerOutput;
+    case 2:
+        return &s.shieldCapacity;
+    case 3:
+        return &s.capacitorCapacity;
+    case 4:
+        return &s.armorHP;
+    case 5:
+        return &s.hp;
+    case 6:
+        return &s.rechargeRate;
+    case 7:
+        return &s.shieldRechargeRate;
+    case 8:
+        return &s.maxVelocity;
+    case 9:
+        return &s.capacity;
+    case 10:
+        return &s.signatureRadius;
+    case 11:
+    case 13:
+        return &s.maxTargetRange;
+    case 12:
+        return &s.agility;
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+void ApplyShipEffect(TShip& ship, const TEffect& e, int level)
+{
+    TEffectLog& log = e.Scope == esStaticShip ? ship.StaticShipLog : ship.ShipTypeLog;
+    // An effect whose amount is not known changes nothing.
+    if (IsUnset(e.Value))
+        return;
+    if (double* attr = ShipAttribute(ship, e.Attribute)) {
+        const double old = *attr;
+        *attr = ApplyEffect(e, level, old);
+        log.push_back({Format("  %s %d: %s", e.SkillName, level,
+                              Format(ChangeText(e.Attribute), FormatFloat("0.##", old), FormatFloat("0.##", *attr))),
+                       nullptr});
+        return;
+    }
+    const bool armor = e.Attribute == acArmorResist;
+    if (!armor && (e.Attribute < acShieldEm || e.Attribute > acArmorExplosive))
+        return;
+    // Percent bonuses add level x amount percent; absolute ones level x amount (AddModifier
+    // reads values above 1 as percentages). Level 0 adds nothing.
+    const double a = level * e.EffectiveValue() / (e.IsAbsolute ? 1 : 100);
+    if (level <= 0 || a == 0)
+        return;
+    auto add = [&](TResistanceKind kind, const char* suffix) {
+        ship.PenaltyList(kind).AddModifier(nullptr, a);
+        log.push_back({Format("  %s %d: %s", e.SkillName, level, BonusText(e)) + suffix, nullptr});
+    };
+    switch (e.Attribute) {
+    case acArmorResist:
+        add(rkArmorEm, " (EM)");
+        add(rkArmorExplosive, " (Explosive)");
+        add(rkArmorKinetic, " (Kinetic)");
+        add(rkArmorThermal, " (Thermal)");
+        break;
+    case acShieldEm:
+        add(rkShieldEm, "");
+        break;
+    case acShieldThermal:
+        add(rkShieldThermal, "");
+        break;
+    case acShieldKinetic:
+        add(rkShieldKinetic, "");
+        break;
+    case acShieldExplosive:
+        add(rkShieldExplosive, "");
+        break;
+    case acArmorEm:
+        add(rkArmorEm, "");
+        break;
+    case acArmorThermal:
+        add(rkArmorThermal, "");
+        break;
+    case acArmorKinetic:
+        add(rkArmorKinetic, "");
+        break;
+    case acArmorExplosive:
+        add(rkArmorExplosive, "");
+        break;
+    default:
+        break;
+    }
+}
+
+void ApplyStaticShipEffects(const TEffects* effects, const TCharacter* character, TShip& ship)
+{
+    if (!character || !effects)
+        return;
+    for (const auto& e : effects->staticShip) {
+        bool has = false;
+        const int level = TrainedLevel(character, e->SkillName, has);
+        if (has)
+            ApplyShipEffect(ship, *e, level);
+    }
+}
+
+void ApplyShipTypeEffects(const TEffects*, const TCharacter* character, TShip& ship)
+{
+    if (!character)
+        return;
+    for (const auto& e : ship.shipTypeEffects) {
+        bool has = false;
+        const int level = TrainedLevel(character, e->SkillName, has);
+        if (has)
+            ApplyShipEffect(ship, *e, level);
+    }
+}
+
+namespace {
+
+double Value(const TSlot& s, TShip* ship, bool log, double v, int code)
+{
+    return ModuleValue(s.Effects, ship, s.Character, &s, log, v, code, s.Module);
+}
+
+void ChargeRule(const TSlot& s, TShip* ship, double& value, bool capacitor)
+{
+    const TModule* c = s.Charge;
+    if (!c || IsUnset(value))
+        return;
+    const double factor = capacitor ? c->capacitorNeedBonus : c->rangeBonus;
+    if (IsUnset(factor))
+        return;
+    const double old = value;
+    value *= factor;
+    if (!ship)
+        return;
+    const char* tmpl = capacitor ? (factor > 1 ? "  %s : increased capacitor use of %s from %s to %s"
+                                               : "  %s : decreased capacitor use of %s from %s to %s")
+                                 : (factor > 1 ? "  %s : increased range of %s from %s to %s"
+                                               : "  %s : decreased range of %s from %s to %s");
+    const std::string line = Format(tmpl, c->typeName, s.Module ? s.Module->typeName : "", FormatFloat("#.##", old),
+                                    FormatFloat("#.##", value));
+    if (!Contains(ship->ChargeLog, line))
+        ship->ChargeLog.push_back({line, nullptr});
+}
+
+} // namespace
+
+double CpuNeed(const TSlot& s, TShip* ship)
+{
+    return s.Module ? Value(s, ship, false, s.Module->cpu, acCpuNeed) : kUnset;
+}
+
+double PowerNeed(const TSlot& s, TShip* ship)
+{
+    return s.Module ? Value(s, ship, false, s.Module->power, acPowerNeed) : kUnset;
+}
+
+double CapacitorNeed(const TSlot& s, TShip* ship)
+{
+    if (!s.Module || IsUnset(s.Module->capacitorNeed))
+        return kUnset;
+    double v = Value(s, ship, false, s.Module->capacitorNeed, acCapacitorNeed);
+    ChargeRule(s, ship, v, true);
+    return v;
+}
+
+double MaxRange(const TSlot& s, TShip* ship)
+{
+    if (!s.Module || IsUnset(s.Module->maxRange))
+        return kUnset;
+    double v = Value(s, ship, false, s.Module->maxRange, acOptimalRange);
+    ChargeRule(s, ship, v, false);
+    return v;
+}
+
+double SpeedFactor(const TSlot& s, TShip* ship)
+{
+    return s.Module ? Value(s, ship, false, s.Module->speedFactor, acSpeedBoost) : kUnset;
+}
+
+double CycleTime(const TSlot& s, TShip* ship)
+{
+    const TModule* m = s.Module;
+    if (!m)
+        return kUnset;
+    double v;
+    if (!s.Character) {
+        v = !IsUnset(m->duration) ? m->duration : m->speed;
+    } else if (m->WeaponClass == kWeaponMining) {
+        v = Value(s, ship, true, m->duration, acRateOfFire);
+    } else if (m->WeaponClass == kWeaponLauncher) {
+        v = Value(s, ship, true, m->speed, acDuration);
+    } else if (!IsUnset(m->duration)) {
+        v = Value(s, ship, true, m->duration, acDuration);
+    } else {
+        v = Value(s, ship, false, m->speed, acRateOfFire);
+    }
+    return IsUnset(v) ? kUnset : RoundHalfEven(v);
+}
+
+namespace {
+
+bool Set(double v)
+{
+    return !IsUnset(v);
+}
+void Mul(double& target, double f)
+{
+    if (Set(target) && Set(f))
+        target *= f;
+}
+void Add(double& target, double v)
+{
+    if (Set(target) && Set(v))
+        target += v;
+}
+
+} // namespace
+
+void ApplyModule(TSlot& slot, TShip& s)
+{
+    const TModule& m = *slot.Module;
+    if (m.hardpoint == kHardpointTurret && Set(s.turretSlotsLeft))
+        s.turretSlotsLeft -= 1;
+    else if (m.hardpoint == kHardpointLauncher && Set(s.launcherSlotsLeft))
+        s.launcherSlotsLeft -= 1;
+    if (Set(m.cpu))
+        Add(s.cpuUsed, Value(slot, &s, true, m.cpu, acCpuNeed));
+    Mul(s.cpuOutput, m.cpuMultiplier);
+    if (Set(m.power))
+        Add(s.powerUsed, Value(slot, &s, true, m.power, acPowerNeed));
+    Add(s.powerOutput, m.powerIncrease);
+    Mul(s.powerOutput, m.powerOutputMultiplier);
+    Add(s.powerOutput, m.powerOutputBonus);
+    Add(s.capacitorCapacity, m.capacitorBonus);
+    Mul(s.capacitorCapacity, m.capacitorCapacityMultiplier);
+    Mul(s.rechargeRate, m.capacitorRechargeRateMultiplier);
+    Mul(s.armorHP, m.armorHPMultiplier);
+    Add(s.armorHP, m.armorHpBonus);
+    Mul(s.shieldCapacity, m.shieldCapacityMultiplier);
+    if (Set(m.capacityBonus))
+        Add(s.shieldCapacity, Value(slot, &s, true, m.capacityBonus, acShieldBoost));
+    Mul(s.shieldRechargeRate, m.shieldRechargeRateMultiplier);
+    Mul(s.maxVelocity, m.maxVelocityMultiplier);
+    Add(s.maxVelocity, m.speedBonus);
+    Add(s.maxVelocity, m.velocityBonus);
+    Mul(s.maxVelocity, m.maxVelocityBonus);
+    Mul(s.agility, m.agilityMultiplier);
+    Mul(s.capacity, m.cargoCapacityMultiplier);
+    Add(s.maxLockedTargets, m.maxLockedTargetsBonus);
+    if (Set(m.maxTargetRangeMultiplier))
+        Mul(s.maxTargetRange, Value(slot, &s, true, m.maxTargetRangeMultiplier, acMaxTargetRange));
+    Mul(s.scanResolution, m.scanResolutionMultiplier);
+    Mul(s.hp, m.structureHPMultiplier);
+    if (!Set(m.duration)) {
+        const uint8_t layer = m.ResistanceLayer();
+        if (layer != kResistanceNone) {
+            const bool armor = layer == kResistanceArmor;
+            const std::pair<double, TResistanceKind> reductions[] = {
+                {m.thermalDamageResonanceMultiplier, armor ? rkArmorThermal : rkShieldThermal},
+                {m.kineticDamageResonanceMultiplier, armor ? rkArmorKinetic : rkShieldKinetic},
+                {m.explosiveDamageResonanceMultiplier, armor ? rkArmorExplosive : rkShieldExplosive},
+                {m.emDamageResonanceMultiplier, armor ? rkArmorEm : rkShieldEm},
+            };
+            for (const auto& [reduction, kind] : reductions)
+                if (Set(reduction) && reduction > 0)
+                    s.PenaltyList(kind).AddModifier(&m, reduction);
+        }
+    }
+    s.velocityNow = s.maxVelocity;
+    s.shieldNow = s.shieldCapacity;
+}
+
+void LogModuleValues(TSlot& slot, TShip& s)
+{
+    const TModule& m = *slot.Module;
+    const std::pair<double, int> values[] = {
+        {m.maxRange, acOptimalRange},
+        {m.duration, acRateOfFire},
+        {m.speed, acRateOfFire},
+        {m.duration, acDuration},
+        {m.miningAmount, acMiningAmount},
+        {m.trackingSpeed, acTrackingSpeed},
+        {m.speedFactor, acSpeedBoost},
+        {m.speed, acDuration},
+        {m.capacitorNeed, acCapacitorNeed},
+    };
+    for (const auto& [v, code] : values)
+        (void)Value(slot, &s, true, v, code);
+    (void)CapacitorNeed(slot, &s);
+    (void)MaxRange(slot, &s);
+}
+
+void ComputeShip(TShip& ship, const TShip* type, const TCharacter* character, const TEffects* effects,
+                 std::array<std::array<TSlot, kSlotsPerRow>, kSlotRows>& slots)
+{
+    ship.Assign(type);
+    for (auto& row : slots) {
+        for (TSlot& slot : row) {
+            slot.Character = character;
+            slot.Effects = effects;
+            if (slot.Module && slot.Active) {
+                ApplyModule(slot, ship);
+                LogModuleValues(slot, ship);
+            }
+        }
+    }
+    ApplyStaticShipEffects(effects, character, ship);
+    ApplyShipTypeEffects(effects, character, ship);
+}
+
+TShipLabels ShowShip(TShip& s, const Clock& clock)
+{
+    TShipLabels l;
+    auto f = [](const char* pat, double v) { return IsUnset(v) ? std::string() : FormatFloat(pat, v); };
+    l.hull = f("0.#", s.hp) + " HP";
+    l.power = Format("%s/%s", f("0.#", s.powerUsed), f("0.#", s.powerOutput));
+    l.powerOver = Set(s.powerOutput) && s.powerUsed > s.powerOutput;
+    l.cpu = Format("%s/%s", f("0.#", s.cpuUsed), f("0.#", s.cpuOutput));
+    l.cpuOver = Set(s.cpuOutput) && s.cpuUsed > s.cpuOutput;
+    l.shield = f("0.#", s.shieldCapacity) + " HP";
+    l.armor = f("0.#", s.armorHP) + " HP";
+    l.velocity = f("0.#", s.maxVelocity) + " m/sec";
+    l.drones = f("0.#", s.droneCapacity) + " m3";
+    l.capacitor = f("0.#", s.CapNow(clock));
+    l.cargo = f("0.#", s.capacity) + " m3";
+    l.turrets = f("0", s.turretSlotsLeft);
+    l.launchers = f("0", s.launcherSlotsLeft);
+    l.recharge = "(" + f("0", Set(s.rechargeRate) ? s.rechargeRate / 1000 : kUnset) + " sec)";
+    l.shieldRecharge = f("0", Set(s.shieldRechargeRate) ? s.shieldRechargeRate / 1000 : kUnset) + " sec";
+    l.maxLockedTargets = f("0", s.maxLockedTargets);
+    l.scanResolution = f("0", s.scanResolution) + " mm";
+    l.maxTargetRange = f("0", s.maxTargetRange) + " m";
+    auto res = [&](TResistanceKind k) {
+        return IsUnset(s.BaseResonance(k)) ? std::string() : FormatFloat("0.00", s.ResonanceNow(k) * 100) + " %";
+    };
+    l.shieldEm = res(rkShieldEm);
+    l.shieldThermal = res(rkShieldThermal);
+    l.shieldKinetic = res(rkShieldKinetic);
+    l.shieldExplosive = res(rkShieldExplosive);
+    l.armorEm = res(rkArmorEm);
+    l.armorThermal = res(rkArmorThermal);
+    l.armorKinetic = res(rkArmorKinetic);
+    l.armorExplosive = res(rkArmorExplosive);
+    auto gauge = [](double output, double used, int& max, int& pos, std::string& text) {
+        max = Set(output) ? static_cast<int>(std::trunc(output)) : 0;
+        pos = Set(output) ? std::max(0, static_cast<int>(std::trunc(output - used))) : 0;
+        const int pct = max > 0 ? static_cast<int>(std::trunc(100.0 * pos / max)) : 0;
+        text = Format("%d%%", pct);
+    };
+    gauge(s.powerOutput, s.powerUsed, l.powerGaugeMax, l.powerGaugePos, l.powerGaugeText);
+    gauge(s.cpuOutput, s.cpuUsed, l.cpuGaugeMax, l.cpuGaugePos, l.cpuGaugeText);
+    return l;
+}
+
+std::vector<TPropertyRow> ShowModuleProperties(const TModule* item, const TCharacter* character, const TSlot* slot,
+                                               const TShip& displayShip)
+{
+    std::vector<TPropertyRow> rows;
+    if (!item)
+        return rows;
+    // Work on a scratch copy so that the display ship's effect logs stay as they are.
+    TShip scratch(displayShip.CapOrigin);
+    scratch.Assign(&displayShip);
+    TSlot probe;
+    if (slot) {
+        probe.Charge = slot->Charge;
+        probe.Effects = slot->Effects;
+        probe.SlotType = slot->SlotType;
+        probe.SlotNr = slot->SlotNr;
+    }
+    probe.Module = item;
+    probe.Character = character;
+    auto value = [&](double v, int code) {
+        return ModuleValue(probe.Effects, &scratch, character, &probe, false, v, code, item);
+    };
+
+    enum Kind
+    {
+        Plain,
+        NeutralOne,
+        NeutralZero,
+        Modified
+    };
+    struct Row
+    {
+        const char* name;
+        Kind kind;
+        double own;
+        double computed;
+    };
+    auto row = [&](const Row& r) {
+        if (IsUnset(r.own) && r.kind != Modified)
+            return;
+        switch (r.kind) {
+        case Plain:
+            rows.push_back({r.name, FormatFloat("0.###", r.own)});
+            break;
+        case NeutralOne:
+            if (r.own != 1)
+                rows.push_back({r.name, FormatFloat("0.###", r.own)});
+            break;
+        case NeutralZero:
+            if (r.own != 0)
+                rows.push_back({r.name, FormatFloat("0.###", r.own)});
+            break;
+        case Modified:
+            if (!IsUnset(r.computed))
+                rows.push_back(
+                    {std::string(r.name) + (r.computed != r.own ? "*" : ""), FormatFloat("0.###", r.computed)});
+            break;
+        }
+    };
+    const TModule& m = *item;
+    const bool mining = m.WeaponClass == kWeaponMining;
+    const bool launcher = m.WeaponClass == kWeaponLauncher;
+    const std::vector<Row> list = {
+        {"thermalDamageResonanceMultiplier", NeutralOne, m.thermalDamageResonanceMultiplier, 0},
+        {"kineticDamageResonanceMultiplier", NeutralOne, m.kineticDamageResonanceMultiplier, 0},
+        {"explosiveDamageResonanceMultiplier", NeutralOne, m.explosiveDamageResonanceMultiplier, 0},
+        {"emDamageResonanceMultiplier", NeutralOne, m.emDamageResonanceMultiplier, 0},
+        {"armorHPMultiplier", NeutralOne, m.armorHPMultiplier, 0},
+        {"chargeRate", Plain, m.chargeRate, 0},
+        {"duration", Modified, m.duration, value(m.duration, mining ? acRateOfFire : acDuration)},
+        {"speed", Modified, m.speed, value(m.speed, launcher ? acDuration : acRateOfFire)},
+        {"techLevel", Plain, m.techLevel, 0},
+        {"chargeGroup1", Plain, m.chargeGroup1, 0},
+        {"cpuMultiplier", NeutralOne, m.cpuMultiplier, 0},
+        {"hpFactor", Plain, m.hpFactor, 0},
+        {"trackingSpeedMultiplier", NeutralOne, m.trackingSpeedMultiplier, 0},
+        {"maxVelocityMultiplier", NeutralOne, m.maxVelocityMultiplier, 0},
+        {"entityCruiseSpeedMultiplier", NeutralOne, m.entityCruiseSpeedMultiplier, 0},
+        {"max range", Modified, m.maxRange, MaxRange(probe, &scratch)},
+        {"targetModule", Plain, m.targetModule, 0},
+        {"damageMultiplier", NeutralOne, m.damageMultiplier, 0},
+        {"ammoLoaded", Plain, m.ammoLoaded, 0},
+        {"falloff", Plain, m.falloff, 0},
+        {"trackingSpeed", Modified, m.trackingSpeed, value(m.trackingSpeed, acTrackingSpeed)},
+        {"optimalSigRadius", Plain, m.optimalSigRadius, 0},
+        {"capacitorNeed", Modified, m.capacitorNeed, CapacitorNeed(probe, &scratch)},
+        {"speedFactor", Modified, m.speedFactor, SpeedFactor(probe, &scratch)},
+        {"speedBoostFactor", Plain, m.speedBoostFactor, 0},
+        {"speedBoostFactorCalc", Plain, m.speedBoostFactorCalc, 0},
+        {"speedBoostFactorCalc2", Plain, m.speedBoostFactorCalc2, 0},
+        {"power", Modified, m.power, value(m.power, acPowerNeed)},
+        {"cpu", Modified, m.cpu, value(m.cpu, acCpuNeed)},
+    };
+    for (const Row& r : list)
+        row(r);
+    // The rest are plain or neutral rows in their fixed order.
+    static const std::vector<std::pair<const char*, Kind>> rest = {
+        {"shieldCapacityMultiplier", NeutralOne},
+        {"capacitorCapacityMultiplier", NeutralOne},
+        {"signatureRadiusBonus", Plain},
+        {"decloakFieldRange", Plain},
+        {"warpScrambleStrength", Plain},
+        {"velocityBonus", Plain},
+        {"armorHpBonus", Plain},
+        {"armorDamageAmount", Plain},
+        {"targetHostileRange", Plain},
+        {"maxLockedTargetsBonus", NeutralZero},
+        {"powerOutputBonus", Plain},
+        {"powerIncrease", Plain},
+        {"speedMultiplier", NeutralOne},
+        {"missileDamageMultiplierBonus", Plain},
+        {"maxFlightTimeBonus", Plain},
+        {"capacity", Plain},
+        {"capacitorBonus", Plain},
+        {"capacitorRechargeRateMultiplier", NeutralOne},
+        {"cargoScanRange", Plain},
+        {"maxVelocityBonus", Plain},
+        {"canWarpWhileCloaked", Plain},
+        {"cloakingTargetingDelay", Plain},
+        {"scanResolutionMultiplier", NeutralOne},
+        {"moduleReactivationDelay", Plain},
+        {"agilityMultiplier", NeutralOne},
+        {"speedBonus", Plain},
+        {"cargoCapacityMultiplier", NeutralOne},
+        {"structureHPMultiplier", NeutralOne},
+        {"droneCapacityBonus", Plain},
+        {"maxTargetRangeMultiplier", NeutralOne},
+        {"scanSpeedMultiplier", NeutralOne},
+        {"maxRangeMultiplier", NeutralOne},
+        {"scanGravimetricStrengthBonus", Plain},
+        {"scanLadarStrengthBonus", Plain},
+        {"scanMagnetometricStrengthBonus", Plain},
+        {"scanRadarStrengthBonus", Plain},
+        {"ecmBurstRange", Plain},
+        {"scanRadarStrength", Plain},
+        {"scanLadarStrength", Plain},
+        {"scanMagnetometricStrength", Plain},
+        {"scanGravimetricStrength", Plain},
+        {"energyDestabilizationAmount", Plain},
+        {"energyDestabilizationRange", Plain},
+        {"powerTransferAmount", Plain},
+        {"powerTransferRange", Plain},
+        {"slots", Plain},
+        {"chargeGroup2", Plain},
+        {"structureDamageAmount", Plain},
+        {"accuracyBonus", Plain},
+        {"warpScrambleRange", Plain},
+        {"miningAmount", Modified},
+        {"targetGroup", Plain},
+        {"damageCloudChance", Plain},
+        {"chargeGroup3", Plain},
+        {"chargeGroup4", Plain},
+        {"powerOutputMultiplier", NeutralOne},
+        {"shieldBoostMultiplier", NeutralOne},
+        {"shieldRechargeRateMultiplier", NeutralOne},
+        {"capBoostMultipler", NeutralOne},
+        {"durationMultiplier", NeutralOne},
+        {"capacityBonus", Plain},
+        {"shieldBonus", Plain},
+        {"shieldTransferRange", Plain},
+        {"shipScanRange", Plain},
+        {"shipScanFalloff", Plain},
+        {"empFieldRange", Plain},
+        {"emDamage", Plain},
+        {"explosiveDamage", Plain},
+        {"kineticDamage", Plain},
+        {"thermalDamage", Plain},
+        {"emDamageBonus", Plain},
+        {"explosiveDamageBonus", Plain},
+        {"kineticDamageBonus", Plain},
+        {"thermalDamageBonus", Plain},
+        {"areaOfEffectBonus", Plain},
+        {"surveyScanRange", Plain},
+        {"damageMultiplierBonus", Plain},
+        {"maxRangeBonus", Plain},
+        {"reqManufacturingSkillLevel", Plain},
+        {"reqManufacturingTool", Plain},
+        {"reqResearchTool", Plain},
+        {"reqResearchComponent", Plain},
+        {"reqManufacturingComponent2", Plain},
+        {"reqResearchComponetAmount", Plain},
+        {"reqManufacturingComponent1Amount", Plain},
+        {"reqManufacturingComponent2Amount", Plain},
+    };
+    for (const auto& [name, kind] : rest) {
+        const double own = m.*TModule::FindDoubleAttribute(name);
+        const double computed = kind == Modified ? value(own, acMiningAmount) : 0;
+        row({name, kind, own, computed});
+    }
+    return rows;
+}
+
+std::string ShowEffectLog(const TShip& ship, const TCharacter* character, int characterListEntries)
+{
+    std::string text;
+    auto section = [&](const TEffectLog& log, const std::string& heading) {
+        if (log.empty())
+            return;
+        text += heading + "\n";
+        for (const auto& l : log)
+            text += l.text + "\n";
+    };
+    if (character) {
+        section(ship.DynamicModuleLog, "dynamic modules");
+        section(ship.StaticModuleLog, "static modules");
+        section(ship.ChargeLog, "ammo and charges");
+        section(ship.ShipTypeLog, Format("ship type effects (%s)", ship.typeName));
+        section(ship.StaticShipLog, "static ship effects");
+    } else {
+        section(ship.ChargeLog, "ammo and charges");
+        text += "\n";
+        text += kNoCharacterEffects;
+        text += "\n";
+        if (characterListEntries < 2) {
+            text += "\n";
+            text += kImportHint;
+            text += "\n";
+        }
+    }
+    return text;
+}
+
+} // namespace kh

@@ -1,0 +1,224 @@
+#include "engine/setup_file.h"
+
+#include "common/file_io.h"
+#include "common/format.h"
+#include "common/numbers.h"
+#include "common/version.h"
+
+namespace kh {
+
+void TShipSetup::Clear()
+{
+    Slots.clear();
+    Name.clear();
+    Description.clear();
+    Author.clear();
+    Url.clear();
+    Parent = kNoNumber;
+    ShipID = kNoNumber;
+}
+
+TSTProcessor::TSTProcessor() : setup(new TShipSetup()) {}
+
+TSTProcessor::~TSTProcessor()
+{
+    if (ownsSetup) {
+        if (clearBeforeFree)
+            setup->Clear();
+        delete setup;
+    }
+}
+
+uint16_t TSTProcessor::ReadSetup(const std::filesystem::path& file)
+{
+    return ReadFromFile(file);
+}
+
+uint16_t TSTProcessor::ReadSetupText(std::string_view text)
+{
+    return ReadFromText(text);
+}
+
+void TSTProcessor::Interpret(const TNodeList& nodes)
+{
+    setup->Clear();
+    setup->Parent = 10;
+    TTempSlot* slot = nullptr;
+    std::unique_ptr<TCategory> category;
+    std::unique_ptr<TExternalLink> external;
+    std::unique_ptr<TURL> web;
+    auto has = [](std::string_view hay, std::string_view needle) { return hay.find(needle) != std::string_view::npos; };
+    for (const TElementNode& n : nodes) {
+        std::string_view p = n.path;
+        std::string_view name = n.name;
+        const std::string text(n.text);
+        if (has(p, "shipTemplate")) {
+            if (name == "shipID") {
+                setup->ShipID = StrToIntDef(text, -1);
+            } else if (name == "parent") {
+                setup->Parent = StrToIntDef(text, kNoNumber);
+            } else if (name == "description") {
+                setup->Description = text;
+            } else if (name == "url") {
+                setup->Url = text;
+            } else if (name == "name") {
+                setup->Name = text;
+            } else if (name == "author") {
+                setup->Author = text;
+            } else if (has(p, "slot\\")) {
+                if (name == "slotType") {
+                    TTempSlot s;
+                    s.SlotType = StrToIntDef(text, 3);
+                    s.ModuleID = -1;
+                    setup->Slots.push_back(s);
+                    slot = &setup->Slots.back();
+                } else if (!slot) {
+                    continue;
+                } else if (name == "slotNr") {
+                    slot->SlotNr = StrToIntDef(text, -1);
+                } else if (name == "slotActive") {
+                    slot->IsActive = text == "1";
+                } else if (name == "slotAutoRepeat") {
+                    slot->IsAutoRepeat = text == "1";
+                } else if (name == "slotModule") {
+                    slot->ModuleID = StrToIntDef(text, -1);
+                } else if (name == "slotCharge") {
+                    slot->ChargeID = StrToIntDef(text, -1);
+                }
+            }
+        } else if (has(p, "libraryCategories")) {
+            if (name == "name") {
+                if (category && OnCategory)
+                    OnCategory(std::move(category));
+                category = std::make_unique<TCategory>();
+                category->Name = text;
+            } else if (!category) {
+                continue;
+            } else if (name == "id") {
+                category->ID = StrToIntDef(text, kNoNumber);
+            } else if (name == "description") {
+                category->Description = text;
+            } else if (name == "parent") {
+                category->ParentID = StrToIntDef(text, kNoNumber);
+            }
+        } else if (has(p, "externalLinks\\")) {
+            if (name == "name") {
+                if (external && OnExternalLink)
+                    OnExternalLink(std::move(external));
+                external = std::make_unique<TExternalLink>();
+                external->Name = text;
+            } else if (external && name == "url") {
+                external->Url = text;
+            }
+        } else if (has(p, "webLinks\\")) {
+            if (name == "name") {
+                if (web && OnWebLink)
+                    OnWebLink(std::move(web));
+                web = std::make_unique<TURL>();
+                web->Name = text;
+                web->Parent = 20;
+            } else if (!web) {
+                continue;
+            } else if (name == "parent") {
+                web->Parent = StrToIntDef(text, kNoNumber);
+            } else if (name == "author") {
+                web->Author = text;
+            } else if (name == "description") {
+                web->Description = text;
+            } else if (name == "url") {
+                web->Url = text;
+            }
+        }
+    }
+    if (category && OnCategory)
+        OnCategory(std::move(category));
+    if (web && OnWebLink)
+        OnWebLink(std::move(web));
+    if (external && OnExternalLink)
+        OnExternalLink(std::move(external));
+}
+
+std::string SetupFileText(const TFit& fit)
+{
+    if (!fit.ActiveShip)
+        return {};
+    std::string out;
+    auto line = [&](const std::string& l) {
+        out += l;
+        out += "\r\n";
+    };
+    line("<!-- ship configuration data -->");
+    line("<?xml version=\"1.0\" encoding=\"iso-8859-1\" ?>");
+    line("<shipTemplate>");
+    line(Format("  <shipID>%d</shipID>", fit.ActiveShip->typeID));
+    for (const auto& row : fit.slots) {
+        for (const TSlot& s : row) {
+            if (!s.Enabled)
+                continue;
+            line("  <slot>");
+            line(Format("    <slotType>%d</slotType>", s.SlotType));
+            line(Format("    <slotNr>%d</slotNr>", s.SlotNr));
+            line(Format("    <slotActive>%d</slotActive>", s.Active ? 1 : 0));
+            if (s.Module) {
+                line(Format("    <slotModule>%d</slotModule>", s.Module->typeID));
+                line(Format("    <slotAutoRepeat>%d</slotAutoRepeat>", s.AutoRepeat ? 1 : 0));
+                if (s.Charge)
+                    line(Format("    <slotCharge>%d</slotCharge>", s.Charge->typeID));
+            }
+            line("  </slot>");
+        }
+    }
+    line(Format("  <description>%s</description>", ""));
+    line("</shipTemplate>");
+    line("<!-- generated by EVE Hullwright v" + GetVersionString("FileVersion") + " -->");
+    return out;
+}
+
+bool SaveSetupFile(TFit& fit, const std::filesystem::path& file, std::string* error)
+{
+    if (!fit.ActiveShip) {
+        if (error)
+            *error = std::string(kNoActiveShip);
+        return false;
+    }
+    if (!WriteFileAtomic(file, SetupFileText(fit), error))
+        return false;
+    fit.ActiveShip->modified = false;
+    return true;
+}
+
+bool ApplySetup(TFit& fit, const TShipSetup& setup, const TShipList& ships, const TModuleList& modules)
+{
+    if (!fit.SetShip(ships.FindByTypeID(setup.ShipID)))
+        return false;
+    if (!fit.ActiveShip)
+        return true;
+    for (const TTempSlot& r : setup.Slots) {
+        if (r.SlotType < 0 || r.SlotType > 2 || r.SlotNr < 1 || r.SlotNr > kSlotsPerRow)
+            continue;
+        TSlot& slot = fit.Slot(r.SlotType, r.SlotNr);
+        // A record for a slot the ship does not open would count without being shown.
+        if (!slot.Enabled)
+            continue;
+        SetModule(slot, r.ModuleID > 0 ? modules.FindByTypeID(r.ModuleID) : nullptr);
+        SetCharge(slot, r.ChargeID > 0 ? modules.FindByTypeID(r.ChargeID) : nullptr);
+        SetActive(slot, r.IsActive);
+        SetAutoRepeat(slot, r.IsAutoRepeat);
+    }
+    fit.ActiveShip->modified = false;
+    return true;
+}
+
+TLoadSetupResult LoadSetupFile(TFit& fit, const std::filesystem::path& file, const TShipList& ships,
+                               const TModuleList& modules)
+{
+    TLoadSetupResult result;
+    TSTProcessor reader;
+    reader.setup->ShipID = 0;
+    result.code = reader.ReadSetup(file);
+    result.complete = reader.LastError().empty();
+    result.applied = ApplySetup(fit, *reader.setup, ships, modules);
+    return result;
+}
+
+} // namespace kh

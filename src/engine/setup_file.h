@@ -1,0 +1,102 @@
+#pragma once
+
+#include "data/xml_records.h"
+#include "engine/fit.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kh {
+
+inline constexpr int32_t kNoNumber = -2147483647;
+
+class TDataObject
+{
+public:
+    virtual ~TDataObject() = default;
+    std::string Name;
+    std::string Description;
+    std::string Author;
+    int32_t Parent = kNoNumber;
+};
+
+// One slot record of a set-up file.
+struct TTempSlot
+{
+    int32_t SlotType = 0;
+    int32_t SlotNr = 0;
+    bool IsActive = false;
+    int32_t ModuleID = -1;
+    int32_t ChargeID = 0;
+    bool IsAutoRepeat = false;
+};
+
+class TShipSetup : public TDataObject
+{
+public:
+    std::vector<TTempSlot> Slots;
+    int32_t ShipID = 0;
+    std::string Url;
+    void Clear();
+};
+
+class TURL : public TDataObject
+{
+public:
+    std::string Url;
+};
+class TExternalLink : public TURL
+{};
+class TCategory : public TDataObject
+{
+public:
+    int32_t ID = kNoNumber;
+    int32_t ParentID = kNoNumber;
+};
+
+// Reads set-up files (and the library's categories and links).
+class TSTProcessor : public TXmlProcessor
+{
+public:
+    TSTProcessor();
+    ~TSTProcessor() override;
+
+    TShipSetup* setup;
+    bool ownsSetup = true;
+    bool clearBeforeFree = true;
+    std::function<void(std::unique_ptr<TURL>)> OnWebLink;
+    std::function<void(std::unique_ptr<TCategory>)> OnCategory;
+    std::function<void(std::unique_ptr<TExternalLink>)> OnExternalLink;
+
+    // 101 when the file does not exist; otherwise 0 after reading.
+    uint16_t ReadSetup(const std::filesystem::path& file);
+    uint16_t ReadSetupText(std::string_view text);
+
+protected:
+    void Interpret(const TNodeList& nodes) override;
+};
+
+// The text of a set-up file for the fit's active ship (empty without one).
+std::string SetupFileText(const TFit& fit);
+// Writes the active fit; false (with a reason) when there is no ship or the file cannot be
+// written. Saving clears the ship type's modified flag.
+bool SaveSetupFile(TFit& fit, const std::filesystem::path& file, std::string* error = nullptr);
+// Makes the fit what the set-up says; false when the save question was cancelled.
+bool ApplySetup(TFit& fit, const TShipSetup& setup, const TShipList& ships, const TModuleList& modules);
+
+struct TLoadSetupResult
+{
+    uint16_t code = 0;    // 0 or 101
+    bool complete = true; // false when the file could not be read to its end
+    bool applied = false; // false when the save question was cancelled
+};
+TLoadSetupResult LoadSetupFile(TFit& fit, const std::filesystem::path& file, const TShipList& ships,
+                               const TModuleList& modules);
+
+inline constexpr std::string_view kSaveQuestion = "do you want to save the current configuration?";
+inline constexpr std::string_view kNoActiveShip = "no active ship";
+
+} // namespace kh

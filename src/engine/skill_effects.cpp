@@ -1,0 +1,212 @@
+#include "engine/skill_effects.h"
+
+#include "common/file_io.h"
+#include "common/format.h"
+#include "common/numbers.h"
+#include "common/text.h"
+#include "common/version.h"
+
+#include <algorithm>
+
+namespace kh {
+
+const std::vector<std::pair<std::string_view, uint8_t>>& EffectTagTable()
+{
+    static const std::vector<std::pair<std::string_view, uint8_t>> table = {
+        {"cpuOutput", 0}, {"powerOutput", 1},  {"shieldCapacity", 2}, {"velocity", 8},        {"capacitorCapacity", 3},
+        {"armorHP", 4},   {"hullHP", 5},       {"agility", 12},       {"maxTargetRange", 13}, {"capacitorRecharge", 6},
+        {"cpuNeed", 14},  {"powerNeed", 15},   {"shieldRecharge", 7}, {"capacitorNeed", 16},  {"speedBoost", 31},
+        {"duration", 29}, {"minerAmount", 25},
+    };
+    return table;
+}
+
+std::string_view AttributeName(int code)
+{
+    return AttributeDisplayName(code);
+}
+
+void TFXProcessor::AddUnknown(std::string_view name)
+{
+    auto& list = effects_.unknownNames;
+    if (std::find(list.begin(), list.end(), name) == list.end())
+        list.emplace_back(name);
+}
+
+uint8_t TFXProcessor::TagCode(std::string_view tag)
+{
+    for (const auto& [name, code] : EffectTagTable())
+        if (SameText(name, tag))
+            return code;
+    AddUnknown(tag);
+    return acUnknown;
+}
+
+bool TFXProcessor::Matches(const TEffect& effect, std::string_view kindIn, const TModule& module,
+                           std::string_view textIn)
+{
+    const std::string kind = AsciiLowerCase(kindIn);
+    std::string text = AsciiLowerCase(textIn);
+    if (kind == "cat")
+        return effects_.modules && effects_.modules->MatchesMarketPath(module.groupID, text);
+    if (kind == "mod") {
+        const std::string name = AsciiLowerCase(module.typeName);
+        if (text.find('*') != std::string::npos) {
+            text.erase(std::remove(text.begin(), text.end(), '*'), text.end());
+            return !text.empty() && name.find(text) != std::string::npos;
+        }
+        return name == text;
+    }
+    if (kind == "modtype") {
+        int wanted = text == "miner"        ? kWeaponMining
+                     : text == "hybrid"     ? kWeaponHybrid
+                     : text == "laser"      ? kWeaponLaser
+                     : text == "projectile" ? kWeaponProjectile
+                     : text == "launcher"   ? kWeaponLauncher
+                                            : -1;
+        return wanted >= 0 && module.WeaponClass == wanted;
+    }
+    if (kind == "thisskill")
+        return HasRequirementNamed(module.requiredSkills, effect.SkillName);
+    AddUnknown("<" + kind + ">");
+    return false;
+}
+
+void TFXProcessor::Interpret(const TNodeList& nodes)
+{
+    TEffect* current = nullptr;
+    auto has = [](std::string_view hay, std::string_view needle) { return hay.find(needle) != std::string_view::npos; };
+    for (const TElementNode& n : nodes) {
+        std::string_view p = n.path;
+        std::string_view name = n.name;
+        if (name == "version") {
+            effects_.version = StrToIntDef(n.text, -1);
+            continue;
+        }
+        if (!(has(p, "staticShip") || has(p, "staticModules") || has(p, "dynamicModules")) || !has(p, "skill\\"))
+            continue;
+        if (name == "skillName") {
+            auto e = std::make_unique<TEffect>();
+            e->SkillName = std::string(n.text);
+            current = e.get();
+            if (has(p, "staticShip")) {
+                e->Scope = esStaticShip;
+                effects_.staticShip.push_back(std::move(e));
+            } else if (has(p, "staticModules")) {
+                e->Scope = esStaticModules;
+                effects_.staticModules.push_back(std::move(e));
+            } else {
+                e->Scope = esDynamicModules;
+                effects_.dynamicModules.push_back(std::move(e));
+            }
+            continue;
+        }
+        if (!current)
+            continue;
+        if (name == "skillBonus") {
+            current->Value = 0;
+            const TBaseSkill* skill =
+                effects_.baseSkills ? effects_.baseSkills->FindSkill(current->SkillName) : nullptr;
+            if (skill) {
+                for (const std::string& b : skill->bonuses) {
+                    size_t eq = b.find('=');
+                    if (SameText(std::string_view(b).substr(0, eq), n.text)) {
+                        current->Value = StrToIntDef(eq == std::string::npos ? "" : b.substr(eq + 1), 0);
+                        break;
+                    }
+                }
+            }
+        } else if (name == "attribute") {
+            current->Attribute = TagCode(n.text);
+        } else if (name == "operator") {
+            current->IsAbsolute = n.text != "%";
+        } else if (has(p, "modulesAffected\\")) {
+            if (!current->AffectedText.empty())
+                current->AffectedText += "<br>";
+            if (name == "cat")
+                current->AffectedText = Format("%scategory: %s", current->AffectedText, n.text);
+            else if (name == "mod")
+                current->AffectedText = Format("%smodule: %s", current->AffectedText, n.text);
+            else if (name == "modType")
+                current->AffectedText = Format("%smodule type: %s", current->AffectedText, n.text);
+            else if (name == "thisSkill")
+                current->AffectedText = Format("%smodules requiring current skill", current->AffectedText);
+            else
+                current->AffectedText = Format("%sUNKNOWN: %s", current->AffectedText, n.text);
+            const std::string kind = AsciiLowerCase(name);
+            if (kind != "cat" && kind != "mod" && kind != "modtype" && kind != "thisskill") {
+                AddUnknown("<" + kind + ">");
+            } else if (effects_.modules) {
+                for (const auto& e : *effects_.modules)
+                    if (Matches(*current, name, *e.object, n.text))
+                        current->AffectedModules.push_back(e.object);
+            }
+        }
+    }
+}
+
+std::string TFXProcessor::AttributeReport(std::string_view supportAddress) const
+{
+    std::string out;
+    auto line = [&](std::string_view l) {
+        out += l;
+        out += "\r\n";
+    };
+    line("This auto-generated file contains a list of all attribute tag values that Keelhaven v" +
+         GetVersionString("FileVersion") + " currently \"knows\".");
+    line("These values can be used in the skillEffects.xml file as <attribute> tag values for skills.");
+    line("If a required tag is not present in this list, it will need to be added in a new version of Keelhaven "
+         "before it will be sucessfully applied by the application. If this is the case, please report this in the "
+         "forum, or send a message to " +
+         std::string(supportAddress) + ".");
+    line(" ");
+    for (const auto& [name, code] : EffectTagTable())
+        line(name);
+    if (!effects_.unknownNames.empty()) {
+        line(" ");
+        line("The following section contains attribute values found in the skillEffects.xml data, which are "
+             "currently unknown to Keelhaven:");
+        line(" ");
+        for (const auto& n : effects_.unknownNames)
+            line(n);
+        line("");
+    }
+    return out;
+}
+
+uint16_t LoadEffects(TEffects& effects, const std::filesystem::path& file, const std::filesystem::path& reportFile,
+                     std::string_view supportAddress, bool* reportWritten)
+{
+    TFXProcessor reader(effects);
+    uint16_t r = reader.ReadFromFile(file);
+    if (r != kResultOk)
+        return r;
+    bool ok = WriteFileAtomic(reportFile, reader.AttributeReport(supportAddress));
+    if (reportWritten)
+        *reportWritten = ok;
+    return r;
+}
+
+void LinkShipEffects(TEffects& effects)
+{
+    if (!effects.ships || !effects.modules)
+        return;
+    for (const auto& s : *effects.ships) {
+        for (const auto& fx : s.object->shipTypeEffects) {
+            for (const auto& m : *effects.modules) {
+                const TModule& mod = *m.object;
+                bool link = false;
+                if (fx->WeaponClass == kWeaponNone)
+                    link = fx->Attribute == acShieldBoost && !IsUnset(mod.shieldBonus);
+                else if (mod.WeaponClass == fx->WeaponClass)
+                    link =
+                        fx->WeaponClass == kWeaponMining ||
+                        (fx->SizeClass == kSizeAny ? fx->Attribute == acRateOfFire : mod.chargeSize == fx->SizeClass);
+                if (link)
+                    fx->AffectedModules.push_back(&mod);
+            }
+        }
+    }
+}
+
+} // namespace kh
