@@ -30,7 +30,10 @@ constexpr const char* kUsage =
     "  ship NAME|TYPEID   every field of a ship type with its required skills and effects\n"
     "  module NAME|TYPEID every field of a module type\n"
     "  skill NAME         every field of a skill type with its prerequisites and bonuses\n"
-    "  template NAME      the modules a search template matches, in list order\n";
+    "  template NAME      the modules a search template matches, in list order\n"
+    "  fit SETUP.xml [--all-skills N] [--text]\n"
+    "                     the fitted ship's values, slots and effect log for a set-up file, with no\n"
+    "                     character or one that has every skill at level N\n";
 
 using UsageError = TUsageError;
 
@@ -106,9 +109,9 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
 {
     using Command = std::function<int(const std::vector<std::string>&, std::ostream&, std::ostream&)>;
     static const std::map<std::string, Command> kCommands = {
-        {"records", CmdRecords}, {"pack", CmdPack},   {"unpack", CmdUnpack},
-        {"version", CmdVersion}, {"data", CmdData},   {"ship", CmdShip},
-        {"module", CmdModule},   {"skill", CmdSkill}, {"template", CmdTemplate},
+        {"records", CmdRecords},   {"pack", CmdPack}, {"unpack", CmdUnpack}, {"version", CmdVersion},
+        {"data", CmdData},         {"ship", CmdShip}, {"module", CmdModule}, {"skill", CmdSkill},
+        {"template", CmdTemplate}, {"fit", CmdFit},
     };
     if (args.empty() || args[0] == "-h" || args[0] == "--help" || args[0] == "help") {
         (args.empty() ? err : out) << kUsage;

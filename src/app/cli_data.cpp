@@ -2,7 +2,10 @@
 
 #include "common/json.h"
 #include "common/numbers.h"
+#include "engine/calc.h"
+#include "engine/fit.h"
 #include "engine/game_data.h"
+#include "engine/setup_file.h"
 
 #include <ostream>
 
@@ -22,6 +25,8 @@ struct TOptions
 {
     std::filesystem::path programFolder;
     std::vector<std::string> positional;
+    int allSkills = -1;
+    bool text = false;
 };
 
 TOptions ParseOptions(const std::vector<std::string>& args)
@@ -32,6 +37,14 @@ TOptions ParseOptions(const std::vector<std::string>& args)
             if (i + 1 >= args.size())
                 throw TUsageError{"--program-folder needs a folder"};
             o.programFolder = args[++i];
+        } else if (args[i] == "--all-skills") {
+            if (i + 1 >= args.size())
+                throw TUsageError{"--all-skills needs a level from 0 to 5"};
+            o.allSkills = StrToIntDef(args[++i], -1);
+            if (o.allSkills < 0 || o.allSkills > 5)
+                throw TUsageError{"--all-skills needs a level from 0 to 5"};
+        } else if (args[i] == "--text") {
+            o.text = true;
         } else if (args[i].rfind("--", 0) == 0) {
             throw TUsageError{"unknown option " + args[i]};
         } else {
@@ -290,6 +303,218 @@ int CmdSkill(const std::vector<std::string>& args, std::ostream& out, std::ostre
     w.EndArray();
     w.Key("joinedItems").String(s->joinedItems);
     w.Key("typeID").Int(s->typeID);
+    w.EndObject();
+    out << w.Text() << "\n";
+    return 0;
+}
+
+namespace {
+
+const char* kSlotRowNames[] = {"high", "medium", "low"};
+
+void WriteLog(TJsonWriter& w, const TEffectLog& log)
+{
+    w.BeginArray();
+    for (const auto& l : log)
+        w.String(l.text);
+    w.EndArray();
+}
+
+std::vector<std::pair<std::string, std::string>> LabelList(const TShipLabels& l)
+{
+    return {{"hull", l.hull},
+            {"power", l.power},
+            {"cpu", l.cpu},
+            {"shield", l.shield},
+            {"armor", l.armor},
+            {"velocity", l.velocity},
+            {"drones", l.drones},
+            {"capacitor", l.capacitor},
+            {"cargo", l.cargo},
+            {"turrets", l.turrets},
+            {"launchers", l.launchers},
+            {"recharge", l.recharge},
+            {"shieldRecharge", l.shieldRecharge},
+            {"maxLockedTargets", l.maxLockedTargets},
+            {"scanResolution", l.scanResolution},
+            {"maxTargetRange", l.maxTargetRange},
+            {"shieldEm", l.shieldEm},
+            {"shieldThermal", l.shieldThermal},
+            {"shieldKinetic", l.shieldKinetic},
+            {"shieldExplosive", l.shieldExplosive},
+            {"armorEm", l.armorEm},
+            {"armorThermal", l.armorThermal},
+            {"armorKinetic", l.armorKinetic},
+            {"armorExplosive", l.armorExplosive}};
+}
+
+std::string Number(double v, const char* pattern = "0.##")
+{
+    return IsUnset(v) ? std::string("-") : FormatFloat(pattern, v);
+}
+
+} // namespace
+
+int CmdFit(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    TOptions o = ParseOptions(args);
+    if (o.positional.size() != 1)
+        throw TUsageError{"fit takes one set-up file"};
+    auto l = LoadAll(o);
+    TGameData& d = *l->data;
+    std::unique_ptr<TCharacter> character;
+    if (o.allSkills >= 0)
+        character = MakeAllSkillsCharacter(d.skills, o.allSkills);
+    TFit fit(&d.effects);
+    fit.SelectedCharacter = character.get();
+    const std::filesystem::path file = o.positional[0];
+    TLoadSetupResult loaded = LoadSetupFile(fit, file, d.ships, d.modules);
+    if (loaded.code == kResultFileMissing) {
+        err << file.string() << ": file not found\n";
+        return 1;
+    }
+    if (!loaded.complete)
+        l->reporter.messages.push_back(file.string() + ": the set-up file could not be read completely");
+    fit.Recalculate();
+    TShip& ship = *fit.displayShip;
+    const bool hasShip = fit.ActiveShip != nullptr;
+    TShipLabels labels = ShowShip(ship, SystemClock::Instance());
+    const std::string logText = ShowEffectLog(ship, character.get(), character ? 2 : 1);
+
+    struct SlotValues
+    {
+        const TSlot* slot;
+        double cpu, power, cap, range, speed, cycle;
+    };
+    std::vector<SlotValues> slotValues;
+    for (auto& row : fit.slots)
+        for (TSlot& s : row)
+            if (s.Enabled)
+                slotValues.push_back({&s, CpuNeed(s, &ship), PowerNeed(s, &ship), CapacitorNeed(s, &ship),
+                                      MaxRange(s, &ship), SpeedFactor(s, &ship), CycleTime(s, &ship)});
+
+    if (o.text) {
+        out << (hasShip ? ship.typeName : std::string("<select a ship! (drag one here)>"));
+        out << "  (" << (character ? character->name : std::string("no character")) << ")\n";
+        if (hasShip) {
+            for (const auto& [key, value] : LabelList(labels))
+                out << "  " << key << ": " << value
+                    << ((key == "power" && labels.powerOver) || (key == "cpu" && labels.cpuOver) ? "  (over)" : "")
+                    << "\n";
+            out << "\nslots\n";
+            for (const auto& v : slotValues) {
+                out << "  " << kSlotRowNames[v.slot->SlotType] << " " << v.slot->SlotNr << ": "
+                    << (v.slot->Module ? v.slot->Module->typeName : std::string("(empty)"));
+                if (v.slot->Charge)
+                    out << " [" << v.slot->Charge->typeName << "]";
+                if (v.slot->Module) {
+                    out << (v.slot->Active ? "" : " (off)") << (v.slot->AutoRepeat ? " (repeat)" : "");
+                    out << "  cpu " << Number(v.cpu) << ", power " << Number(v.power) << ", cap " << Number(v.cap)
+                        << ", range " << Number(v.range) << ", cycle " << Number(v.cycle, "0") << " ms";
+                }
+                out << "\n";
+            }
+            out << "\neffects\n" << logText;
+        }
+        return 0;
+    }
+
+    TJsonWriter w;
+    w.BeginObject();
+    w.Key("ship");
+    if (hasShip)
+        w.String(ship.typeName);
+    else
+        w.Null();
+    w.Key("character");
+    if (character)
+        w.String(character->name);
+    else
+        w.Null();
+    w.Key("ship_attributes").BeginObject();
+    if (hasShip)
+        for (const auto& a : TShip::DoubleAttributes())
+            w.Key(a.name).Number(ship.*a.member);
+    w.EndObject();
+    w.Key("resistances").BeginObject();
+    if (hasShip) {
+        const std::pair<const char*, TResistanceKind> kinds[] = {{"shieldEm", rkShieldEm},
+                                                                 {"shieldThermal", rkShieldThermal},
+                                                                 {"shieldKinetic", rkShieldKinetic},
+                                                                 {"shieldExplosive", rkShieldExplosive},
+                                                                 {"armorEm", rkArmorEm},
+                                                                 {"armorThermal", rkArmorThermal},
+                                                                 {"armorKinetic", rkArmorKinetic},
+                                                                 {"armorExplosive", rkArmorExplosive}};
+        for (const auto& [name, kind] : kinds) {
+            w.Key(name);
+            if (IsUnset(ship.BaseResonance(kind)))
+                w.Null();
+            else
+                w.Number(ship.ResonanceNow(kind));
+        }
+    }
+    w.EndObject();
+    w.Key("labels").BeginObject();
+    if (hasShip) {
+        for (const auto& [key, value] : LabelList(labels))
+            w.Key(key).String(value);
+        w.Key("powerOver").Bool(labels.powerOver);
+        w.Key("cpuOver").Bool(labels.cpuOver);
+    }
+    w.EndObject();
+    w.Key("slots").BeginArray();
+    for (const auto& v : slotValues) {
+        const TSlot& s = *v.slot;
+        w.BeginObject();
+        w.Key("slotType").Int(s.SlotType);
+        w.Key("slotNr").Int(s.SlotNr);
+        w.Key("module");
+        if (s.Module)
+            w.String(s.Module->typeName);
+        else
+            w.Null();
+        w.Key("charge");
+        if (s.Charge)
+            w.String(s.Charge->typeName);
+        else
+            w.Null();
+        w.Key("moduleID");
+        if (s.Module)
+            w.Int(s.Module->typeID);
+        else
+            w.Null();
+        w.Key("chargeID");
+        if (s.Charge)
+            w.Int(s.Charge->typeID);
+        else
+            w.Null();
+        w.Key("active").Bool(s.Active);
+        w.Key("autoRepeat").Bool(s.AutoRepeat);
+        w.Key("CpuNeed").Number(v.cpu);
+        w.Key("PowerNeed").Number(v.power);
+        w.Key("CapacitorNeed").Number(v.cap);
+        w.Key("MaxRange").Number(v.range);
+        w.Key("SpeedFactor").Number(v.speed);
+        w.Key("CycleTime").Number(v.cycle);
+        w.EndObject();
+    }
+    w.EndArray();
+    w.Key("effect_log").BeginObject();
+    w.Key("DynamicModuleLog");
+    WriteLog(w, ship.DynamicModuleLog);
+    w.Key("StaticModuleLog");
+    WriteLog(w, ship.StaticModuleLog);
+    w.Key("ChargeLog");
+    WriteLog(w, ship.ChargeLog);
+    w.Key("ShipTypeLog");
+    WriteLog(w, ship.ShipTypeLog);
+    w.Key("StaticShipLog");
+    WriteLog(w, ship.StaticShipLog);
+    w.EndObject();
+    w.Key("effect_log_text").String(logText);
+    w.Key("messages");
+    WriteStrings(w, l->reporter.messages);
     w.EndObject();
     out << w.Text() << "\n";
     return 0;

@@ -98,5 +98,6 @@ TLoadSetupResult LoadSetupFile(TFit& fit, const std::filesystem::path& file, con
 
 inline constexpr std::string_view kSaveQuestion = "do you want to save the current configuration?";
 inline constexpr std::string_view kNoActiveShip = "no active ship";
+inline constexpr std::string_view kSetupIncomplete = "%s could not be read completely";
 
 } // namespace kh

@@ -4,6 +4,7 @@
 #include "common/ini_file.h"
 #include "common/numbers.h"
 #include "common/version.h"
+#include "engine/setup_file.h"
 #include "ui/dialogs.h"
 #include "ui/qt_text.h"
 
@@ -61,6 +62,8 @@ TMainWindow::TMainWindow(AppPaths paths, std::unique_ptr<Dialogs> dialogs, const
     runLog_ = std::make_unique<TRunLog>(paths_.UserFile("keelhaven.log"), clock_);
     favourites_ = std::make_unique<TFavourites>(paths_.UserFile("favModules.dat"), paths_.UserFile("favShips.dat"));
     // The accounts are created here with the character files' folder when they land.
+    fit_ = std::make_unique<TFit>(&data_->effects, clock_);
+    fit_->AskSave = [this] { return AskSaveSetup(); };
 
     QMenu* fileMenu = menuBar()->addMenu(tr("&File"));
     QAction* exitAction = fileMenu->addAction(tr("E&xit"));
@@ -154,7 +157,14 @@ void TMainWindow::RunLoadSequence()
     ShowStatus("initializing");
     // 14.
     ShowStatus("done");
-    // 15. The autosaved set-up is reloaded here once set-up files exist.
+    // 15.
+    const auto autosave = paths_.UserFile("autosave.xml");
+    std::error_code ec;
+    if (config_.loadKitOnStartup && std::filesystem::exists(autosave, ec)) {
+        TLoadSetupResult r = LoadSetupFile(*fit_, autosave, data_->ships, data_->modules);
+        if (!r.complete)
+            dialogs_->ShowMessage(Format(kSetupIncomplete, "autosave.xml"));
+    }
     // 16.
     loadDone_ = true;
 }
@@ -175,9 +185,56 @@ void TMainWindow::WriteConfig()
         dialogs_->ShowMessage(Format(kCannotWriteFile, "config.dat", why));
 }
 
+TSaveAnswer TMainWindow::AskSaveSetup()
+{
+    switch (dialogs_->AskYesNoCancel(kSaveQuestion)) {
+    case TAnswer::Yes:
+        return SaveSetupWithDialog() ? TSaveAnswer::Yes : TSaveAnswer::Cancel;
+    case TAnswer::No:
+        return TSaveAnswer::No;
+    default:
+        return TSaveAnswer::Cancel;
+    }
+}
+
+bool TMainWindow::SaveSetupWithDialog()
+{
+    if (!fit_->ActiveShip) {
+        dialogs_->ShowMessage(kNoActiveShip);
+        return false;
+    }
+    const std::string file = dialogs_->SaveFileName("Save Ship Template", paths_.WritableDir().string(),
+                                                    "ship templates (*.xml);;all files (*.*)");
+    if (file.empty())
+        return false;
+    std::string why;
+    if (!SaveSetupFile(*fit_, file, &why)) {
+        dialogs_->ShowMessage(why);
+        return false;
+    }
+    return true;
+}
+
 void TMainWindow::closeEvent(QCloseEvent* event)
 {
-    // The autosave and the shipyard's save question come first once the fit exists.
+    // 1. The autosave; an empty shipyard leaves none behind, so it stays empty next time.
+    if (config_.loadKitOnStartup) {
+        const auto autosave = paths_.UserFile("autosave.xml");
+        std::string why;
+        if (fit_->ActiveShip) {
+            if (!SaveSetupFile(*fit_, autosave, &why))
+                dialogs_->ShowMessage(why);
+        } else {
+            std::error_code ec;
+            std::filesystem::remove(autosave, ec);
+        }
+    }
+    // 2. Clear the shipyard; Cancel in its save question keeps the window open.
+    if (!fit_->SetShip(nullptr)) {
+        event->ignore();
+        return;
+    }
+    // 3.
     WriteConfig();
     event->accept();
 }

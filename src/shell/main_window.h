@@ -4,6 +4,7 @@
 #include "common/clock.h"
 #include "engine/app_config.h"
 #include "engine/favourites.h"
+#include "engine/fit.h"
 #include "engine/game_data.h"
 #include "engine/run_log.h"
 #include "ui/dialogs.h"
@@ -36,6 +37,12 @@ public:
     TFavourites& Favourites() { return *favourites_; }
     const TRunLog& Log() const { return *runLog_; }
     TAppConfig& Config() { return config_; }
+    TFit& Fit() { return *fit_; }
+    // The save question of the shipyard: Yes saves through the save dialog (a cancelled dialog
+    // counts as Cancel).
+    TSaveAnswer AskSaveSetup();
+    // "Save Ship Template": false when nothing was saved.
+    bool SaveSetupWithDialog();
 
     // Puts the text into the status bar's second panel and repaints it at once.
     void ShowStatus(const QString& text);
@@ -63,6 +70,7 @@ private:
     std::unique_ptr<TGameData> data_;
     std::unique_ptr<TRunLog> runLog_;
     std::unique_ptr<TFavourites> favourites_;
+    std::unique_ptr<TFit> fit_;
     TAppConfig config_;
     bool loadingCharacters_ = false;
     bool loadDone_ = false;

@@ -194,3 +194,47 @@ TEST(CliData, MissingFilesAreMessages)
 
 } // namespace
 } // namespace kh
+
+#include "support/bundled_data.h"
+
+namespace kh {
+namespace {
+
+TEST(CliFit, BundledRifterWithAndWithoutSkills)
+{
+    test::BundledProgramFolder folder;
+    const std::string pf = folder.Path().string();
+    auto setup = folder.Write("rifter.xml",
+                              "<!-- ship configuration data -->\r\n<?xml version=\"1.0\" encoding=\"iso-8859-1\" ?>\r\n"
+                              "<shipTemplate><shipID>587</shipID>"
+                              "<slot><slotType>0</slotType><slotNr>1</slotNr><slotActive>1</slotActive>"
+                              "<slotModule>486</slotModule><slotAutoRepeat>1</slotAutoRepeat>"
+                              "<slotCharge>185</slotCharge></slot>"
+                              "<slot><slotType>2</slotType><slotNr>1</slotNr><slotActive>1</slotActive>"
+                              "<slotModule>11295</slotModule></slot></shipTemplate>");
+    CliRun raw = Cli({"fit", setup.string(), "--program-folder", pf});
+    ASSERT_EQ(raw.status, 0) << raw.err;
+    for (const char* part :
+         {"\"ship\": \"Rifter\"", "\"character\": null", "\"cpuOutput\": 130,", "\"turretSlotsLeft\": 2,",
+          "\"armorHP\": 900,", "\"cpu\": \"24/130\"", "\"cpuOver\": false",
+          "\"module\": \"200mm AutoCannon I\", \"charge\": \"EMP S\"", "\"autoRepeat\": true", "\"CycleTime\": 3750",
+          "\"MaxRange\": 500", "\"ChargeLog\": [\"  EMP S : decreased range of 200mm AutoCannon I from 1000 to 500\"]",
+          "skill effects not applicable when no character is selected", "\"messages\": []"})
+        EXPECT_NE(raw.out.find(part), std::string::npos) << part << "\n" << raw.out;
+
+    CliRun skilled = Cli({"fit", setup.string(), "--all-skills", "5", "--program-folder", pf});
+    ASSERT_EQ(skilled.status, 0) << skilled.err;
+    for (const char* part : {"\"character\": \"all skills at level 5\"", "\"cpuOutput\": 162.5,", "\"armorHP\": 1125,",
+                             "\"CycleTime\": 2250", "\"StaticShipLog\": [\"  Electronics 5: "})
+        EXPECT_NE(skilled.out.find(part), std::string::npos) << part << "\n" << skilled.out;
+
+    CliRun text = Cli({"fit", setup.string(), "--all-skills", "5", "--text", "--program-folder", pf});
+    EXPECT_NE(text.out.find("  cpu: 21.8/162.5\n"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("  high 1: 200mm AutoCannon I [EMP S] (repeat)"), std::string::npos) << text.out;
+
+    EXPECT_EQ(Cli({"fit", (folder / "none.xml").string(), "--program-folder", pf}).status, 1);
+    EXPECT_EQ(Cli({"fit", setup.string(), "--all-skills", "9", "--program-folder", pf}).status, 2);
+}
+
+} // namespace
+} // namespace kh

@@ -1,4 +1,5 @@
 #include "common/ini_file.h"
+#include "engine/fit.h"
 #include "shell/main_window.h"
 #include "support/program_folder.h"
 #include "support/scripted_dialogs.h"
@@ -88,6 +89,55 @@ TEST_F(MainWindowTest, MissingDataFileShowsItsMessageAndRuns)
     EXPECT_EQ(window.Data().modules.Count(), 6u);
     EXPECT_EQ(window.findChild<QLabel*>("statusText")->text(), "done");
     window.close();
+}
+
+TEST_F(MainWindowTest, KeepsTheLastFitAcrossARestart)
+{
+    test::ProgramFolder folder;
+    {
+        TMainWindow window(AppPaths(folder.Path()), std::make_unique<test::ScriptedDialogs>());
+        window.RunLoadSequence();
+        TFit& fit = window.Fit();
+        ASSERT_TRUE(fit.SetShip(window.Data().ships.FindByName("Incursus")));
+        SetModule(fit.Slot(kSlotLow, 1), window.Data().modules.Find("Armor EM Hardener I"));
+        SetModule(fit.Slot(kSlotHigh, 2), window.Data().modules.Find("Light Ion Blaster I"));
+        SetAutoRepeat(fit.Slot(kSlotHigh, 2), true);
+        EXPECT_TRUE(window.close()); // the autosave marks the fit saved: no question
+    }
+    EXPECT_TRUE(fs::exists(folder / "autosave.xml"));
+    {
+        TMainWindow window(AppPaths(folder.Path()), std::make_unique<test::ScriptedDialogs>());
+        window.RunLoadSequence();
+        TFit& fit = window.Fit();
+        ASSERT_NE(fit.ActiveShip, nullptr);
+        EXPECT_EQ(fit.ActiveShip->typeName, "Incursus");
+        EXPECT_EQ(fit.Slot(kSlotLow, 1).Module->typeName, "Armor EM Hardener I");
+        EXPECT_TRUE(fit.Slot(kSlotHigh, 2).AutoRepeat);
+        // A cleared shipyard stays cleared.
+        ASSERT_TRUE(fit.SetShip(nullptr));
+        EXPECT_TRUE(window.close());
+    }
+    EXPECT_FALSE(fs::exists(folder / "autosave.xml"));
+}
+
+TEST_F(MainWindowTest, UnsavedFitAsksBeforeClosing)
+{
+    test::ProgramFolder folder;
+    folder.Write("config.dat", "[system]\nloadKitOnStartup=0\n");
+    auto dialogs = std::make_unique<test::ScriptedDialogs>();
+    test::ScriptedDialogs* script = dialogs.get();
+    TMainWindow window(AppPaths(folder.Path()), std::move(dialogs));
+    window.RunLoadSequence();
+    TFit& fit = window.Fit();
+    fit.SetShip(window.Data().ships.FindByName("Incursus"));
+    SetModule(fit.Slot(kSlotLow, 1), window.Data().modules.Find("Armor EM Hardener I"));
+    script->answers = {TAnswer::Cancel};
+    EXPECT_FALSE(window.close()); // Cancel keeps the window and the fit
+    EXPECT_NE(fit.ActiveShip, nullptr);
+    script->answers = {TAnswer::No};
+    EXPECT_TRUE(window.close());
+    EXPECT_EQ(fit.ActiveShip, nullptr);
+    EXPECT_FALSE(fs::exists(folder / "autosave.xml"));
 }
 
 } // namespace

@@ -1,0 +1,442 @@
+#include "common/file_io.h"
+#include "data/master.h"
+#include "engine/calc.h"
+#include "engine/fit.h"
+#include "engine/setup_file.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace kh {
+namespace {
+
+// A small world: skills, modules, ships and skill effects built in the test.
+class World : public ::testing::Test
+{
+protected:
+    World() : fit(&effects, clock)
+    {
+        skills.LoadXmlText(R"(<s><skillCategory>
+          <skill><skillName>Electronics</skillName><rank>1</rank></skill>
+          <skill><skillName>Weapon Upgrades</skillName><rank>2</rank></skill>
+          <skill><skillName>Gallente Frigate</skillName><rank>2</rank></skill>
+          <skill><skillName>Hull Upgrades</skillName><rank>2</rank></skill>
+          <skill><skillName>Long Range Targeting</skillName><rank>2</rank></skill>
+        </skillCategory></s>)");
+        modules.skills = &skills;
+        modules.Load(R"(<m>
+          <type><typeName>Chip</typeName><typeID>1</typeID><typeSlot>L</typeSlot><bonus><cpu>20</cpu></bonus></type>
+          <type><typeName>Membrane</typeName><typeID>2</typeID><typeSlot>L</typeSlot>
+            <requiredSkills><requiredSkill1>Hull Upgrades</requiredSkill1><requiredSkill1Level>1</requiredSkill1Level>
+            </requiredSkills><bonus><emDamageResonanceMultiplier>0.75</emDamageResonanceMultiplier>
+            <power>1</power></bonus></type>
+          <type><typeName>Booster</typeName><typeID>3</typeID><typeSlot>M</typeSlot>
+            <bonus><maxTargetRangeMultiplier>1.2</maxTargetRangeMultiplier><capacitorNeed>5</capacitorNeed>
+            <duration>10000</duration></bonus></type>
+          <type><typeName>Blaster</typeName><typeID>4</typeID><typeSlot>H</typeSlot>
+            <bonus><chargeGroup>Hybrid Ammo</chargeGroup><chargeSize>Small</chargeSize><speed>4000</speed>
+            <power>25.13</power><maxRange>1000</maxRange><capacitorNeed>2</capacitorNeed></bonus></type>
+          <type><typeName>Railgun</typeName><typeID>5</typeID><typeSlot>H</typeSlot>
+            <bonus><chargeGroup>Hybrid Ammo</chargeGroup><chargeSize>Medium</chargeSize><speed>5000</speed></bonus></type>
+          <type><typeName>Charge S</typeName><typeID>6</typeID><typeSlot>none</typeSlot>
+            <bonus><launcherGroup>Hybrid Weapon</launcherGroup><chargeSize>Small</chargeSize>
+            <rangeBonus>0.5</rangeBonus><capacitorNeedBonus>1.5</capacitorNeedBonus></bonus></type>
+          <type><typeName>Charge M</typeName><typeID>7</typeID><typeSlot>none</typeSlot>
+            <bonus><launcherGroup>Hybrid Weapon</launcherGroup><chargeSize>Medium</chargeSize></bonus></type>
+          <type><typeName>Nowhere</typeName><typeID>8</typeID><typeSlot>x</typeSlot></type>
+          <type><typeName>Battery</typeName><typeID>9</typeID><typeSlot>M</typeSlot>
+            <bonus><capacitorBonus>100</capacitorBonus></bonus></type>
+        </m>)");
+        for (const auto& e : modules)
+            TMasterProcessor::DeriveWeaponClass(*e.object);
+        ships.skills = &skills;
+        ships.Load(R"(<s><type><typeName>Frig</typeName><typeID>100</typeID>
+            <requiredSkills><requiredSkill1>Gallente Frigate</requiredSkill1><requiredSkill1Level>1</requiredSkill1Level>
+            </requiredSkills><bonus>
+            <hiSlots>3</hiSlots><medSlots>10</medSlots><lowSlots>2</lowSlots><cpuOutput>100</cpuOutput>
+            <powerOutput>50</powerOutput><turretSlotsLeft>1</turretSlotsLeft><maxTargetRange>20000</maxTargetRange>
+            <armorEmDamageResonance>0.5</armorEmDamageResonance><shieldEmDamageResonance>1</shieldEmDamageResonance>
+            </bonus></type>
+            <type><typeName>Other</typeName><typeID>101</typeID><bonus><hiSlots>1</hiSlots></bonus></type></s>)",
+                   R"(<e><ship><name>Frig</name><effect><type>RoF_Hybrid_S</type><value>-10</value></effect>
+            <effect><type>armorResist</type><value>5</value></effect>
+            <effect><type>cpu</type><value>oops</value></effect></ship></e>)");
+        effects.modules = &modules;
+        effects.ships = &ships;
+        effects.baseSkills = &skills;
+        LinkShipEffects(effects);
+    }
+
+    TEffect& AddEffect(TEffectList& list, const char* skill, int code, double value, uint8_t scope,
+                       std::vector<const TModule*> affected = {})
+    {
+        auto e = std::make_unique<TEffect>();
+        e->SkillName = skill;
+        e->Attribute = static_cast<uint8_t>(code);
+        e->Value = value;
+        e->Scope = scope;
+        e->AffectedModules = std::move(affected);
+        list.push_back(std::move(e));
+        return *list.back();
+    }
+
+    std::unique_ptr<TCharacter> Pilot(std::initializer_list<std::pair<const char*, int>> levels)
+    {
+        auto c = std::make_unique<TCharacter>(skills, clock);
+        for (const auto& [name, level] : levels) {
+            const TBaseSkill* b = skills.FindSkill(name);
+            c->skills.AddSkill(name, SkillPointsForLevel(level, b->rank));
+        }
+        return c;
+    }
+
+    const TModule* M(const char* name) { return modules.Find(name); }
+    TShip* Frig() { return ships.FindByName("Frig"); }
+
+    ManualClock clock{45000.0};
+    TBaseSkillSet skills;
+    TModuleList modules;
+    TShipList ships;
+    TEffects effects;
+    TFit fit;
+};
+
+TEST_F(World, CpuSampleOfTheCalculation)
+{
+    AddEffect(effects.staticModules, "Weapon Upgrades", acCpuNeed, -5, esStaticModules, {M("Chip")});
+    AddEffect(effects.staticShip, "Electronics", acCpuOutput, 5, esStaticShip);
+    auto pilot = Pilot({{"Weapon Upgrades", 4}, {"Electronics", 5}});
+    fit.SelectedCharacter = pilot.get();
+    fit.SetShip(Frig());
+    SetModule(fit.Slot(kSlotLow, 1), M("Chip"));
+    TShip& s = *fit.displayShip;
+    EXPECT_DOUBLE_EQ(s.cpuUsed, 16);
+    EXPECT_DOUBLE_EQ(s.cpuOutput, 125);
+    TShipLabels l = ShowShip(s, clock);
+    EXPECT_EQ(l.cpu, "16/125");
+    EXPECT_FALSE(l.cpuOver);
+    EXPECT_EQ(s.StaticModuleLog.size(), 1u);
+    EXPECT_EQ(s.StaticModuleLog[0].text, "  Weapon Upgrades 4: decreases CPU need of Chip from 20 to 16");
+    EXPECT_EQ(s.StaticShipLog[0].text, "  Electronics 5: increased CPU from 100 to 125");
+    EXPECT_TRUE(Frig()->modified);
+
+    // Switched off, the module counts for nothing.
+    SetActive(fit.Slot(kSlotLow, 1), false);
+    EXPECT_DOUBLE_EQ(s.cpuUsed, 0);
+    // Without a character the raw values combine and the log shows the hint.
+    fit.SelectedCharacter = nullptr;
+    SetActive(fit.Slot(kSlotLow, 1), true);
+    EXPECT_DOUBLE_EQ(s.cpuUsed, 20);
+    EXPECT_DOUBLE_EQ(s.cpuOutput, 100);
+    EXPECT_EQ(ShowEffectLog(s, nullptr, 1),
+              "\n" + std::string(kNoCharacterEffects) + "\n\n" + std::string(kImportHint) + "\n");
+    EXPECT_EQ(ShowEffectLog(s, nullptr, 3), "\n" + std::string(kNoCharacterEffects) + "\n");
+}
+
+TEST_F(World, StackedMembranesTargetRangeAndRedPower)
+{
+    fit.SetShip(Frig());
+    SetModule(fit.Slot(kSlotLow, 1), M("Membrane"));
+    SetModule(fit.Slot(kSlotLow, 2), M("Membrane"));
+    SetModule(fit.Slot(kSlotMedium, 1), M("Booster"));
+    SetModule(fit.Slot(kSlotHigh, 1), M("Blaster"));
+    SetModule(fit.Slot(kSlotMedium, 2), M("Battery"));
+    TShip& s = *fit.displayShip;
+    TShipLabels l = ShowShip(s, clock);
+    EXPECT_EQ(l.armorEm, "69.18 %");
+    EXPECT_NEAR(s.ResonanceNow(rkArmorEm), 1 - 0.5 * 0.616423, 1e-6);
+    EXPECT_EQ(s.maxTargetRange, 24000); // the booster's 20 %; it is active, so it is no resistance
+    EXPECT_EQ(l.power, "27.1/50");
+    // Unset ship values stay unset through the module steps.
+    EXPECT_TRUE(IsUnset(s.capacitorCapacity));
+    EXPECT_EQ(s.turretSlotsLeft, 0);
+
+    SetModule(fit.Slot(kSlotLow, 1), M("Blaster")); // fitting rules are the view's; the file trusts
+    fit.Slot(kSlotLow, 2).Module = nullptr;
+    SetModule(fit.Slot(kSlotMedium, 1), M("Membrane"));
+    TModule heavy;
+    heavy.typeName = "Heavy";
+    heavy.power = 0.13 - 1 - 25.13; // brings the total to 50.26 with the two blasters
+    heavy.typeSlot = kSlotMedium;
+    SetModule(fit.Slot(kSlotMedium, 3), &heavy);
+    l = ShowShip(s, clock);
+    EXPECT_NEAR(s.powerUsed, 25.13 * 2 + 1 + heavy.power, 1e-9);
+}
+
+TEST_F(World, PowerLabelOverOutput)
+{
+    TShip s(clock.Now());
+    s.powerOutput = 50;
+    s.powerUsed = 50.26;
+    s.cpuOutput = 10;
+    TShipLabels l = ShowShip(s, clock);
+    EXPECT_EQ(l.power, "50.3/50");
+    EXPECT_TRUE(l.powerOver);
+    EXPECT_EQ(l.powerGaugePos, 0);
+    EXPECT_EQ(l.powerGaugeMax, 50);
+    EXPECT_EQ(l.powerGaugeText, "0%");
+    EXPECT_EQ(l.cpuGaugeText, "100%");
+}
+
+TEST_F(World, SlotValuesCycleTimeAndChargeRules)
+{
+    auto pilot = Pilot({{"Gallente Frigate", 5}});
+    fit.SelectedCharacter = pilot.get();
+    fit.SetShip(Frig());
+    TSlot& hi = fit.Slot(kSlotHigh, 1);
+    SetModule(hi, M("Blaster"));
+    SetCharge(hi, M("Charge S"));
+    TShip& s = *fit.displayShip;
+    // The ship bonus of -10 % per level at level 5 halves the cycle.
+    EXPECT_EQ(CycleTime(hi, &s), 2000);
+    EXPECT_EQ(MaxRange(hi, &s), 500);
+    EXPECT_EQ(CapacitorNeed(hi, &s), 3);
+    EXPECT_EQ(s.ChargeLog.size(), 2u);
+    EXPECT_EQ(s.ChargeLog[0].text, "  Charge S : increased capacitor use of Blaster from 2 to 3");
+    EXPECT_EQ(s.ChargeLog[1].text, "  Charge S : decreased range of Blaster from 1000 to 500");
+    const std::string rof = "  Gallente Frigate 5: increased rate of fire of Blaster from 4000 to 2000";
+    EXPECT_EQ(
+        std::count_if(s.ShipTypeLog.begin(), s.ShipTypeLog.end(), [&](const TLogLine& l) { return l.text == rof; }), 1);
+    EXPECT_TRUE(CanActivate(hi) || hi.Ship != &s); // the simulation ship knows no effects yet
+    TSlot bare;
+    EXPECT_TRUE(IsUnset(CycleTime(bare, &s)));
+    EXPECT_FALSE(CanActivate(bare));
+    // The property list shows modified values but writes no log.
+    const size_t logged = s.ChargeLog.size() + s.ShipTypeLog.size();
+    auto rows = ShowModuleProperties(M("Blaster"), pilot.get(), &hi, s);
+    EXPECT_EQ(s.ChargeLog.size() + s.ShipTypeLog.size(), logged);
+    bool found = false;
+    for (const auto& r : rows)
+        if (r.name == "speed*" && r.value == "2000")
+            found = true;
+    EXPECT_TRUE(found);
+}
+
+TEST_F(World, MendedEffectRules)
+{
+    auto pilot = Pilot({{"Gallente Frigate", 5}, {"Long Range Targeting", 4}});
+    // A percent armor resistance bonus of 5 % at level 5 adds 25 %, not 1.25 %.
+    TShip s(clock.Now());
+    s.Assign(Frig());
+    ApplyShipTypeEffects(&effects, pilot.get(), s);
+    EXPECT_DOUBLE_EQ(s.PenaltyList(rkArmorEm).Item(0).Value, 0.25);
+    EXPECT_EQ(s.PenaltyList(rkArmorEm).Count(), 1u);
+    // The "cpu" effect with an unreadable value changes nothing.
+    EXPECT_EQ(s.cpuOutput, 100);
+    // Level 0 adds no modifier.
+    auto rookie = Pilot({{"Gallente Frigate", 0}});
+    TShip r(clock.Now());
+    r.Assign(Frig());
+    ApplyShipTypeEffects(&effects, rookie.get(), r);
+    EXPECT_EQ(r.PenaltyList(rkArmorEm).Count(), 0u);
+    // A module-level max target range line names the module and both values.
+    AddEffect(effects.staticModules, "Long Range Targeting", acMaxTargetRange, 5, esStaticModules, {M("Booster")});
+    fit.SelectedCharacter = pilot.get();
+    fit.SetShip(Frig());
+    SetModule(fit.Slot(kSlotMedium, 1), M("Booster"));
+    ASSERT_EQ(fit.displayShip->StaticModuleLog.size(), 1u);
+    EXPECT_EQ(fit.displayShip->StaticModuleLog[0].text,
+              "  Long Range Targeting 4: increased max target range multiplier of Booster from 1.2 to 1.44");
+}
+
+TEST_F(World, SlotRules)
+{
+    fit.SetShip(Frig());
+    EXPECT_TRUE(fit.Slot(kSlotHigh, 3).Enabled);
+    EXPECT_FALSE(fit.Slot(kSlotHigh, 4).Enabled);
+    EXPECT_TRUE(fit.Slot(kSlotMedium, 8).Enabled); // ten medium slots open eight
+    EXPECT_FALSE(fit.InstallInFirstFreeSlot(M("Nowhere")));
+    EXPECT_TRUE(fit.InstallInFirstFreeSlot(M("Blaster")));
+    EXPECT_EQ(fit.Slot(kSlotHigh, 1).Module, M("Blaster"));
+    // The one turret hardpoint is taken.
+    EXPECT_FALSE(fit.InstallInFirstFreeSlot(M("Railgun")));
+    fit.ModuleInHand = M("Railgun");
+    EXPECT_FALSE(fit.AcceptsDropOnSlot(fit.Slot(kSlotHigh, 2), TDragSource::ModuleBrowser));
+    SetActive(fit.Slot(kSlotHigh, 1), false);
+    EXPECT_TRUE(fit.AcceptsDropOnSlot(fit.Slot(kSlotHigh, 2), TDragSource::ModuleBrowser));
+    EXPECT_FALSE(fit.AcceptsDropOnSlot(fit.Slot(kSlotMedium, 2), TDragSource::ModuleBrowser)); // wrong row
+    EXPECT_FALSE(fit.AcceptsDropOnSlot(fit.Slot(kSlotHigh, 5), TDragSource::ModuleBrowser));   // closed
+    fit.DropOnSlot(fit.Slot(kSlotHigh, 2), TDragSource::ModuleBrowser);
+    EXPECT_EQ(fit.Slot(kSlotHigh, 2).Module, M("Railgun"));
+    EXPECT_TRUE(fit.Slot(kSlotHigh, 2).Active);
+    EXPECT_EQ(fit.ModuleInHand, nullptr);
+
+    // Charges: matching group and size only, onto a module.
+    TSlot& hi1 = fit.Slot(kSlotHigh, 1);
+    fit.ChargeInHand = M("Charge M");
+    EXPECT_FALSE(fit.AcceptsDropOnSlot(hi1, TDragSource::AmmoBrowser));
+    fit.ChargeInHand = M("Charge S");
+    EXPECT_FALSE(fit.AcceptsDropOnSlot(hi1, TDragSource::ModuleBrowser));
+    EXPECT_TRUE(fit.AcceptsDropOnSlot(hi1, TDragSource::AmmoBrowser));
+    fit.DropOnSlot(hi1, TDragSource::AmmoBrowser);
+    EXPECT_EQ(hi1.Charge, M("Charge S"));
+    EXPECT_TRUE(HasCharges(hi1.Module));
+    SetModule(hi1, M("Railgun")); // a new module unloads the charge
+    EXPECT_EQ(hi1.Charge, nullptr);
+
+    // A module dragged from one slot to another moves; off the slots it goes away.
+    SetModule(fit.Slot(kSlotMedium, 1), M("Booster"));
+    fit.SelectSlot(&fit.Slot(kSlotMedium, 1));
+    fit.dragSource = &fit.Slot(kSlotMedium, 1);
+    fit.DropOnSlot(fit.Slot(kSlotMedium, 3), TDragSource::SlotPicture);
+    EXPECT_EQ(fit.Slot(kSlotMedium, 3).Module, M("Booster"));
+    EXPECT_EQ(fit.Slot(kSlotMedium, 1).Module, nullptr);
+    EXPECT_EQ(fit.selectedSlot, &fit.Slot(kSlotMedium, 3));
+    fit.dragSource = &fit.Slot(kSlotMedium, 3);
+    EXPECT_TRUE(fit.AcceptsDropOnBackground(TDragSource::SlotPicture));
+    fit.DropOnBackground(TDragSource::SlotPicture);
+    EXPECT_EQ(fit.Slot(kSlotMedium, 3).Module, nullptr);
+    // Dropped onto a closed slot, a dragged module is removed as well.
+    SetModule(fit.Slot(kSlotLow, 1), M("Chip"));
+    fit.ModuleInHand = M("Chip");
+    fit.dragSource = &fit.Slot(kSlotLow, 1);
+    EXPECT_TRUE(fit.AcceptsDropOnSlot(fit.Slot(kSlotLow, 3), TDragSource::SlotPicture));
+    fit.DropOnSlot(fit.Slot(kSlotLow, 3), TDragSource::SlotPicture);
+    EXPECT_EQ(fit.Slot(kSlotLow, 1).Module, nullptr);
+    EXPECT_EQ(fit.Slot(kSlotLow, 3).Module, nullptr);
+    // While simulating nothing is accepted.
+    fit.simulating = true;
+    fit.ModuleInHand = M("Chip");
+    EXPECT_FALSE(fit.AcceptsDropOnSlot(fit.Slot(kSlotLow, 1), TDragSource::ModuleBrowser));
+    fit.ShipInHand = ships.FindByName("Other");
+    EXPECT_FALSE(fit.AcceptsDropOnBackground(TDragSource::ShipBrowser));
+    fit.simulating = false;
+    fit.DropOnBackground(TDragSource::ShipBrowser);
+    EXPECT_EQ(fit.ActiveShip, ships.FindByName("Other"));
+}
+
+TEST_F(World, SaveQuestion)
+{
+    int asked = 0;
+    TSaveAnswer answer = TSaveAnswer::Cancel;
+    fit.AskSave = [&] {
+        ++asked;
+        return answer;
+    };
+    fit.SetShip(Frig());
+    EXPECT_EQ(asked, 0);
+    fit.InstallInFirstFreeSlot(M("Chip"));
+    EXPECT_FALSE(fit.SetShip(nullptr)); // Cancel leaves everything as it was
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(fit.ActiveShip, Frig());
+    EXPECT_EQ(fit.Slot(kSlotLow, 1).Module, M("Chip"));
+    answer = TSaveAnswer::No;
+    EXPECT_TRUE(fit.SetShip(nullptr));
+    EXPECT_EQ(fit.ActiveShip, nullptr);
+    EXPECT_FALSE(fit.Slot(kSlotLow, 1).Enabled);
+    EXPECT_EQ(fit.Slot(kSlotLow, 1).Module, nullptr);
+}
+
+TEST_F(World, SetupFilesRoundTrip)
+{
+    fit.SetShip(Frig());
+    TSlot& hi1 = fit.Slot(kSlotHigh, 1);
+    SetModule(hi1, M("Blaster"));
+    SetCharge(hi1, M("Charge S"));
+    SetAutoRepeat(hi1, true);
+    SetModule(fit.Slot(kSlotLow, 2), M("Chip"));
+    SetActive(fit.Slot(kSlotLow, 2), false);
+    const std::string text = SetupFileText(fit);
+    EXPECT_EQ(text.rfind("<!-- ship configuration data -->\r\n<?xml version=\"1.0\" encoding=\"iso-8859-1\" ?>\r\n"
+                         "<shipTemplate>\r\n  <shipID>100</shipID>\r\n  <slot>\r\n",
+                         0),
+              0u);
+    EXPECT_NE(text.find("  <slot>\r\n    <slotType>0</slotType>\r\n    <slotNr>1</slotNr>\r\n    <slotActive>1"
+                        "</slotActive>\r\n    <slotModule>4</slotModule>\r\n    <slotAutoRepeat>1</slotAutoRepeat>"
+                        "\r\n    <slotCharge>6</slotCharge>\r\n  </slot>\r\n  <slot>\r\n    <slotType>0</slotType>"
+                        "\r\n    <slotNr>2</slotNr>\r\n    <slotActive>0</slotActive>\r\n  </slot>\r\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("  <description></description>\r\n</shipTemplate>\r\n<!-- generated by EVE Hullwright v"),
+              std::string::npos);
+
+    test::TempDir dir;
+    ASSERT_TRUE(SaveSetupFile(fit, dir / "fit.xml"));
+    EXPECT_FALSE(Frig()->modified);
+    TFit other(&effects, clock);
+    TLoadSetupResult r = LoadSetupFile(other, dir / "fit.xml", ships, modules);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(r.complete);
+    EXPECT_EQ(other.ActiveShip, Frig());
+    for (int t = 0; t < kSlotRows; ++t) {
+        for (int n = 1; n <= kSlotsPerRow; ++n) {
+            const TSlot& a = fit.Slot(t, n);
+            const TSlot& b = other.Slot(t, n);
+            EXPECT_EQ(a.Enabled, b.Enabled);
+            EXPECT_EQ(a.Module, b.Module);
+            EXPECT_EQ(a.Charge, b.Charge);
+            EXPECT_EQ(a.Active, b.Active);
+            EXPECT_EQ(a.AutoRepeat, b.AutoRepeat);
+        }
+    }
+    EXPECT_FALSE(Frig()->modified);
+    EXPECT_EQ(SetupFileText(other), text);
+}
+
+TEST_F(World, SetupFileEdgeCases)
+{
+    test::TempDir dir;
+    // Records for closed or impossible slots are skipped; "true" is not "1"; no charge is ID 0.
+    auto file = dir.Write("odd.xml", "<shipTemplate><shipID>100</shipID>"
+                                     "<slot><slotType>0</slotType><slotNr>5</slotNr><slotActive>1</slotActive>"
+                                     "<slotModule>4</slotModule></slot>"
+                                     "<slot><slotType>7</slotType><slotNr>1</slotNr><slotModule>4</slotModule></slot>"
+                                     "<slot><slotType>2</slotType><slotNr>1</slotNr><slotActive>true</slotActive>"
+                                     "<slotModule>1</slotModule></slot>"
+                                     "<slot><slotType>2</slotType><slotNr>2</slotNr><slotActive>1</slotActive>"
+                                     "<slotModule>999</slotModule><slotCharge>x</slotCharge></slot>"
+                                     "</shipTemplate>");
+    TSTProcessor reader;
+    ASSERT_EQ(reader.ReadSetup(file), 0);
+    ASSERT_EQ(reader.setup->Slots.size(), 4u);
+    EXPECT_EQ(reader.setup->Slots[2].ChargeID, 0);
+    EXPECT_FALSE(reader.setup->Slots[2].IsActive);
+    EXPECT_EQ(reader.setup->Slots[3].ChargeID, -1);
+    EXPECT_EQ(reader.setup->Parent, 10);
+    ApplySetup(fit, *reader.setup, ships, modules);
+    EXPECT_EQ(fit.Slot(kSlotHigh, 5).Module, nullptr);
+    EXPECT_EQ(fit.Slot(kSlotLow, 1).Module, M("Chip"));
+    EXPECT_FALSE(fit.Slot(kSlotLow, 1).Active);
+    EXPECT_EQ(fit.Slot(kSlotLow, 2).Module, nullptr);
+    EXPECT_DOUBLE_EQ(fit.displayShip->turretSlotsLeft, 1);
+
+    // An unknown ship closes everything; a missing file clears the fit.
+    auto unknown = dir.Write("unknown.xml", "<shipTemplate><shipID>42</shipID></shipTemplate>");
+    LoadSetupFile(fit, unknown, ships, modules);
+    EXPECT_EQ(fit.ActiveShip, nullptr);
+    EXPECT_FALSE(fit.Slot(kSlotHigh, 1).Enabled);
+    fit.SetShip(Frig());
+    EXPECT_EQ(LoadSetupFile(fit, dir / "missing.xml", ships, modules).code, kResultFileMissing);
+    EXPECT_EQ(fit.ActiveShip, nullptr);
+
+    // A truncated file applies what was read before the fault.
+    auto truncated = dir.Write("cut.xml", "<shipTemplate><shipID>100</shipID><slot><slotType>2</slotType>"
+                                          "<slotNr>1</slotNr><slotActive>1</slotActive><slotModule>1</slotModule>"
+                                          "</slot><slot><slotTy");
+    TLoadSetupResult r = LoadSetupFile(fit, truncated, ships, modules);
+    EXPECT_FALSE(r.complete);
+    EXPECT_EQ(fit.Slot(kSlotLow, 1).Module, M("Chip"));
+}
+
+TEST(SetupLibraryFiles, CategoriesAndLinksReachTheirCallbacks)
+{
+    TSTProcessor reader;
+    std::vector<std::string> seen;
+    reader.OnCategory = [&](std::unique_ptr<TCategory> c) {
+        seen.push_back("cat " + c->Name + " " + std::to_string(c->ID));
+    };
+    reader.OnWebLink = [&](std::unique_ptr<TURL> u) {
+        seen.push_back("web " + u->Name + " " + u->Url + " " + std::to_string(u->Parent));
+    };
+    reader.OnExternalLink = [&](std::unique_ptr<TExternalLink> u) { seen.push_back("ext " + u->Name); };
+    reader.ReadSetupText("<library><libraryCategories><name>PvP</name><id>11</id><name>PvE</name><id>x</id>"
+                         "</libraryCategories><webLinks><name>A</name><url>http://a</url><name>B</name>"
+                         "<parent>3</parent><name>C</name></webLinks><externalLinks><name>E</name>"
+                         "</externalLinks></library>");
+    EXPECT_EQ(seen, (std::vector<std::string>{"cat PvP 11", "web A http://a 20", "web B  3", "cat PvE -2147483647",
+                                              "web C  20", "ext E"}));
+}
+
+} // namespace
+} // namespace kh
