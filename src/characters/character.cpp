@@ -30,7 +30,11 @@ int32_t SkillPointsForLevel(int level, int rank)
 {
     if (level <= 0)
         return 0;
-    return static_cast<int32_t>(RoundHalfEven(250.0 * rank * std::pow(2.0, 2.5 * (level - 1))));
+    // 2^(2.5 (level - 1)) for the levels a skill has; computed for others.
+    static const double kFactors[] = {1.0, std::pow(2.0, 2.5), std::pow(2.0, 5.0), std::pow(2.0, 7.5),
+                                      std::pow(2.0, 10.0)};
+    const double factor = level <= 5 ? kFactors[level - 1] : std::pow(2.0, 2.5 * (level - 1));
+    return static_cast<int32_t>(RoundHalfEven(250.0 * rank * factor));
 }
 
 int TSkill::Level() const

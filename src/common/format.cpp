@@ -1,19 +1,26 @@
 #include "common/format.h"
 
-#include "common/numbers.h"
+#include <charconv>
 
 namespace kh {
 
-std::string FormatArg::Text() const
+void FormatArg::AppendTo(std::string& out) const
 {
-    return isNumber_ ? IntToText(number_) : text_;
+    if (!isNumber_) {
+        out += text_;
+        return;
+    }
+    char buf[24];
+    auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, number_);
+    (void)ec;
+    out.append(buf, ptr);
 }
 
-std::string FormatList(std::string_view tmpl, const std::vector<FormatArg>& args)
+std::string FormatList(std::string_view tmpl, std::initializer_list<FormatArg> args)
 {
     std::string out;
-    out.reserve(tmpl.size() + 16 * args.size());
-    size_t next = 0;
+    out.reserve(tmpl.size() + 24 * args.size());
+    auto next = args.begin();
     for (size_t i = 0; i < tmpl.size(); ++i) {
         char c = tmpl[i];
         if (c != '%' || i + 1 >= tmpl.size()) {
@@ -25,9 +32,8 @@ std::string FormatList(std::string_view tmpl, const std::vector<FormatArg>& args
             out.push_back('%');
             ++i;
         } else if (k == 's' || k == 'd') {
-            if (next < args.size())
-                out += args[next].Text();
-            ++next;
+            if (next != args.end())
+                (next++)->AppendTo(out);
             ++i;
         } else {
             out.push_back(c);

@@ -1,14 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <vector>
 
 namespace kh {
 
-// One argument of a format template: a text or a whole number.
+// One argument of a format template: a text or a whole number. It refers to the caller's text,
+// which lives until the template is filled.
 class FormatArg
 {
 public:
@@ -19,10 +20,10 @@ public:
     FormatArg(T v) : number_(static_cast<int64_t>(v)), isNumber_(true)
     {}
 
-    std::string Text() const;
+    void AppendTo(std::string& out) const;
 
 private:
-    std::string text_;
+    std::string_view text_;
     int64_t number_ = 0;
     bool isNumber_ = false;
 };
@@ -30,11 +31,11 @@ private:
 // Fills a template in which "%s" takes a text, "%d" a whole number and "%%" prints "%".
 // Arguments are taken in order; a placeholder without an argument prints nothing, and any
 // other "%" sequence is printed as it stands.
-std::string FormatList(std::string_view tmpl, const std::vector<FormatArg>& args);
+std::string FormatList(std::string_view tmpl, std::initializer_list<FormatArg> args);
 
 template <class... Args> std::string Format(std::string_view tmpl, const Args&... args)
 {
-    return FormatList(tmpl, std::vector<FormatArg>{FormatArg(args)...});
+    return FormatList(tmpl, {FormatArg(args)...});
 }
 
 } // namespace kh

@@ -2,6 +2,7 @@
 
 #include "common/text.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -10,6 +11,26 @@
 #include <vector>
 
 namespace kh {
+
+// Hashing and comparing keys with ASCII letters folded, without building a folded copy.
+struct TNoCaseHash
+{
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const noexcept
+    {
+        uint64_t h = 1469598103934665603ULL;
+        for (char c : s) {
+            h ^= static_cast<unsigned char>(AsciiLower(c));
+            h *= 1099511628211ULL;
+        }
+        return static_cast<size_t>(h);
+    }
+};
+struct TNoCaseEqual
+{
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const noexcept { return SameText(a, b); }
+};
 
 // A list of text keys, each carrying an object, kept in insertion order. Keys compare without
 // regard to ASCII case, may repeat, and a lookup finds the first match. An owning list deletes
@@ -56,7 +77,7 @@ public:
     {
         entries_.push_back(Entry{std::string(key), object});
         if (indexValid_)
-            index_.try_emplace(AsciiLowerCase(key), entries_.size() - 1);
+            index_.try_emplace(std::string(key), entries_.size() - 1);
         return entries_.size() - 1;
     }
     size_t Add(std::string_view key, std::unique_ptr<T> object) { return Add(key, object.release()); }
@@ -72,7 +93,7 @@ public:
     {
         if (!indexValid_)
             RebuildIndex();
-        auto it = index_.find(AsciiLowerCase(key));
+        auto it = index_.find(key);
         return it == index_.end() ? -1 : static_cast<int>(it->second);
     }
     T* Find(std::string_view key) const
@@ -121,12 +142,12 @@ private:
         index_.clear();
         index_.reserve(entries_.size());
         for (size_t i = 0; i < entries_.size(); ++i)
-            index_.try_emplace(AsciiLowerCase(entries_[i].key), i);
+            index_.try_emplace(entries_[i].key, i);
         indexValid_ = true;
     }
 
     std::vector<Entry> entries_;
-    mutable std::unordered_map<std::string, size_t> index_;
+    mutable std::unordered_map<std::string, size_t, TNoCaseHash, TNoCaseEqual> index_;
     mutable bool indexValid_ = true;
     bool owns_;
 };

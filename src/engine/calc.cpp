@@ -445,7 +445,7 @@ TShipLabels ShowShip(TShip& s, const Clock& clock)
     l.cargo = f("0.#", s.capacity) + " m3";
     l.turrets = f("0", s.turretSlotsLeft);
     l.launchers = f("0", s.launcherSlotsLeft);
-    l.recharge = "(" + f("0", Set(s.rechargeRate) ? s.rechargeRate / 1000 : kUnset) + " sec)";
+    l.recharge = Format("(%s sec)", f("0", Set(s.rechargeRate) ? s.rechargeRate / 1000 : kUnset));
     l.shieldRecharge = f("0", Set(s.shieldRechargeRate) ? s.shieldRechargeRate / 1000 : kUnset) + " sec";
     l.maxLockedTargets = f("0", s.maxLockedTargets);
     l.scanResolution = f("0", s.scanResolution) + " mm";

@@ -1,0 +1,97 @@
+// The calculation of a full fit, and reading and linking the skill effects, over the bundled data.
+#include "engine/calc.h"
+#include "engine/fit.h"
+#include "engine/game_data.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+namespace {
+
+// The bundled data, read once from the build's data folder.
+kh::TGameData& Data()
+{
+    static kh::TGameData* data = [] {
+        auto* d = new kh::TGameData();
+        kh::TLoadReporter quiet;
+        kh::AppPaths paths(kh::AppPaths::ExecutableDir());
+        kh::RunDataLoadSteps(*d, paths, quiet, kh::SystemClock::Instance());
+        return d;
+    }();
+    return *data;
+}
+
+void BM_ComputeShipFullFit(benchmark::State& state)
+{
+    kh::TGameData& d = Data();
+    auto pilot = kh::MakeAllSkillsCharacter(d.skills, 5);
+    kh::TFit fit(&d.effects);
+    fit.SelectedCharacter = pilot.get();
+    kh::TShip* ship = d.ships.FindByName("Megathron");
+    if (!ship) {
+        state.SkipWithError("the bundled data has no Megathron");
+        return;
+    }
+    fit.SetShip(ship);
+    // Fill every slot, whatever the ship opens, so that all 24 take part.
+    const char* hi[] = {"Neutron Blaster Cannon I", "Neutron Blaster Cannon I", "Neutron Blaster Cannon I",
+                        "Neutron Blaster Cannon I", "Neutron Blaster Cannon I", "Neutron Blaster Cannon I",
+                        "Neutron Blaster Cannon I", "Heavy Energy Nosferatu I"};
+    const char* med[] = {"100MN Afterburner I",       "Large Shield Booster I", "Large Shield Extender I",
+                         "Heavy Capacitor Booster I", "Sensor Booster I",       "Tracking Computer I",
+                         "Warp Scrambler I",          "Stasis Webifier I"};
+    const char* lo[] = {"Large Armor Repairer I",       "1600mm Steel Plates I",    "EM Energized Membrane I",
+                        "Thermal Energized Membrane I", "Damage Control I",         "Magnetic Field Stabilizer I",
+                        "Tracking Enhancer I",          "Power Diagnostic System I"};
+    for (int n = 1; n <= 8; ++n) {
+        for (int t = 0; t < 3; ++t) {
+            kh::TSlot& s = fit.Slot(t, n);
+            s.Enabled = true;
+            const char* name = t == 0 ? hi[n - 1] : t == 1 ? med[n - 1] : lo[n - 1];
+            s.Module = d.modules.Find(name);
+            s.Active = s.Module != nullptr;
+        }
+        fit.Slot(0, n).Charge = d.modules.Find("Antimatter Charge L");
+    }
+    for (auto _ : state) {
+        kh::ComputeShip(*fit.displayShip, ship, pilot.get(), &d.effects, fit.slots);
+        benchmark::DoNotOptimize(fit.displayShip->cpuUsed);
+    }
+}
+
+void BM_LoadSkillEffects(benchmark::State& state)
+{
+    kh::TGameData& d = Data();
+    kh::AppPaths paths(kh::AppPaths::ExecutableDir());
+    const auto file = paths.DataDir() / "skillEffects.xml";
+    const auto report = std::filesystem::temp_directory_path() / "kh-bench-attrList.txt";
+    for (auto _ : state) {
+        kh::TEffects fx;
+        fx.baseSkills = &d.skills;
+        fx.modules = &d.modules;
+        kh::LoadEffects(fx, file, report, kh::kDefaultSupportAddress);
+        benchmark::DoNotOptimize(fx.staticModules.size());
+    }
+    std::error_code ec;
+    std::filesystem::remove(report, ec);
+}
+
+void BM_LinkShipEffects(benchmark::State& state)
+{
+    kh::TGameData& d = Data();
+    for (auto _ : state) {
+        for (const auto& s : d.ships)
+            for (const auto& fx : s.object->shipTypeEffects)
+                fx->AffectedModules.clear();
+        kh::LinkShipEffects(d.effects);
+    }
+}
+
+BENCHMARK(BM_ComputeShipFullFit)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LoadSkillEffects)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LinkShipEffects)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
