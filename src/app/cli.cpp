@@ -33,7 +33,11 @@ constexpr const char* kUsage =
     "  template NAME      the modules a search template matches, in list order\n"
     "  fit SETUP.xml [--all-skills N] [--text]\n"
     "                     the fitted ship's values, slots and effect log for a set-up file, with no\n"
-    "                     character or one that has every skill at level N\n";
+    "                     character or one that has every skill at level N (or --character NAME)\n"
+    "  character NAME     a pilot of the roster: attributes, skills, training (--roster DIR for another\n"
+    "                     roster); character --sheet FILE [--training FILE] --name NAME applies files\n"
+    "  queue SETUP.xml --character NAME\n"
+    "                     the skills the pilot still needs for a set-up, with training times\n";
 
 using UsageError = TUsageError;
 
@@ -109,9 +113,9 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
 {
     using Command = std::function<int(const std::vector<std::string>&, std::ostream&, std::ostream&)>;
     static const std::map<std::string, Command> kCommands = {
-        {"records", CmdRecords},   {"pack", CmdPack}, {"unpack", CmdUnpack}, {"version", CmdVersion},
-        {"data", CmdData},         {"ship", CmdShip}, {"module", CmdModule}, {"skill", CmdSkill},
-        {"template", CmdTemplate}, {"fit", CmdFit},
+        {"records", CmdRecords},   {"pack", CmdPack}, {"unpack", CmdUnpack},       {"version", CmdVersion},
+        {"data", CmdData},         {"ship", CmdShip}, {"module", CmdModule},       {"skill", CmdSkill},
+        {"template", CmdTemplate}, {"fit", CmdFit},   {"character", CmdCharacter}, {"queue", CmdQueue},
     };
     if (args.empty() || args[0] == "-h" || args[0] == "--help" || args[0] == "help") {
         (args.empty() ? err : out) << kUsage;

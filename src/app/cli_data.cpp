@@ -1,10 +1,16 @@
 #include "app/cli_data.h"
 
+#include "characters/accounts.h"
+#include "characters/queue.h"
+#include "characters/sibling.h"
+#include "common/format.h"
+#include "common/ini_file.h"
 #include "common/json.h"
 #include "common/numbers.h"
 #include "engine/calc.h"
 #include "engine/fit.h"
 #include "engine/game_data.h"
+#include "engine/requirements.h"
 #include "engine/setup_file.h"
 
 #include <ostream>
@@ -27,6 +33,11 @@ struct TOptions
     std::vector<std::string> positional;
     int allSkills = -1;
     bool text = false;
+    std::string character;
+    std::filesystem::path roster;
+    std::filesystem::path sheet;
+    std::filesystem::path training;
+    std::string name;
 };
 
 TOptions ParseOptions(const std::vector<std::string>& args)
@@ -45,6 +56,21 @@ TOptions ParseOptions(const std::vector<std::string>& args)
                 throw TUsageError{"--all-skills needs a level from 0 to 5"};
         } else if (args[i] == "--text") {
             o.text = true;
+        } else if (args[i] == "--character" || args[i] == "--roster" || args[i] == "--sheet" ||
+                   args[i] == "--training" || args[i] == "--name") {
+            if (i + 1 >= args.size())
+                throw TUsageError{args[i] + " needs a value"};
+            const std::string& v = args[++i];
+            if (args[i - 1] == "--character")
+                o.character = v;
+            else if (args[i - 1] == "--roster")
+                o.roster = v;
+            else if (args[i - 1] == "--sheet")
+                o.sheet = v;
+            else if (args[i - 1] == "--training")
+                o.training = v;
+            else
+                o.name = v;
         } else if (args[i].rfind("--", 0) == 0) {
             throw TUsageError{"unknown option " + args[i]};
         } else {
@@ -58,6 +84,7 @@ struct TLoaded
 {
     std::unique_ptr<TGameData> data = std::make_unique<TGameData>();
     TCollectingReporter reporter;
+    std::unique_ptr<TAccounts> accounts;
 };
 
 std::unique_ptr<TLoaded> LoadAll(const TOptions& o)
@@ -66,6 +93,48 @@ std::unique_ptr<TLoaded> LoadAll(const TOptions& o)
     AppPaths paths = o.programFolder.empty() ? AppPaths() : AppPaths(o.programFolder);
     RunDataLoadSteps(*l->data, paths, l->reporter, SystemClock::Instance());
     return l;
+}
+
+// The roster as the window finds it (config.dat's override, then the registry, read only), or
+// the folder given with --roster.
+void LoadRoster(TLoaded& l, const TOptions& o)
+{
+    AppPaths paths = o.programFolder.empty() ? AppPaths() : AppPaths(o.programFolder);
+    std::string folder;
+    if (!o.roster.empty()) {
+        folder = o.roster.string();
+        if (!folder.empty() && folder.back() != '/' && folder.back() != '\\')
+            folder += '/';
+    } else {
+        auto registry = CreateSystemRegistry();
+        TQorintegrator qor(*registry, nullptr, nullptr);
+        qor.BuildMenu(nullptr, "", paths.UserFile("config.dat").string(), false, "");
+        folder = qor.RosterkeepFolder();
+    }
+    TCFG cfg;
+    std::string settings;
+    if (!folder.empty()) {
+        ReadSiblingSettings(cfg, folder);
+        settings = cfg.siblingSettingsFile;
+    }
+    l.accounts = std::make_unique<TAccounts>(l.data->skills, cfg.ResolvePath(cfg.characterXmlDir), settings);
+    l.accounts->onMessage = [&l](std::string_view t) { l.reporter.messages.emplace_back(t); };
+    std::error_code ec;
+    if (!settings.empty() && std::filesystem::exists(AppPaths::FromStoredPath(settings), ec)) {
+        try {
+            l.accounts->LoadAccounts();
+        } catch (const std::exception& e) {
+            l.reporter.messages.push_back(std::string(kLoadAccountsError) + e.what());
+        }
+    }
+}
+
+TCharacter* FindPilot(TLoaded& l, const std::string& name, std::ostream& err)
+{
+    TCharacter* c = l.accounts ? l.accounts->FindCharacterAnywhere(name) : nullptr;
+    if (!c)
+        err << "no character \"" << name << "\" in the roster\n";
+    return c;
 }
 
 void WriteStrings(TJsonWriter& w, const std::vector<std::string>& list)
@@ -362,11 +431,19 @@ int CmdFit(const std::vector<std::string>& args, std::ostream& out, std::ostream
         throw TUsageError{"fit takes one set-up file"};
     auto l = LoadAll(o);
     TGameData& d = *l->data;
-    std::unique_ptr<TCharacter> character;
-    if (o.allSkills >= 0)
-        character = MakeAllSkillsCharacter(d.skills, o.allSkills);
+    std::unique_ptr<TCharacter> allSkills;
+    const TCharacter* character = nullptr;
+    if (o.allSkills >= 0) {
+        allSkills = MakeAllSkillsCharacter(d.skills, o.allSkills);
+        character = allSkills.get();
+    } else if (!o.character.empty()) {
+        LoadRoster(*l, o);
+        character = FindPilot(*l, o.character, err);
+        if (!character)
+            return 1;
+    }
     TFit fit(&d.effects);
-    fit.SelectedCharacter = character.get();
+    fit.SelectedCharacter = character;
     const std::filesystem::path file = o.positional[0];
     TLoadSetupResult loaded = LoadSetupFile(fit, file, d.ships, d.modules);
     if (loaded.code == kResultFileMissing) {
@@ -379,7 +456,7 @@ int CmdFit(const std::vector<std::string>& args, std::ostream& out, std::ostream
     TShip& ship = *fit.displayShip;
     const bool hasShip = fit.ActiveShip != nullptr;
     TShipLabels labels = ShowShip(ship, SystemClock::Instance());
-    const std::string logText = ShowEffectLog(ship, character.get(), character ? 2 : 1);
+    const std::string logText = ShowEffectLog(ship, character, character ? 2 : 1);
 
     struct SlotValues
     {
@@ -513,6 +590,139 @@ int CmdFit(const std::vector<std::string>& args, std::ostream& out, std::ostream
     WriteLog(w, ship.StaticShipLog);
     w.EndObject();
     w.Key("effect_log_text").String(logText);
+    w.Key("messages");
+    WriteStrings(w, l->reporter.messages);
+    w.EndObject();
+    out << w.Text() << "\n";
+    return 0;
+}
+
+namespace {
+
+void WriteAttributes(TJsonWriter& w, const TAttributes& a)
+{
+    w.BeginObject();
+    w.Key("intelligence").Int(a.intelligence);
+    w.Key("perception").Int(a.perception);
+    w.Key("willpower").Int(a.willpower);
+    w.Key("memory").Int(a.memory);
+    w.Key("charisma").Int(a.charisma);
+    w.EndObject();
+}
+
+} // namespace
+
+int CmdCharacter(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    TOptions o = ParseOptions(args);
+    auto l = LoadAll(o);
+    std::unique_ptr<TCharacter> own;
+    TCharacter* c = nullptr;
+    if (!o.sheet.empty()) {
+        if (o.name.empty() || !o.positional.empty())
+            throw TUsageError{"character --sheet FILE [--training FILE] --name NAME"};
+        own = std::make_unique<TCharacter>(l->data->skills);
+        own->name = o.name;
+        own->sheetFile = o.sheet.string();
+        own->trainingFile = o.training.empty() ? (o.sheet.string() + ".no-training") : o.training.string();
+        own->onMessage = [&l](std::string_view t) { l->reporter.messages.emplace_back(t); };
+        try {
+            own->LoadFiles();
+        } catch (const std::exception& e) {
+            l->reporter.messages.push_back(Format(kAddCharacterError, o.name, e.what()));
+        }
+        c = own.get();
+    } else {
+        if (o.positional.size() != 1)
+            throw TUsageError{"character takes one name"};
+        LoadRoster(*l, o);
+        c = FindPilot(*l, o.positional[0], err);
+        if (!c)
+            return 1;
+    }
+    TJsonWriter w;
+    w.BeginObject();
+    w.Key("name").String(c->name);
+    w.Key("characterID").Int(c->characterID);
+    w.Key("race").String(c->race);
+    w.Key("bloodline").String(c->bloodline);
+    w.Key("gender").String(c->gender);
+    w.Key("corporationName").String(c->corporationName);
+    w.Key("balance").Int(c->balance);
+    w.Key("baseAttributes");
+    WriteAttributes(w, c->baseAttributes);
+    w.Key("implants");
+    WriteAttributes(w, c->implants);
+    w.Key("effectiveAttributes");
+    WriteAttributes(w, c->EffectiveAttributes());
+    w.Key("learningLevel").Int(c->LearningLevel());
+    w.Key("skills").BeginArray();
+    for (const auto& e : c->skills) {
+        w.BeginObject();
+        w.Key("name").String(e.object->BaseName());
+        w.Key("skillPoints").Int(e.object->skillPoints);
+        w.Key("level").Int(e.object->Level());
+        w.EndObject();
+    }
+    w.EndArray();
+    w.Key("trainingSkill");
+    if (c->trainingSkill) {
+        w.BeginObject();
+        w.Key("name").String(c->trainingSkill->BaseName());
+        w.Key("toLevel").Int(c->trainingSkill->toLevel);
+        w.Key("trainingEnd").String(FormatDateTime("yyyy-mm-dd hh:nn:ss", c->trainingEnd));
+        w.Key("trainingEndText").String(c->trainingEndText);
+        w.Key("skillPoints").Int(c->trainingSkill->skillPoints);
+        w.EndObject();
+    } else {
+        w.Null();
+    }
+    w.Key("totalSkillPoints").Int(c->TotalSkillPoints());
+    w.Key("valid").Bool(c->valid);
+    w.Key("visible").Bool(c->visible);
+    w.Key("lastUpdate").String(FormatCompactDateTime(c->lastUpdate));
+    w.Key("messages");
+    WriteStrings(w, l->reporter.messages);
+    w.EndObject();
+    out << w.Text() << "\n";
+    return 0;
+}
+
+int CmdQueue(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    TOptions o = ParseOptions(args);
+    if (o.positional.size() != 1 || o.character.empty())
+        throw TUsageError{"queue SETUP.xml --character NAME"};
+    auto l = LoadAll(o);
+    LoadRoster(*l, o);
+    TCharacter* c = FindPilot(*l, o.character, err);
+    if (!c)
+        return 1;
+    TFit fit(&l->data->effects);
+    fit.SelectedCharacter = c;
+    TLoadSetupResult loaded = LoadSetupFile(fit, o.positional[0], l->data->ships, l->data->modules);
+    if (loaded.code == kResultFileMissing) {
+        err << o.positional[0] << ": file not found\n";
+        return 1;
+    }
+    TRequirementView view = BuildRequirementQueue(c, fit);
+    TJsonWriter w;
+    w.BeginObject();
+    w.Key("character").String(c->name);
+    w.Key("rows").BeginArray();
+    for (const auto& r : view.rows) {
+        w.BeginObject();
+        w.Key("skill").String(r.skill);
+        w.Key("from").Int(r.from);
+        w.Key("to").Int(r.to);
+        w.Key("duration").String(r.duration);
+        w.Key("seconds").Number(r.seconds);
+        w.Key("reason").String(r.reason);
+        w.Key("style").String(r.style);
+        w.EndObject();
+    }
+    w.EndArray();
+    w.Key("total").String(view.total);
     w.Key("messages");
     WriteStrings(w, l->reporter.messages);
     w.EndObject();

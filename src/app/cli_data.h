@@ -12,6 +12,8 @@ int CmdShip(const std::vector<std::string>& args, std::ostream& out, std::ostrea
 int CmdModule(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int CmdSkill(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int CmdFit(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int CmdCharacter(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int CmdQueue(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int CmdTemplate(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // A wrong command line; RunCli prints it with the usage.

@@ -14,7 +14,10 @@ int main(int argc, char** argv)
     kh::FormatSettings::SetCurrent(kh::FormatSettings::FromSystemLocale());
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    kh::TMainWindow window{kh::AppPaths()};
+    kh::TMainWindowOptions options;
+    options.registerSelf = true;
+    options.executablePath = kh::FromQ(QApplication::applicationFilePath());
+    kh::TMainWindow window{kh::AppPaths(), nullptr, kh::SystemClock::Instance(), options};
     const bool maximized = window.PlaceFromConfig();
     if (maximized)
         window.showMaximized();

@@ -1,5 +1,7 @@
 #include "characters/character.h"
 
+#include "characters/queue.h"
+
 #include "common/format.h"
 #include "common/numbers.h"
 #include "common/text.h"
@@ -84,7 +86,10 @@ TCharacter::TCharacter(const TBaseSkillSet& baseSkills, const Clock& clock) : cl
 {
     skills.character = this;
     skills.baseSkills = &baseSkills;
+    queue = std::make_unique<TQueue>(this, &baseSkills);
 }
+
+TCharacter::~TCharacter() = default;
 
 int TCharacter::SkillLevel(std::string_view skillName) const
 {
@@ -213,7 +218,11 @@ void TCharacter::SetTraining(std::string_view skillName)
     if (trainingSkill) {
         trainingSkill->fromLevel = trainingSkill->Level();
         trainingSkill->toLevel = trainingSkill->Level() + 1;
-        // The training queue puts its entry for this skill first once the queue exists.
+        // The skill in training is the queue's first entry: this very skill, not a copy.
+        auto entry = std::make_unique<TQueueItem>();
+        entry->character = this;
+        entry->skill = trainingSkill;
+        queue->Insert(0, trainingSkill->BaseName(), entry.release());
     }
 }
 
@@ -221,7 +230,9 @@ void TCharacter::SetTrainingEnd(std::string_view text, int toLevel)
 {
     if (!trainingSkill)
         return;
-    trainingEndText = std::string(text);
+    const std::string endText(text); // `text` may be a view of trainingEndText itself
+    trainingEndText = endText;
+    text = endText;
     trainingToLevel = toLevel;
     auto part = [&](size_t pos, size_t len, int& out) {
         if (pos + len > text.size())

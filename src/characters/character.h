@@ -7,7 +7,9 @@
 #include "data/skills.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -15,6 +17,15 @@ namespace kh {
 
 class TCharacter;
 class TAccount;
+class TQueue;
+struct TQueueItem;
+
+// A character loading error, raised with a bracketed context in front.
+class ECharacterError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // The five attributes, in the order the character files give them.
 struct TAttributes
@@ -72,6 +83,7 @@ class TCharacter
 {
 public:
     explicit TCharacter(const TBaseSkillSet& baseSkills, const Clock& clock = SystemClock::Instance());
+    ~TCharacter();
     TCharacter(const TCharacter&) = delete;
     TCharacter& operator=(const TCharacter&) = delete;
 
@@ -95,6 +107,30 @@ public:
     TDateTime manualImplantExpiration = -1;
     bool valid = true;
     std::string portraitFile;
+    std::unique_ptr<TQueue> queue;
+    // Messages the user must see while the character's files are read.
+    std::function<void(std::string_view)> onMessage;
+
+    void Message(std::string_view text) const
+    {
+        if (onMessage)
+            onMessage(text);
+    }
+
+    // The training queue.
+    uint16_t Enqueue(TQueueItem* entry, int targetLevel, int position);
+    TQueueItem* AddToQueue(std::string_view skillName, int targetLevel, int position);
+    bool QueuedTo(std::string_view skillName, int level, int* reached = nullptr) const;
+    bool AddPrerequisites(const TRequiredSkills& requirements);
+    void RebuildQueue();
+    void PruneQueue();
+    // Seconds to train a queue entry, with the learning skills queued before it; -1 unknown.
+    double EntrySeconds(const TQueueItem& entry) const;
+
+    // Applies a character sheet or training file; see the sheet reader.
+    void ApplySheet(std::string_view xml, bool isTraining);
+    void LoadFiles();
+    void ReloadFiles();
 
     int SkillLevel(std::string_view skillName) const;
     int LearningLevel() const;
@@ -117,6 +153,7 @@ public:
     TRequirementCheck CanUse(const TModule* module) const;
 
     const Clock& clock() const { return clock_; }
+    const TBaseSkillSet& baseSkills() const { return *skills.baseSkills; }
 
 private:
     const Clock& clock_;

@@ -6,11 +6,13 @@
 #include "common/version.h"
 #include "engine/setup_file.h"
 #include "ui/dialogs.h"
+#include "ui/qt_services.h"
 #include "ui/qt_text.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
@@ -18,6 +20,7 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTabWidget>
+#include <QToolBar>
 
 namespace kh {
 
@@ -45,7 +48,8 @@ QSize ScreenSize()
 
 } // namespace
 
-TMainWindow::TMainWindow(AppPaths paths, std::unique_ptr<Dialogs> dialogs, const Clock& clock, QWidget* parent)
+TMainWindow::TMainWindow(AppPaths paths, std::unique_ptr<Dialogs> dialogs, const Clock& clock,
+                         TMainWindowOptions options, QWidget* parent)
     : QMainWindow(parent), paths_(std::move(paths)), dialogs_(std::move(dialogs)), clock_(clock)
 {
     if (!dialogs_)
@@ -53,18 +57,6 @@ TMainWindow::TMainWindow(AppPaths paths, std::unique_ptr<Dialogs> dialogs, const
     setObjectName("MainForm");
     // 1. Caption.
     setWindowTitle(ToQ(Format(kMainCaption, GetVersionString("FileVersion"))));
-    // 2. Text styles and 3. the two comparers join here with their views.
-    // 4. Settings file; the sibling integration's menu is built here when it lands.
-    configFile_ = paths_.UserFile("config.dat");
-    // 5. The sibling application's settings are read here once the integration exists.
-    // 6. The program-wide objects.
-    data_ = std::make_unique<TGameData>();
-    runLog_ = std::make_unique<TRunLog>(paths_.UserFile("keelhaven.log"), clock_);
-    favourites_ = std::make_unique<TFavourites>(paths_.UserFile("favModules.dat"), paths_.UserFile("favShips.dat"));
-    // The accounts are created here with the character files' folder when they land.
-    fit_ = std::make_unique<TFit>(&data_->effects, clock_);
-    fit_->AskSave = [this] { return AskSaveSetup(); };
-
     QMenu* fileMenu = menuBar()->addMenu(tr("&File"));
     QAction* exitAction = fileMenu->addAction(tr("E&xit"));
     exitAction->setObjectName("acExit");
@@ -72,6 +64,52 @@ TMainWindow::TMainWindow(AppPaths paths, std::unique_ptr<Dialogs> dialogs, const
     connect(exitAction, &QAction::triggered, this, &QWidget::close);
     QMenu* help = menuBar()->addMenu(tr("&Help"));
     help->setObjectName("Help");
+
+    // 2. Text styles, with defaults from the window's font for those the file leaves out.
+    styles_.LoadStyles(paths_.UserFile("styles.dat"));
+    TFontDesc windowFont;
+    windowFont.name = FromQ(font().family());
+    windowFont.size = font().pointSize() > 0 ? font().pointSize() : 8;
+    styles_.EnsureDefaultStyles(windowFont);
+    // 3. The two comparers join here with their views.
+    // 4. Settings file and the sibling integration's menu in front of "Help".
+    configFile_ = paths_.UserFile("config.dat");
+    if (options.registry) {
+        registry_ = options.registry;
+    } else {
+        ownRegistry_ = CreateSystemRegistry();
+        registry_ = ownRegistry_.get();
+    }
+    menuBuilder_ = std::make_unique<TQtMenuBuilder>(menuBar());
+    opener_ = std::make_unique<TQtOpener>();
+    qor_ = std::make_unique<TQorintegrator>(*registry_, opener_.get(),
+                                            [this](std::string_view t) { dialogs_->ShowMessage(t); });
+    qor_->BuildMenu(menuBuilder_.get(), "Help", configFile_.string(), options.registerSelf, options.executablePath);
+    // 5. The sibling application's settings.
+    siblingFolder_ = qor_->RosterkeepFolder();
+    if (!siblingFolder_.empty())
+        ReadSiblingSettings(cfg_, siblingFolder_);
+    else
+        cfg_.siblingSettingsFile = "settings.dat";
+    qor_->AddAction("Reload Character Data", [this] { ReloadCharacterData(); });
+    // 6. The program-wide objects.
+    data_ = std::make_unique<TGameData>();
+    runLog_ = std::make_unique<TRunLog>(paths_.UserFile("keelhaven.log"), clock_);
+    favourites_ = std::make_unique<TFavourites>(paths_.UserFile("favModules.dat"), paths_.UserFile("favShips.dat"));
+    accounts_ = std::make_unique<TAccounts>(data_->skills, cfg_.ResolvePath(cfg_.characterXmlDir),
+                                            siblingFolder_.empty() ? std::string() : cfg_.siblingSettingsFile, clock_);
+    accounts_->onMessage = [this](std::string_view t) { dialogs_->ShowMessage(t); };
+    fit_ = std::make_unique<TFit>(&data_->effects, clock_);
+    fit_->AskSave = [this] { return AskSaveSetup(); };
+
+    // The character list: "no skills" and the roster's visible characters.
+    QToolBar* bar = addToolBar(tr("Characters"));
+    bar->setObjectName("characterBar");
+    charList_ = new QComboBox(bar);
+    charList_->setObjectName("charList");
+    charList_->setMinimumContentsLength(24);
+    bar->addWidget(charList_);
+    connect(charList_, &QComboBox::currentIndexChanged, this, [this](int i) { SelectCharacter(i); });
 
     // 7. The views: the tabs on the left, the shipyard (the fitting view's host) on the right.
     auto* split = new QSplitter(this);
@@ -155,6 +193,13 @@ void TMainWindow::RunLoadSequence()
     // 11. The character list ("no skills" and the sibling application's characters), 12. the
     // ship tree of the active tab and 13. the set-up library are filled here by their views.
     ShowStatus("initializing");
+    characterList_ = CharacterListEntries(nullptr);
+    charList_->blockSignals(true);
+    charList_->clear();
+    charList_->addItem("no skills");
+    charList_->blockSignals(false);
+    if (!qor_->RosterkeepFolder().empty())
+        ReloadCharacterData();
     // 14.
     ShowStatus("done");
     // 15.
@@ -183,6 +228,46 @@ void TMainWindow::WriteConfig()
     std::string why;
     if (!ini.UpdateFile(&why))
         dialogs_->ShowMessage(Format(kCannotWriteFile, "config.dat", why));
+}
+
+void TMainWindow::ReloadCharacterData()
+{
+    loadingCharacters_ = true;
+    std::error_code ec;
+    const std::string settings = accounts_->settingsFile();
+    if (accounts_->Empty()) {
+        if (!settings.empty() && std::filesystem::exists(AppPaths::FromStoredPath(settings), ec)) {
+            try {
+                accounts_->LoadAccounts();
+            } catch (const std::exception& e) {
+                dialogs_->ShowMessage(std::string(kLoadAccountsError) + e.what());
+            }
+        }
+    } else {
+        accounts_->ReloadCharacters();
+    }
+    const TCharacter* selected = fit_->SelectedCharacter;
+    characterList_ = CharacterListEntries(accounts_.get());
+    charList_->blockSignals(true);
+    charList_->clear();
+    int index = 0;
+    for (size_t i = 0; i < characterList_.size(); ++i) {
+        charList_->addItem(ToQ(characterList_[i].caption));
+        if (characterList_[i].character && characterList_[i].character == selected)
+            index = static_cast<int>(i);
+    }
+    charList_->setCurrentIndex(index);
+    charList_->blockSignals(false);
+    loadingCharacters_ = false;
+    SelectCharacter(index);
+}
+
+void TMainWindow::SelectCharacter(int index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= characterList_.size())
+        return;
+    fit_->SelectedCharacter = characterList_[static_cast<size_t>(index)].character;
+    fit_->Recalculate();
 }
 
 TSaveAnswer TMainWindow::AskSaveSetup()

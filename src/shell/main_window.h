@@ -1,22 +1,39 @@
 #pragma once
 
+#include "characters/accounts.h"
+#include "characters/sibling.h"
 #include "common/app_paths.h"
 #include "common/clock.h"
+#include "common/registry.h"
 #include "engine/app_config.h"
 #include "engine/favourites.h"
 #include "engine/fit.h"
 #include "engine/game_data.h"
 #include "engine/run_log.h"
+#include "engine/text_styles.h"
 #include "ui/dialogs.h"
 
 #include <QMainWindow>
 
 #include <memory>
 
+class QComboBox;
 class QLabel;
 class QTabWidget;
 
 namespace kh {
+
+class TQtMenuBuilder;
+class TQtOpener;
+
+struct TMainWindowOptions
+{
+    // Only the real program records itself in the registry for its sibling applications.
+    bool registerSelf = false;
+    std::string executablePath;
+    // The registry to use; nullptr: the system's.
+    Registry* registry = nullptr;
+};
 
 inline constexpr std::string_view kMainCaption = "EVE Online Vantorel - v%s";
 
@@ -28,7 +45,8 @@ class TMainWindow : public QMainWindow
 public:
     // `dialogs` answers the window's questions (nullptr: Qt's message boxes).
     explicit TMainWindow(AppPaths paths, std::unique_ptr<Dialogs> dialogs = nullptr,
-                         const Clock& clock = SystemClock::Instance(), QWidget* parent = nullptr);
+                         const Clock& clock = SystemClock::Instance(), TMainWindowOptions options = {},
+                         QWidget* parent = nullptr);
     ~TMainWindow() override;
 
     Dialogs& GetDialogs() { return *dialogs_; }
@@ -38,6 +56,16 @@ public:
     const TRunLog& Log() const { return *runLog_; }
     TAppConfig& Config() { return config_; }
     TFit& Fit() { return *fit_; }
+    TAccounts& Accounts() { return *accounts_; }
+    TTextStyle& Styles() { return styles_; }
+    TQorintegrator& Qor() { return *qor_; }
+    const TCFG& Cfg() const { return cfg_; }
+    // "Reload Character Data": reads the roster (first time) or re-reads the visible characters,
+    // then rebuilds the character list.
+    void ReloadCharacterData();
+    // Selects the character of the list entry (0: "no skills").
+    void SelectCharacter(int index);
+    const std::vector<TCharacterListEntry>& CharacterList() const { return characterList_; }
     // The save question of the shipyard: Yes saves through the save dialog (a cancelled dialog
     // counts as Cancel).
     TSaveAnswer AskSaveSetup();
@@ -71,6 +99,17 @@ private:
     std::unique_ptr<TRunLog> runLog_;
     std::unique_ptr<TFavourites> favourites_;
     std::unique_ptr<TFit> fit_;
+    TTextStyle styles_;
+    std::unique_ptr<Registry> ownRegistry_;
+    Registry* registry_ = nullptr;
+    std::unique_ptr<TQtMenuBuilder> menuBuilder_;
+    std::unique_ptr<TQtOpener> opener_;
+    std::unique_ptr<TQorintegrator> qor_;
+    TCFG cfg_;
+    std::string siblingFolder_;
+    std::unique_ptr<TAccounts> accounts_;
+    std::vector<TCharacterListEntry> characterList_;
+    QComboBox* charList_ = nullptr;
     TAppConfig config_;
     bool loadingCharacters_ = false;
     bool loadDone_ = false;

@@ -1,11 +1,14 @@
 #include "common/ini_file.h"
 #include "engine/fit.h"
 #include "shell/main_window.h"
+#include "support/bundled_data.h"
+#include "support/demo_roster.h"
 #include "support/program_folder.h"
 #include "support/scripted_dialogs.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QTabWidget>
 #include <QTest>
 
@@ -118,6 +121,32 @@ TEST_F(MainWindowTest, KeepsTheLastFitAcrossARestart)
         EXPECT_TRUE(window.close());
     }
     EXPECT_FALSE(fs::exists(folder / "autosave.xml"));
+}
+
+TEST_F(MainWindowTest, LoadsTheRosterAtStart)
+{
+    test::BundledProgramFolder folder;
+    const auto roster = test::CopyDemoRoster(folder);
+    folder.Write("config.dat", "[Qor Integration]\nRosterkeep=" + (roster / "rostkeep.exe").string() + "\n");
+    test::TempDir config;
+    TIniRegistry registry(config / "registry.ini");
+    TMainWindowOptions options;
+    options.registry = &registry;
+    TMainWindow window(AppPaths(folder.Path()), std::make_unique<test::ScriptedDialogs>(), SystemClock::Instance(),
+                       options);
+    window.RunLoadSequence();
+    const auto& list = window.CharacterList();
+    ASSERT_EQ(list.size(), 3u); // "no skills" and two visible pilots; one is hidden
+    EXPECT_EQ(list[0].caption, "no skills");
+    EXPECT_EQ(list[1].caption, "Tomas Rhee");
+    EXPECT_EQ(list[2].caption, "Ilsa Dorne");
+    EXPECT_EQ(window.Accounts().Count(), 2u);
+    window.SelectCharacter(1);
+    EXPECT_EQ(window.Fit().SelectedCharacter, list[1].character);
+    // The maker's menu offers the two other applications and the reload command.
+    EXPECT_NE(window.findChild<QMenu*>("makerMenu"), nullptr);
+    EXPECT_FALSE(fs::exists(config / "registry.ini")); // tests never register themselves
+    window.close();
 }
 
 TEST_F(MainWindowTest, UnsavedFitAsksBeforeClosing)

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "data/element_node.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kh {
+
+// The skill being collected while a character file is scanned.
+struct TSkillRec
+{
+    std::string name;
+    int32_t typeID = 0;
+    int32_t groupID = 0;
+    int32_t rank = 0;
+    int32_t flag = 0;
+    int32_t skillpoints = 0;
+    int32_t level = 0;
+    bool pending = false;
+    bool inTraining = false;
+    int32_t trainingToLevel = 0;
+    int32_t destinationSP = 0;
+    std::string trainingStartTime;
+    std::string trainingEndTime;
+    int32_t characterID = 0;
+};
+
+// Describes a document entry by entry so that it can be written back.
+class TPathParser
+{
+public:
+    struct Entry
+    {
+        std::string path; // element names, each followed by "\"
+        bool hasAttributes = false;
+        std::string attributes; // " name=\"value\"..." (escaped)
+        std::string text;
+        bool isComment = false;
+    };
+
+    void AddNode(const TElementNode& node);
+    // Sets root\group\name to a value, replacing an existing entry or adding one at the end.
+    // Throws ECharacterError on a parser without entries.
+    void SetValue(std::string_view group, std::string_view name, std::string_view value);
+    // One tag per line, two blanks of indentation per level; texts and attribute values are
+    // escaped, comments written as comments.
+    std::string RenderXML() const;
+
+    std::string rootName;
+    const std::vector<Entry>& Entries() const { return entries_; }
+    const std::string& LastPath() const { return lastPath_; }
+
+private:
+    std::vector<Entry> entries_;
+    std::string lastPath_;
+};
+
+// "Not your Character" marks a sheet that belongs to someone else.
+inline constexpr std::string_view kNotYourCharacter = "<error>Not your Character</error>";
+inline constexpr std::string_view kUnknownSkillMessage = "unknown skill in character XML: ";
+inline constexpr std::string_view kInvalidCharacterId = "invalid character ID";
+inline constexpr std::string_view kInvalidDateString = "invalid date string";
+inline constexpr std::string_view kNoPathData = "error: PathParser has no data!";
+
+// Replaces every character that is not a letter, digit or blank by a blank.
+std::string CleanSkillName(std::string_view name);
+// The tolerant compact date-time reading of character files: "", "0" and "-1" give 0; a text that
+// is no valid date gives 0 and `valid` false.
+double ReadSheetDateTime(std::string_view text, bool& valid);
+
+} // namespace kh
