@@ -94,4 +94,55 @@ BENCHMARK(BM_LinkShipEffects)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
+// Rebuilding and showing the requirements queue for the veteran of the demo roster, with a fit
+// whose modules need about 40 skills and their prerequisites.
+#include "characters/accounts.h"
+#include "characters/queue.h"
+#include "engine/requirements.h"
+
+namespace {
+
+void BM_RequirementQueueVeteran(benchmark::State& state)
+{
+    kh::TGameData& d = Data();
+    kh::AppPaths paths(kh::AppPaths::ExecutableDir());
+    const std::filesystem::path roster = paths.ProgramDir() / "demo-roster";
+    kh::TCFG cfg;
+    kh::ReadSiblingSettings(cfg, roster.string() + "/");
+    kh::TAccounts accounts(d.skills, cfg.ResolvePath(cfg.characterXmlDir), cfg.siblingSettingsFile);
+    accounts.LoadAccounts();
+    kh::TCharacter* veteran = accounts.FindCharacterAnywhere("Ilsa Dorne");
+    if (!veteran) {
+        state.SkipWithError("no demo roster beside the benchmark");
+        return;
+    }
+    // Requirements the veteran (every skill at 4) still has to train: level 5 of 40 skills.
+    kh::TModule demanding;
+    demanding.typeName = "demanding module";
+    demanding.typeSlot = kh::kSlotLow;
+    int n = 0;
+    for (const auto& e : d.skills) {
+        if (n == 40)
+            break;
+        if (e.object->requiredSkills.empty())
+            continue;
+        demanding.requiredSkills.push_back({e.object->name + "=5", e.object});
+        ++n;
+    }
+    kh::TFit fit(&d.effects);
+    fit.SelectedCharacter = veteran;
+    fit.SetShip(d.ships.FindByName("Raven"));
+    kh::SetModule(fit.Slot(kh::kSlotLow, 1), &demanding);
+    size_t rows = 0;
+    for (auto _ : state) {
+        kh::TRequirementView view = kh::BuildRequirementQueue(veteran, fit);
+        rows = view.rows.size();
+        benchmark::DoNotOptimize(view);
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+}
+
+BENCHMARK(BM_RequirementQueueVeteran)->Unit(benchmark::kMicrosecond);
+
+} // namespace
 BENCHMARK_MAIN();

@@ -50,7 +50,8 @@ void TQorintegrator::BuildMenu(TMenuBuilder* menu, std::string_view beforeItem, 
 
 void TQorintegrator::Register(const std::string& executablePath)
 {
-    std::string file = AsciiLowerCase(std::filesystem::path(executablePath).filename().string());
+    const size_t cut = executablePath.find_last_of("\\/");
+    std::string file = AsciiLowerCase(cut == std::string::npos ? executablePath : executablePath.substr(cut + 1));
     // Recognised by name: "keelhaven" on Linux counts as "keelhaven.exe".
     std::string bare = file;
     if (bare.size() > 4 && bare.substr(bare.size() - 4) == ".exe")
