@@ -37,7 +37,11 @@ constexpr const char* kUsage =
     "  character NAME     a pilot of the roster: attributes, skills, training (--roster DIR for another\n"
     "                     roster); character --sheet FILE [--training FILE] --name NAME applies files\n"
     "  queue SETUP.xml --character NAME\n"
-    "                     the skills the pilot still needs for a set-up, with training times\n";
+    "                     the skills the pilot still needs for a set-up, with training times\n"
+    "  simulate SETUP.xml [--character NAME | --all-skills N] --seconds S [--log FILE.tab]\n"
+    "                     runs the capacitor simulation on a simulated clock\n"
+    "  capacitor --capacity C --recharge MS --drain D [--plot]\n"
+    "                     the stable level, verdict and explanation (and the graph's series)\n";
 
 using UsageError = TUsageError;
 
@@ -113,9 +117,11 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
 {
     using Command = std::function<int(const std::vector<std::string>&, std::ostream&, std::ostream&)>;
     static const std::map<std::string, Command> kCommands = {
-        {"records", CmdRecords},   {"pack", CmdPack}, {"unpack", CmdUnpack},       {"version", CmdVersion},
-        {"data", CmdData},         {"ship", CmdShip}, {"module", CmdModule},       {"skill", CmdSkill},
-        {"template", CmdTemplate}, {"fit", CmdFit},   {"character", CmdCharacter}, {"queue", CmdQueue},
+        {"records", CmdRecords},   {"pack", CmdPack},           {"unpack", CmdUnpack},
+        {"version", CmdVersion},   {"data", CmdData},           {"ship", CmdShip},
+        {"module", CmdModule},     {"skill", CmdSkill},         {"template", CmdTemplate},
+        {"fit", CmdFit},           {"character", CmdCharacter}, {"queue", CmdQueue},
+        {"simulate", CmdSimulate}, {"capacitor", CmdCapacitor},
     };
     if (args.empty() || args[0] == "-h" || args[0] == "--help" || args[0] == "help") {
         (args.empty() ? err : out) << kUsage;

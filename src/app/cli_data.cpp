@@ -3,15 +3,18 @@
 #include "characters/accounts.h"
 #include "characters/queue.h"
 #include "characters/sibling.h"
+#include "common/file_io.h"
 #include "common/format.h"
 #include "common/ini_file.h"
 #include "common/json.h"
 #include "common/numbers.h"
 #include "engine/calc.h"
+#include "engine/cap_analysis.h"
 #include "engine/fit.h"
 #include "engine/game_data.h"
 #include "engine/requirements.h"
 #include "engine/setup_file.h"
+#include "engine/simulation.h"
 
 #include <ostream>
 
@@ -38,6 +41,10 @@ struct TOptions
     std::filesystem::path sheet;
     std::filesystem::path training;
     std::string name;
+    double seconds = -1;
+    std::filesystem::path logFile;
+    double capacity = kUnset, recharge = kUnset, drain = kUnset;
+    bool plot = false;
 };
 
 TOptions ParseOptions(const std::vector<std::string>& args)
@@ -56,6 +63,27 @@ TOptions ParseOptions(const std::vector<std::string>& args)
                 throw TUsageError{"--all-skills needs a level from 0 to 5"};
         } else if (args[i] == "--text") {
             o.text = true;
+        } else if (args[i] == "--plot") {
+            o.plot = true;
+        } else if (args[i] == "--seconds" || args[i] == "--capacity" || args[i] == "--recharge" ||
+                   args[i] == "--drain") {
+            if (i + 1 >= args.size())
+                throw TUsageError{args[i] + " needs a number"};
+            const double v = StrToFloatTolerant(args[++i]);
+            if (IsUnset(v))
+                throw TUsageError{args[i - 1] + " needs a number"};
+            if (args[i - 1] == "--seconds")
+                o.seconds = v;
+            else if (args[i - 1] == "--capacity")
+                o.capacity = v;
+            else if (args[i - 1] == "--recharge")
+                o.recharge = v;
+            else
+                o.drain = v;
+        } else if (args[i] == "--log") {
+            if (i + 1 >= args.size())
+                throw TUsageError{"--log needs a file"};
+            o.logFile = args[++i];
         } else if (args[i] == "--character" || args[i] == "--roster" || args[i] == "--sheet" ||
                    args[i] == "--training" || args[i] == "--name") {
             if (i + 1 >= args.size())
@@ -725,6 +753,150 @@ int CmdQueue(const std::vector<std::string>& args, std::ostream& out, std::ostre
     w.Key("total").String(view.total);
     w.Key("messages");
     WriteStrings(w, l->reporter.messages);
+    w.EndObject();
+    out << w.Text() << "\n";
+    return 0;
+}
+
+int CmdSimulate(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    TOptions o = ParseOptions(args);
+    if (o.positional.size() != 1 || o.seconds < 0)
+        throw TUsageError{"simulate SETUP.xml [--character NAME | --all-skills N] --seconds S [--log FILE]"};
+    if (o.seconds > 7 * 86400)
+        throw TUsageError{"--seconds: at most a week"};
+    auto l = LoadAll(o);
+    TGameData& d = *l->data;
+    std::unique_ptr<TCharacter> allSkills;
+    const TCharacter* character = nullptr;
+    if (o.allSkills >= 0) {
+        allSkills = MakeAllSkillsCharacter(d.skills, o.allSkills);
+        character = allSkills.get();
+    } else if (!o.character.empty()) {
+        LoadRoster(*l, o);
+        character = FindPilot(*l, o.character, err);
+        if (!character)
+            return 1;
+    }
+    // One clock moves the wall and the simulation together: no waiting for real time.
+    ManualClock wall(SystemClock::Instance().Now());
+    TFit fit(&d.effects, wall);
+    fit.SelectedCharacter = character;
+    TLoadSetupResult loaded = LoadSetupFile(fit, o.positional[0], d.ships, d.modules);
+    if (loaded.code == kResultFileMissing) {
+        err << o.positional[0] << ": file not found\n";
+        return 1;
+    }
+    TSimulation sim(fit, wall);
+    sim.showMessage = [&l](std::string_view t) { l->reporter.messages.emplace_back(t); };
+    if (sim.StartSimulation()) {
+        for (auto& row : fit.slots) {
+            for (TSlot& s : row) {
+                s.Ship = &sim.Ship();
+                s.Character = character;
+                if (s.Module && s.Active && CanActivate(s) && !IsUnset(CapacitorNeed(s, &sim.Ship()))) {
+                    SetAutoRepeat(s, true);
+                    sim.clock.Start();
+                    sim.Activate(s, true);
+                }
+            }
+        }
+        const int64_t ticks = static_cast<int64_t>(o.seconds * 100);
+        for (int64_t t = 1; t <= ticks; ++t) {
+            wall.AdvanceMs(10);
+            sim.clock.Tick();
+            const std::vector<TSlot*> running = sim.timers;
+            for (TSlot* s : running)
+                sim.CycleTick(*s);
+            if (t % 20 == 0)
+                sim.SimulationStep();
+        }
+    }
+    if (!o.logFile.empty()) {
+        std::string why;
+        if (!WriteFileAtomic(o.logFile, sim.LogText(), &why)) {
+            err << why << "\n";
+            return 1;
+        }
+    }
+    TShip& ship = sim.Ship();
+    TJsonWriter w;
+    w.BeginObject();
+    w.Key("ship");
+    if (fit.ActiveShip)
+        w.String(fit.ActiveShip->typeName);
+    else
+        w.Null();
+    w.Key("seconds").Number(o.seconds);
+    w.Key("verdict").String(fit.ActiveShip ? CapacitorVerdict(ship, sim.lastDrain) : std::string());
+    w.Key("drain").Number(sim.lastDrain);
+    w.Key("recharge").Number(fit.ActiveShip ? ship.RechargePerSecond() : kUnset);
+    w.Key("capacitor").Number(fit.ActiveShip ? ship.CapNow(wall) : kUnset);
+    w.Key("cycles").BeginArray();
+    for (const auto& row : fit.slots) {
+        for (const TSlot& s : row) {
+            if (!s.Module)
+                continue;
+            w.BeginObject();
+            w.Key("slotType").Int(s.SlotType);
+            w.Key("slotNr").Int(s.SlotNr);
+            w.Key("module").String(s.Module->typeName);
+            w.Key("cycles").Int(s.CycleCount);
+            w.EndObject();
+        }
+    }
+    w.EndArray();
+    w.Key("refused").Int(sim.refused);
+    w.Key("explanation").String(fit.ActiveShip ? CapacitorExplanation(ship, sim.lastDrain) : std::string());
+    w.Key("messages");
+    WriteStrings(w, l->reporter.messages);
+    w.EndObject();
+    out << w.Text() << "\n";
+    return 0;
+}
+
+int CmdCapacitor(const std::vector<std::string>& args, std::ostream& out, std::ostream&)
+{
+    TOptions o = ParseOptions(args);
+    if (!o.positional.empty() || IsUnset(o.capacity) || IsUnset(o.recharge) || IsUnset(o.drain))
+        throw TUsageError{"capacitor --capacity C --recharge MS --drain D [--plot]"};
+    TShip ship(0.0);
+    ship.capacitorCapacity = o.capacity;
+    ship.rechargeRate = o.recharge;
+    if (o.recharge > 1e9)
+        throw TUsageError{"--recharge: at most 1,000,000,000 ms"};
+    TJsonWriter w;
+    w.BeginObject();
+    auto stable = o.drain > 0 ? StableLevel(ship, o.drain) : std::nullopt;
+    w.Key("stableLevel");
+    if (stable)
+        w.Number(*stable);
+    else
+        w.Null();
+    w.Key("verdict").String(CapacitorVerdict(ship, o.drain));
+    w.Key("explanation").String(CapacitorExplanation(ship, o.drain));
+    if (o.plot) {
+        TCapPlot p = PlotCapacitor(ship, o.drain);
+        auto series = [&](const char* key, const std::vector<std::pair<double, double>>& points) {
+            w.Key(key).BeginArray();
+            for (const auto& [x, y] : points) {
+                w.BeginArray();
+                w.Number(x);
+                w.Number(y);
+                w.EndArray();
+            }
+            w.EndArray();
+        };
+        w.Key("plot").BeginObject();
+        series("A", p.a);
+        series("B", p.b);
+        series("C", p.c);
+        w.Key("leftMax").Number(p.leftMax);
+        w.Key("rightMin").Number(p.rightMin);
+        w.Key("rightMax").Number(p.rightMax);
+        w.Key("bottomMax").Number(p.bottomMax);
+        w.EndObject();
+    }
     w.EndObject();
     out << w.Text() << "\n";
     return 0;

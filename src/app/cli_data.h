@@ -14,6 +14,8 @@ int CmdSkill(const std::vector<std::string>& args, std::ostream& out, std::ostre
 int CmdFit(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int CmdCharacter(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int CmdQueue(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int CmdSimulate(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int CmdCapacitor(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int CmdTemplate(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // A wrong command line; RunCli prints it with the usage.

@@ -4,6 +4,7 @@
 #include "common/numbers.h"
 #include "common/text.h"
 #include "data/required_skill_rule.h"
+#include "data/sim_clock.h"
 #include "data/xml_records.h"
 
 #include <algorithm>
@@ -140,10 +141,12 @@ double TShip::CapAt(double t)
 
 namespace {
 
+// "Now" of the curve: the simulation clock's time when one is attached and the ship does not
+// follow the wall clock.
 double CurveNow(const TShip& ship, const Clock& wallClock)
 {
-    // The simulation clock joins here with the capacitor simulation.
-    (void)ship;
+    if (ship.SimClockRef && !ship.RealTimeCapacitor)
+        return ship.SimClockRef->SimTime;
     return wallClock.Now();
 }
 
@@ -151,7 +154,9 @@ double CurveNow(const TShip& ship, const Clock& wallClock)
 
 double TShip::CapNow(const Clock& wallClock)
 {
-    const double ms = std::trunc(std::fabs(CurveNow(*this, wallClock) - CapOrigin) * kMsPerDay);
+    // Date-times near today carry about a microsecond of rounding; a hundredth of a millisecond
+    // keeps a whole millisecond from truncating to the one before.
+    const double ms = std::trunc(std::fabs(CurveNow(*this, wallClock) - CapOrigin) * kMsPerDay + 0.01);
     return CapAt(ms);
 }
 

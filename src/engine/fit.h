@@ -131,6 +131,7 @@ public:
     void DropOnBackground(TDragSource source);
 
     const Clock& clock() const { return clock_; }
+    const TEffects* Effects() const { return effects_; }
 
 private:
     const TEffects* effects_;

@@ -289,3 +289,39 @@ TEST(CliRoster, CharactersAndTheirQueue)
 
 } // namespace
 } // namespace kh
+
+namespace kh {
+namespace {
+
+TEST(CliCapacitor, AnalysisAndSimulation)
+{
+    CliRun five = Cli({"capacitor", "--capacity", "1000", "--recharge", "250000", "--drain", "5"});
+    ASSERT_EQ(five.status, 0) << five.err;
+    EXPECT_NE(five.out.find("\"verdict\": \"capacitor will stabilize around 73%\""), std::string::npos) << five.out;
+    CliRun eleven = Cli({"capacitor", "--capacity", "1000", "--recharge", "250000", "--drain", "11", "--plot"});
+    EXPECT_NE(eleven.out.find("\"stableLevel\": null"), std::string::npos);
+    EXPECT_NE(eleven.out.find("\"verdict\": \"capacitor will drain to 0\""), std::string::npos);
+    EXPECT_NE(eleven.out.find("\"C\": [[0, 11], [250, 11]]"), std::string::npos);
+    CliRun quick = Cli({"capacitor", "--capacity", "1000", "--recharge", "500", "--drain", "1"});
+    EXPECT_NE(quick.out.find("capacitor will drain to 0"), std::string::npos);
+    EXPECT_EQ(Cli({"capacitor", "--capacity", "x", "--recharge", "1", "--drain", "1"}).status, 2);
+
+    test::BundledProgramFolder folder;
+    auto setup = folder.Write("fit.xml", "<shipTemplate><shipID>587</shipID><slot><slotType>1</slotType>"
+                                         "<slotNr>1</slotNr><slotActive>1</slotActive><slotModule>439</slotModule>"
+                                         "</slot></shipTemplate>");
+    CliRun sim = Cli({"simulate", setup.string(), "--seconds", "60", "--log", (folder / "sim.tab").string(),
+                      "--program-folder", folder.Path().string()});
+    ASSERT_EQ(sim.status, 0) << sim.err;
+    // The afterburner (20 per 10 s without skills) repeats six times in a minute and drains 2/s.
+    EXPECT_NE(sim.out.find("\"module\": \"1MN Afterburner I\", \"cycles\": 6"), std::string::npos) << sim.out;
+    EXPECT_NE(sim.out.find("\"drain\": 2,"), std::string::npos) << sim.out;
+    EXPECT_NE(sim.out.find("\"verdict\": \"capacitor will stabilize around"), std::string::npos) << sim.out;
+    const std::string log = test::ReadAll(folder / "sim.tab");
+    EXPECT_EQ(log.rfind("time\ttype\tslotType\tslotNr\tmodID\tcap\tcharge\tvelocity\r\n00:00:00\t0\t1\t1\t439\t", 0),
+              0u)
+        << log.substr(0, 200);
+}
+
+} // namespace
+} // namespace kh

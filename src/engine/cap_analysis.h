@@ -1,0 +1,30 @@
+#pragma once
+
+#include "data/ship.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kh {
+
+// The capacitor level at which recharge and a drain of D units per second balance, or none.
+std::optional<double> StableLevel(TShip& ship, double drain);
+// The one-line verdict of the simulation tab.
+std::string CapacitorVerdict(TShip& ship, double drain);
+// The longer explanation of the note window.
+std::string CapacitorExplanation(TShip& ship, double drain);
+
+// The recharge graph as data: the level curve (A), the recharge rate (B), the drain line (C).
+struct TCapPlot
+{
+    std::vector<std::pair<double, double>> a, b, c;
+    double leftMax = 0;
+    double rightMin = 0;
+    double rightMax = 0;
+    double bottomMax = 0;
+    std::string title;
+};
+TCapPlot PlotCapacitor(TShip& ship, double drain);
+
+} // namespace kh
