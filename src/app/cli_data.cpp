@@ -165,6 +165,23 @@ TCharacter* FindPilot(TLoaded& l, const std::string& name, std::ostream& err)
     return c;
 }
 
+// The character of --all-skills N or --character NAME (none without either); false when the
+// named pilot is not in the roster.
+bool ChooseCharacter(TLoaded& l, const TOptions& o, std::ostream& err, std::unique_ptr<TCharacter>& holder,
+                     const TCharacter*& character)
+{
+    character = nullptr;
+    if (o.allSkills >= 0) {
+        holder = MakeAllSkillsCharacter(l.data->skills, o.allSkills);
+        character = holder.get();
+    } else if (!o.character.empty()) {
+        LoadRoster(l, o);
+        character = FindPilot(l, o.character, err);
+        return character != nullptr;
+    }
+    return true;
+}
+
 void WriteStrings(TJsonWriter& w, const std::vector<std::string>& list)
 {
     w.BeginArray();
@@ -461,15 +478,8 @@ int CmdFit(const std::vector<std::string>& args, std::ostream& out, std::ostream
     TGameData& d = *l->data;
     std::unique_ptr<TCharacter> allSkills;
     const TCharacter* character = nullptr;
-    if (o.allSkills >= 0) {
-        allSkills = MakeAllSkillsCharacter(d.skills, o.allSkills);
-        character = allSkills.get();
-    } else if (!o.character.empty()) {
-        LoadRoster(*l, o);
-        character = FindPilot(*l, o.character, err);
-        if (!character)
-            return 1;
-    }
+    if (!ChooseCharacter(*l, o, err, allSkills, character))
+        return 1;
     TFit fit(&d.effects);
     fit.SelectedCharacter = character;
     const std::filesystem::path file = o.positional[0];
@@ -769,15 +779,8 @@ int CmdSimulate(const std::vector<std::string>& args, std::ostream& out, std::os
     TGameData& d = *l->data;
     std::unique_ptr<TCharacter> allSkills;
     const TCharacter* character = nullptr;
-    if (o.allSkills >= 0) {
-        allSkills = MakeAllSkillsCharacter(d.skills, o.allSkills);
-        character = allSkills.get();
-    } else if (!o.character.empty()) {
-        LoadRoster(*l, o);
-        character = FindPilot(*l, o.character, err);
-        if (!character)
-            return 1;
-    }
+    if (!ChooseCharacter(*l, o, err, allSkills, character))
+        return 1;
     // One clock moves the wall and the simulation together: no waiting for real time.
     ManualClock wall(SystemClock::Instance().Now());
     TFit fit(&d.effects, wall);

@@ -24,6 +24,9 @@ class MainWindowTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
+        // The registry stand-in lives under XDG_CONFIG_HOME: keep the tests off the user's.
+        static test::TempDir config;
+        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
         static int argc = 1;
         static char name[] = "test_shell";
         static char* argv[] = {name, nullptr};
