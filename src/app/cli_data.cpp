@@ -233,8 +233,7 @@ void WriteEffect(TJsonWriter& w, const TEffect& e)
 
 bool IsNumber(const std::string& s)
 {
-    constexpr int kNo = -2147483647 - 1;
-    return StrToIntDef(s, kNo) != kNo;
+    return StrToIntOpt(s).has_value();
 }
 
 std::string OneName(const TOptions& o, const char* what)

@@ -197,13 +197,18 @@ int64_t StrToInt64Def(std::string_view text, int64_t def)
     return static_cast<int64_t>(mag);
 }
 
-int StrToIntDef(std::string_view text, int def)
+std::optional<int> StrToIntOpt(std::string_view text)
 {
     constexpr int64_t kNoValue = std::numeric_limits<int64_t>::min();
     int64_t v = StrToInt64Def(text, kNoValue);
     if (v == kNoValue || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
-        return def;
+        return std::nullopt;
     return static_cast<int>(v);
+}
+
+int StrToIntDef(std::string_view text, int def)
+{
+    return StrToIntOpt(text).value_or(def);
 }
 
 double RoundHalfEven(double v)

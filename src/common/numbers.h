@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,8 @@ double StrToFloatTolerant(std::string_view text, const FormatSettings& fs = Form
 // hexadecimal; anything else (or a value out of range) gives the default.
 int StrToIntDef(std::string_view text, int def);
 int64_t StrToInt64Def(std::string_view text, int64_t def);
+// The whole number of a text (32 bits), or nothing when the text is not one.
+std::optional<int> StrToIntOpt(std::string_view text);
 
 // Number display with the "0", "#", "." and "," pattern language: "0" always prints a digit,
 // "#" only a significant one, "." places the decimal separator and a "," in the integer part

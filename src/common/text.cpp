@@ -51,6 +51,14 @@ bool ContainsNoCase(std::string_view hay, std::string_view needle)
     return FindNoCase(hay, needle) != std::string_view::npos;
 }
 
+void AppendOnce(std::vector<std::string>& list, std::string_view text)
+{
+    for (const auto& s : list)
+        if (s == text)
+            return;
+    list.emplace_back(text);
+}
+
 std::string_view TrimView(std::string_view s)
 {
     size_t b = 0;

@@ -22,6 +22,13 @@ bool SameText(std::string_view a, std::string_view b);
 // Position of needle in hay compared without case, or npos.
 size_t FindNoCase(std::string_view hay, std::string_view needle, size_t from = 0);
 bool ContainsNoCase(std::string_view hay, std::string_view needle);
+// Substring test as the data readers make it (case-sensitive).
+inline bool Contains(std::string_view hay, std::string_view needle)
+{
+    return hay.find(needle) != std::string_view::npos;
+}
+// Appends the text unless the list holds it already (lists of unknown names, each once).
+void AppendOnce(std::vector<std::string>& list, std::string_view text);
 
 // Blanks are tab, line feed, carriage return and space.
 constexpr bool IsBlank(char c)

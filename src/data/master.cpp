@@ -8,11 +8,6 @@ namespace kh {
 
 namespace {
 
-bool Has(std::string_view hay, std::string_view needle)
-{
-    return hay.find(needle) != std::string_view::npos;
-}
-
 struct Rule
 {
     std::string key;
@@ -31,13 +26,13 @@ Rule SplitRule(const std::string& line)
 // pattern matches nothing.
 bool PatternMatches(const std::string& subject, const std::string& pattern)
 {
-    if (!Has(pattern, "*"))
+    if (!Contains(pattern, "*"))
         return !pattern.empty() && subject == pattern;
     std::string rest;
     for (char c : pattern)
         if (c != '*')
             rest.push_back(c);
-    return !rest.empty() && Has(subject, rest);
+    return !rest.empty() && Contains(subject, rest);
 }
 
 TChargeGroups GroupSet(std::initializer_list<std::string_view> names)
@@ -69,41 +64,41 @@ void TMasterProcessor::Interpret(const TNodeList& nodes)
         const std::string line = Format("%s=%s", n.name, n.text);
         if (n.name == "version") {
             version = StrToIntDef(n.text, -1);
-        } else if (Has(p, "parser\\")) {
-            if (Has(p, "moduleSizes")) {
-                if (Has(p, "large\\"))
+        } else if (Contains(p, "parser\\")) {
+            if (Contains(p, "moduleSizes")) {
+                if (Contains(p, "large\\"))
                     largeRules.push_back(line);
-                else if (Has(p, "medium\\"))
+                else if (Contains(p, "medium\\"))
                     mediumRules.push_back(line);
-                else if (Has(p, "small\\"))
+                else if (Contains(p, "small\\"))
                     smallRules.push_back(line);
-            } else if (Has(p, "weaponTypes")) {
-                if (Has(p, "hybrid\\"))
+            } else if (Contains(p, "weaponTypes")) {
+                if (Contains(p, "hybrid\\"))
                     hybridRules.push_back(line);
-                else if (Has(p, "projectile\\"))
+                else if (Contains(p, "projectile\\"))
                     projectileRules.push_back(line);
-                else if (Has(p, "laser\\"))
+                else if (Contains(p, "laser\\"))
                     laserRules.push_back(line);
-                else if (Has(p, "launcher\\"))
+                else if (Contains(p, "launcher\\"))
                     launcherWeaponRules.push_back(line);
-                else if (Has(p, "miner\\"))
+                else if (Contains(p, "miner\\"))
                     minerRules.push_back(line);
             }
-        } else if (Has(p, "ships\\")) {
-            if (Has(p, "exclude\\"))
+        } else if (Contains(p, "ships\\")) {
+            if (Contains(p, "exclude\\"))
                 shipExclusions.push_back(line);
-        } else if (Has(p, "modules\\")) {
-            if (Has(p, "exclude\\")) {
+        } else if (Contains(p, "modules\\")) {
+            if (Contains(p, "exclude\\")) {
                 moduleExclusions.push_back(line);
-            } else if (Has(p, "hiSlots\\")) {
+            } else if (Contains(p, "hiSlots\\")) {
                 hiSlotRules.push_back(line);
-                if (Has(p, "turrets\\"))
+                if (Contains(p, "turrets\\"))
                     turretRules.push_back(line);
-                else if (Has(p, "launchers\\"))
+                else if (Contains(p, "launchers\\"))
                     launcherRules.push_back(line);
-            } else if (Has(p, "medSlots\\")) {
+            } else if (Contains(p, "medSlots\\")) {
                 medSlotRules.push_back(line);
-            } else if (Has(p, "loSlots\\")) {
+            } else if (Contains(p, "loSlots\\")) {
                 loSlotRules.push_back(line);
             }
         }

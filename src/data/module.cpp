@@ -47,11 +47,6 @@ constexpr std::string_view kLauncherGroups[] = {"Projectile Weapon",  "Missile L
                                                 "Energy Weapon",      "Hybrid Weapon",    "Capacitor Booster",
                                                 "Scan Probe Launcher"};
 
-bool Has(std::string_view hay, std::string_view needle)
-{
-    return hay.find(needle) != std::string_view::npos;
-}
-
 // A substring test in which an empty needle matches nothing.
 bool Occurs(std::string_view hay, std::string_view needle)
 {
@@ -128,27 +123,20 @@ protected:
         int made = 0;
         int declared = -1;
         std::unordered_map<std::string, std::string> requirementNames;
-        std::vector<std::string>& missed = list_.missedAttributes;
-        auto addMissed = [&](const std::string& s) {
-            for (const auto& m : missed)
-                if (m == s)
-                    return;
-            missed.push_back(s);
-        };
         const bool progress = withProgress_ && list_.progress;
         for (const TElementNode& n : nodes) {
             std::string_view p = n.path;
             std::string_view name = n.name;
             std::string_view text = n.text;
-            if (Has(p, "system\\")) {
+            if (kh::Contains(p, "system\\")) {
                 if (name == "count")
                     declared = StrToIntDef(text, -1);
                 else if (name == "generated")
                     list_.generated = ParseCompactDateTime(text);
                 else if (name == "version")
                     list_.version = StrToIntDef(text, -1);
-            } else if (Has(p, "type\\")) {
-                if (Has(p, "requiredSkills\\")) {
+            } else if (kh::Contains(p, "type\\")) {
+                if (kh::Contains(p, "requiredSkills\\")) {
                     if (current)
                         ApplyRequiredSkill(name, text, requirementNames, current->requiredSkills, list_.skills);
                 } else {
@@ -161,7 +149,7 @@ protected:
                         list_.Add(current->typeName, std::move(module));
                     }
                     if (current)
-                        ReadField(*current, p, name, text, kNumChargeSize, addMissed);
+                        ReadField(*current, p, name, text, kNumChargeSize);
                 }
             }
             if (progress)
@@ -170,9 +158,8 @@ protected:
     }
 
 private:
-    template <class Missed>
     void ReadField(TModule& m, std::string_view p, std::string_view name, std::string_view text,
-                   double TModule::*numChargeSize, Missed& addMissed)
+                   double TModule::*numChargeSize)
     {
         if (name == "typeID")
             m.typeID = StrToIntDef(text, -1);
@@ -192,7 +179,7 @@ private:
             m.matchType = text == ">" ? 1 : text == "<" ? 2 : 0;
         else if (name == "dataType")
             m.dataType = StrToIntDef(text, -1);
-        if (!Has(p, "bonus\\"))
+        if (!kh::Contains(p, "bonus\\"))
             return;
         if (name == "chargeSize") {
             m.chargeSize = text == "Large" ? 0 : text == "Medium" ? 1 : text == "Small" ? 2 : 3;
@@ -218,7 +205,7 @@ private:
             }
             m.*member = v;
         } else {
-            addMissed(std::string(name));
+            AppendOnce(list_.missedAttributes, name);
         }
     }
 
@@ -234,7 +221,7 @@ void ApplyRequiredSkill(std::string_view name, std::string_view text,
 {
     if (name.substr(0, 13) != "requiredSkill")
         return;
-    if (Has(name, "Level")) {
+    if (kh::Contains(name, "Level")) {
         if (name.size() < 5)
             return;
         auto it = names.find(AsciiLowerCase(name.substr(0, name.size() - 5)));
@@ -330,11 +317,7 @@ std::optional<int> FieldInt(const std::vector<std::string_view>& f, size_t i)
 {
     if (i >= f.size())
         return std::nullopt;
-    constexpr int kNo = -2147483647 - 1;
-    int v = StrToIntDef(f[i], kNo);
-    if (v == kNo)
-        return std::nullopt;
-    return v;
+    return StrToIntOpt(f[i]);
 }
 
 std::string_view Field(const std::vector<std::string_view>& f, size_t i)
@@ -354,8 +337,7 @@ void ReadCacheLines(const std::string& text, std::array<std::string, kMaxMarketG
         size_t eq = line.find('=');
         if (eq == std::string::npos)
             continue;
-        constexpr int kNo = -2147483647 - 1;
-        int n = StrToIntDef(std::string_view(line).substr(0, eq), kNo);
+        const int n = StrToIntOpt(std::string_view(line).substr(0, eq)).value_or(-1);
         if (n >= 0 && n <= kMaxMarketGroup)
             paths[static_cast<size_t>(n)] = line.substr(eq + 1);
     }
@@ -468,7 +450,7 @@ bool TModuleList::MatchesMarketPath(int group, std::string_view pattern) const
     std::string_view path =
         group >= 0 && group <= kMaxMarketGroup ? std::string_view(groupNamePaths[static_cast<size_t>(group)]) : "";
     std::string pat(pattern);
-    if (Has(pat, "*")) {
+    if (kh::Contains(pat, "*")) {
         std::string stripped;
         for (char c : pat)
             if (c != '*')
@@ -478,7 +460,7 @@ bool TModuleList::MatchesMarketPath(int group, std::string_view pattern) const
     pat = AsciiLowerCase(pat);
     if (pat.empty())
         return false;
-    return Has(path, "#" + pat + "#") || path.substr(0, pat.size()) == pat;
+    return kh::Contains(path, "#" + pat + "#") || path.substr(0, pat.size()) == pat;
 }
 
 std::string TModuleList::GroupIdPath(int group) const

@@ -214,11 +214,6 @@ std::string_view RaceName(int code)
 
 namespace {
 
-bool Has(std::string_view hay, std::string_view needle)
-{
-    return hay.find(needle) != std::string_view::npos;
-}
-
 class TShipprocessor : public TXmlProcessor
 {
 public:
@@ -237,14 +232,6 @@ protected:
     }
 
 private:
-    void AddMissed(std::string_view name)
-    {
-        for (const auto& m : list_.missedAttributes)
-            if (m == name)
-                return;
-        list_.missedAttributes.emplace_back(name);
-    }
-
     void InterpretShips(const TNodeList& nodes)
     {
         TShip* current = nullptr;
@@ -255,14 +242,14 @@ private:
         for (const TElementNode& n : nodes) {
             std::string_view p = n.path;
             std::string_view name = n.name;
-            if (Has(p, "system\\")) {
+            if (Contains(p, "system\\")) {
                 if (name == "version")
                     version = StrToIntDef(n.text, -1);
                 continue;
             }
-            if (!Has(p, "type\\"))
+            if (!Contains(p, "type\\"))
                 continue;
-            if (Has(p, "requiredSkills\\")) {
+            if (Contains(p, "requiredSkills\\")) {
                 if (current)
                     ApplyRequiredSkill(name, n.text, requirementNames, current->requiredSkills, list_.skills);
                 continue;
@@ -288,7 +275,7 @@ private:
                                                        : kRaceOther;
             else if (name == "description")
                 current->description = std::string(n.text);
-            if (!Has(p, "bonus\\"))
+            if (!Contains(p, "bonus\\"))
                 continue;
             std::string text(n.text);
             if (dec != ".")
@@ -308,7 +295,7 @@ private:
             else if (double TShip::*m = ReadableDouble(name))
                 current->*m = StrToFloatTolerant(text);
             else
-                AddMissed(name);
+                AppendOnce(list_.missedAttributes, name);
         }
     }
 
@@ -339,10 +326,8 @@ private:
 
     static double WholeOr(std::string_view text, double old)
     {
-        constexpr int kNo = -2147483647 - 1;
-        int v = StrToIntDef(text, kNo);
-        if (v != kNo)
-            return v;
+        if (auto v = StrToIntOpt(text))
+            return *v;
         return IsUnset(old) ? old : RoundHalfEven(old);
     }
 
@@ -381,7 +366,7 @@ private:
                 ship->mass = WholeOr(n.text, ship->mass);
             } else if (name == "cargo") {
                 ship->capacity = WholeOr(n.text, ship->capacity);
-            } else if (Has(n.path, "effect\\")) {
+            } else if (Contains(n.path, "effect\\")) {
                 if (name == "type") {
                     auto e = std::make_unique<TEffect>();
                     ParseTypeName(*e, n.text, "0");
@@ -392,9 +377,8 @@ private:
                 } else if (!effect) {
                     continue;
                 } else if (name == "value") {
-                    constexpr int kNo = -2147483647 - 1;
-                    int v = StrToIntDef(n.text, kNo);
-                    effect->Value = v == kNo ? kUnset : v;
+                    auto v = StrToIntOpt(n.text);
+                    effect->Value = v ? *v : kUnset;
                 } else if (name == "baseValue") {
                     effect->BaseValue = StrToIntDef(n.text, 0);
                 } else if (name == "skill") {

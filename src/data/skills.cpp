@@ -73,11 +73,6 @@ bool HasRequirementNamed(const TRequiredSkills& list, std::string_view name)
 
 namespace {
 
-bool Has(std::string_view hay, std::string_view needle)
-{
-    return hay.find(needle) != std::string_view::npos;
-}
-
 bool StartsWith(std::string_view s, std::string_view p)
 {
     return s.substr(0, p.size()) == p;
@@ -99,21 +94,21 @@ protected:
             std::string_view p = n.path;
             std::string_view name = n.name;
             std::string_view text = n.text;
-            if (Has(p, "version\\")) {
+            if (Contains(p, "version\\")) {
                 if (name == "version")
                     set_.version = StrToIntDef(text, -1);
                 continue;
             }
-            if (!Has(p, "typeCategory\\") && !Has(p, "skillCategory\\"))
+            if (!Contains(p, "typeCategory\\") && !Contains(p, "skillCategory\\"))
                 continue;
             if (name == "typeCategoryName" || name == "skillCategoryName") {
                 category = std::string(text);
                 continue;
             }
-            if (!Has(p, "type\\") && !Has(p, "skill\\"))
+            if (!Contains(p, "type\\") && !Contains(p, "skill\\"))
                 continue;
-            if (Has(p, "requiredSkills\\")) {
-                if (StartsWith(name, "requiredSkill") && Has(name, "Level")) {
+            if (Contains(p, "requiredSkills\\")) {
+                if (StartsWith(name, "requiredSkill") && Contains(name, "Level")) {
                     if (!current || name.size() < 5)
                         continue;
                     std::string base = AsciiLowerCase(name.substr(0, name.size() - 5));
@@ -147,7 +142,7 @@ protected:
                 current->primaryAttribute = AttributeKindFromText(text);
             else if (name == "secondaryAttribute")
                 current->secondaryAttribute = AttributeKindFromText(text);
-            else if (Has(p, "bonus\\"))
+            else if (Contains(p, "bonus\\"))
                 current->bonuses.push_back(std::string(name) + "=" + std::string(text));
         }
     }
@@ -176,12 +171,10 @@ std::vector<std::string_view> Columns(std::string_view line)
 
 bool ParseInt(std::string_view s, int& out)
 {
-    constexpr int64_t kNo = INT64_MIN;
-    int64_t v = StrToInt64Def(s, kNo);
-    if (v == kNo || v < INT32_MIN || v > INT32_MAX)
-        return false;
-    out = static_cast<int>(v);
-    return true;
+    auto v = StrToIntOpt(s);
+    if (v)
+        out = *v;
+    return v.has_value();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "common/file_io.h"
 #include "common/format.h"
 #include "common/numbers.h"
+#include "common/text.h"
 #include "common/version.h"
 
 namespace kh {
@@ -47,12 +48,11 @@ void TSTProcessor::Interpret(const TNodeList& nodes)
     std::unique_ptr<TCategory> category;
     std::unique_ptr<TExternalLink> external;
     std::unique_ptr<TURL> web;
-    auto has = [](std::string_view hay, std::string_view needle) { return hay.find(needle) != std::string_view::npos; };
     for (const TElementNode& n : nodes) {
         std::string_view p = n.path;
         std::string_view name = n.name;
         const std::string text(n.text);
-        if (has(p, "shipTemplate")) {
+        if (Contains(p, "shipTemplate")) {
             if (name == "shipID") {
                 setup->ShipID = StrToIntDef(text, -1);
             } else if (name == "parent") {
@@ -65,7 +65,7 @@ void TSTProcessor::Interpret(const TNodeList& nodes)
                 setup->Name = text;
             } else if (name == "author") {
                 setup->Author = text;
-            } else if (has(p, "slot\\")) {
+            } else if (Contains(p, "slot\\")) {
                 if (name == "slotType") {
                     TTempSlot s;
                     s.SlotType = StrToIntDef(text, 3);
@@ -86,7 +86,7 @@ void TSTProcessor::Interpret(const TNodeList& nodes)
                     slot->ChargeID = StrToIntDef(text, -1);
                 }
             }
-        } else if (has(p, "libraryCategories")) {
+        } else if (Contains(p, "libraryCategories")) {
             if (name == "name") {
                 if (category && OnCategory)
                     OnCategory(std::move(category));
@@ -101,7 +101,7 @@ void TSTProcessor::Interpret(const TNodeList& nodes)
             } else if (name == "parent") {
                 category->ParentID = StrToIntDef(text, kNoNumber);
             }
-        } else if (has(p, "externalLinks\\")) {
+        } else if (Contains(p, "externalLinks\\")) {
             if (name == "name") {
                 if (external && OnExternalLink)
                     OnExternalLink(std::move(external));
@@ -110,7 +110,7 @@ void TSTProcessor::Interpret(const TNodeList& nodes)
             } else if (external && name == "url") {
                 external->Url = text;
             }
-        } else if (has(p, "webLinks\\")) {
+        } else if (Contains(p, "webLinks\\")) {
             if (name == "name") {
                 if (web && OnWebLink)
                     OnWebLink(std::move(web));

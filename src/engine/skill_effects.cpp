@@ -26,19 +26,12 @@ std::string_view AttributeName(int code)
     return AttributeDisplayName(code);
 }
 
-void TFXProcessor::AddUnknown(std::string_view name)
-{
-    auto& list = effects_.unknownNames;
-    if (std::find(list.begin(), list.end(), name) == list.end())
-        list.emplace_back(name);
-}
-
 uint8_t TFXProcessor::TagCode(std::string_view tag)
 {
     for (const auto& [name, code] : EffectTagTable())
         if (SameText(name, tag))
             return code;
-    AddUnknown(tag);
+    AppendOnce(effects_.unknownNames, tag);
     return acUnknown;
 }
 
@@ -68,14 +61,13 @@ bool TFXProcessor::Matches(const TEffect& effect, std::string_view kindIn, const
     }
     if (kind == "thisskill")
         return HasRequirementNamed(module.requiredSkills, effect.SkillName);
-    AddUnknown("<" + kind + ">");
+    AppendOnce(effects_.unknownNames, "<" + kind + ">");
     return false;
 }
 
 void TFXProcessor::Interpret(const TNodeList& nodes)
 {
     TEffect* current = nullptr;
-    auto has = [](std::string_view hay, std::string_view needle) { return hay.find(needle) != std::string_view::npos; };
     for (const TElementNode& n : nodes) {
         std::string_view p = n.path;
         std::string_view name = n.name;
@@ -83,16 +75,17 @@ void TFXProcessor::Interpret(const TNodeList& nodes)
             effects_.version = StrToIntDef(n.text, -1);
             continue;
         }
-        if (!(has(p, "staticShip") || has(p, "staticModules") || has(p, "dynamicModules")) || !has(p, "skill\\"))
+        if (!(Contains(p, "staticShip") || Contains(p, "staticModules") || Contains(p, "dynamicModules")) ||
+            !Contains(p, "skill\\"))
             continue;
         if (name == "skillName") {
             auto e = std::make_unique<TEffect>();
             e->SkillName = std::string(n.text);
             current = e.get();
-            if (has(p, "staticShip")) {
+            if (Contains(p, "staticShip")) {
                 e->Scope = esStaticShip;
                 effects_.staticShip.push_back(std::move(e));
-            } else if (has(p, "staticModules")) {
+            } else if (Contains(p, "staticModules")) {
                 e->Scope = esStaticModules;
                 effects_.staticModules.push_back(std::move(e));
             } else {
@@ -120,7 +113,7 @@ void TFXProcessor::Interpret(const TNodeList& nodes)
             current->Attribute = TagCode(n.text);
         } else if (name == "operator") {
             current->IsAbsolute = n.text != "%";
-        } else if (has(p, "modulesAffected\\")) {
+        } else if (Contains(p, "modulesAffected\\")) {
             if (!current->AffectedText.empty())
                 current->AffectedText += "<br>";
             if (name == "cat")
@@ -135,7 +128,7 @@ void TFXProcessor::Interpret(const TNodeList& nodes)
                 current->AffectedText = Format("%sUNKNOWN: %s", current->AffectedText, n.text);
             const std::string kind = AsciiLowerCase(name);
             if (kind != "cat" && kind != "mod" && kind != "modtype" && kind != "thisskill") {
-                AddUnknown("<" + kind + ">");
+                AppendOnce(effects_.unknownNames, "<" + kind + ">");
             } else if (effects_.modules) {
                 for (const auto& e : *effects_.modules)
                     if (Matches(*current, name, *e.object, n.text))

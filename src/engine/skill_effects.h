@@ -51,7 +51,6 @@ protected:
     void Interpret(const TNodeList& nodes) override;
 
 private:
-    void AddUnknown(std::string_view name);
     TEffects& effects_;
 };
 
