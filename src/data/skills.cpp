@@ -1,5 +1,7 @@
 #include "data/skills.h"
 
+#include "data/required_skill_rule.h"
+
 #include "common/file_io.h"
 #include "common/numbers.h"
 #include "common/text.h"
@@ -73,11 +75,6 @@ bool HasRequirementNamed(const TRequiredSkills& list, std::string_view name)
 
 namespace {
 
-bool StartsWith(std::string_view s, std::string_view p)
-{
-    return s.substr(0, p.size()) == p;
-}
-
 class TSkillprocessor : public TXmlProcessor
 {
 public:
@@ -108,17 +105,9 @@ protected:
             if (!Contains(p, "type\\") && !Contains(p, "skill\\"))
                 continue;
             if (Contains(p, "requiredSkills\\")) {
-                if (StartsWith(name, "requiredSkill") && Contains(name, "Level")) {
-                    if (!current || name.size() < 5)
-                        continue;
-                    std::string base = AsciiLowerCase(name.substr(0, name.size() - 5));
-                    auto it = requirementNames.find(base);
-                    std::string skillName = it == requirementNames.end() ? std::string() : it->second;
-                    if (!TrimView(skillName).empty() && !TrimView(text).empty() && text != "0")
-                        current->requiredSkills.push_back({skillName + "=" + std::string(text), nullptr});
-                } else if (StartsWith(name, "requiredSkill")) {
-                    requirementNames[AsciiLowerCase(name)] = std::string(text);
-                }
+                // Linked to their skill types once the whole list is read.
+                if (current)
+                    ApplyRequiredSkill(name, text, requirementNames, current->requiredSkills, nullptr);
                 continue;
             }
             if (name == "typeName" || name == "skillName") {
