@@ -371,23 +371,28 @@ void ApplyModule(TSlot& slot, TShip& s)
         Mul(s.maxTargetRange, Value(slot, &s, true, m.maxTargetRangeMultiplier, acMaxTargetRange));
     Mul(s.scanResolution, m.scanResolutionMultiplier);
     Mul(s.hp, m.structureHPMultiplier);
-    if (!Set(m.duration)) {
-        const uint8_t layer = m.ResistanceLayer();
-        if (layer != kResistanceNone) {
-            const bool armor = layer == kResistanceArmor;
-            const std::pair<double, TResistanceKind> reductions[] = {
-                {m.thermalDamageResonanceMultiplier, armor ? rkArmorThermal : rkShieldThermal},
-                {m.kineticDamageResonanceMultiplier, armor ? rkArmorKinetic : rkShieldKinetic},
-                {m.explosiveDamageResonanceMultiplier, armor ? rkArmorExplosive : rkShieldExplosive},
-                {m.emDamageResonanceMultiplier, armor ? rkArmorEm : rkShieldEm},
-            };
-            for (const auto& [reduction, kind] : reductions)
-                if (Set(reduction) && reduction > 0)
-                    s.PenaltyList(kind).AddModifier(&m, reduction);
-        }
-    }
+    // Active modules add their resistances only while they cycle in the simulation.
+    if (!Set(m.duration))
+        AddModuleResistances(m, s);
     s.velocityNow = s.maxVelocity;
     s.shieldNow = s.shieldCapacity;
+}
+
+void AddModuleResistances(const TModule& m, TShip& s)
+{
+    const uint8_t layer = m.ResistanceLayer();
+    if (layer == kResistanceNone)
+        return;
+    const bool armor = layer == kResistanceArmor;
+    const std::pair<double, TResistanceKind> reductions[] = {
+        {m.thermalDamageResonanceMultiplier, armor ? rkArmorThermal : rkShieldThermal},
+        {m.kineticDamageResonanceMultiplier, armor ? rkArmorKinetic : rkShieldKinetic},
+        {m.explosiveDamageResonanceMultiplier, armor ? rkArmorExplosive : rkShieldExplosive},
+        {m.emDamageResonanceMultiplier, armor ? rkArmorEm : rkShieldEm},
+    };
+    for (const auto& [reduction, kind] : reductions)
+        if (Set(reduction) && reduction > 0)
+            s.PenaltyList(kind).AddModifier(&m, reduction);
 }
 
 void LogModuleValues(TSlot& slot, TShip& s)

@@ -30,6 +30,8 @@ double CycleTime(const TSlot& slot, TShip* ship);
 void ComputeShip(TShip& ship, const TShip* type, const TCharacter* character, const TEffects* effects,
                  std::array<std::array<TSlot, kSlotsPerRow>, kSlotRows>& slots);
 void ApplyModule(TSlot& slot, TShip& ship);
+// Adds a module's resistance reductions (above 0) to its layer's penalty lists, penalised.
+void AddModuleResistances(const TModule& module, TShip& ship);
 void LogModuleValues(TSlot& slot, TShip& ship);
 
 // What the fitting view shows for a ship.

@@ -174,19 +174,7 @@ void TSimulation::ApplyCyclingModule(TSlot& slot)
         if (!IsUnset(speed))
             s.velocityFactor = b / (b / 3 + s.mass) * speed / 100 + 1;
     }
-    const uint8_t layer = m->ResistanceLayer();
-    if (layer == kResistanceNone)
-        return;
-    const bool armor = layer == kResistanceArmor;
-    const std::pair<double, TResistanceKind> reductions[] = {
-        {m->thermalDamageResonanceMultiplier, armor ? rkArmorThermal : rkShieldThermal},
-        {m->kineticDamageResonanceMultiplier, armor ? rkArmorKinetic : rkShieldKinetic},
-        {m->explosiveDamageResonanceMultiplier, armor ? rkArmorExplosive : rkShieldExplosive},
-        {m->emDamageResonanceMultiplier, armor ? rkArmorEm : rkShieldEm},
-    };
-    for (const auto& [reduction, kind] : reductions)
-        if (!IsUnset(reduction) && reduction > 0)
-            s.PenaltyList(kind).AddModifier(m, reduction);
+    AddModuleResistances(*m, s);
 }
 
 void TSimulation::SimulationStep()
