@@ -147,14 +147,7 @@ void LoadRoster(TLoaded& l, const TOptions& o)
     }
     l.accounts = std::make_unique<TAccounts>(l.data->skills, cfg.ResolvePath(cfg.characterXmlDir), settings);
     l.accounts->onMessage = [&l](std::string_view t) { l.reporter.messages.emplace_back(t); };
-    std::error_code ec;
-    if (!settings.empty() && std::filesystem::exists(AppPaths::FromStoredPath(settings), ec)) {
-        try {
-            l.accounts->LoadAccounts();
-        } catch (const std::exception& e) {
-            l.reporter.messages.push_back(std::string(kLoadAccountsError) + e.what());
-        }
-    }
+    l.accounts->LoadIfPresent();
 }
 
 TCharacter* FindPilot(TLoaded& l, const std::string& name, std::ostream& err)

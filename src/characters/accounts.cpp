@@ -47,6 +47,18 @@ void TAccounts::LoadAccounts()
     }
 }
 
+void TAccounts::LoadIfPresent()
+{
+    std::error_code ec;
+    if (settingsFile_.empty() || !std::filesystem::exists(Stored(settingsFile_), ec))
+        return;
+    try {
+        LoadAccounts();
+    } catch (const std::exception& e) {
+        Message(std::string(kLoadAccountsError) + e.what());
+    }
+}
+
 TAccount* TAccounts::AddAccount(std::string_view accountName)
 {
     auto a = std::make_unique<TAccount>();

@@ -66,6 +66,9 @@ public:
     std::function<void(std::string_view)> onMessage;
 
     void LoadAccounts();
+    // The start-up step: LoadAccounts when the settings file exists, with an error reported as
+    // "an error occurred loading the accounts object: ...".
+    void LoadIfPresent();
     TAccount* AddAccount(std::string_view accountName);
     TAccount* FindAccount(std::string_view accountName) const { return Find(accountName); }
     // The reload command: re-reads the files of every visible character.

@@ -1,6 +1,7 @@
 #include "characters/sheet.h"
 
 #include "characters/character.h"
+#include "common/app_paths.h"
 #include "common/datetime.h"
 #include "common/file_io.h"
 #include "common/format.h"
@@ -184,16 +185,6 @@ std::string TPathParser::RenderXML() const
 }
 
 namespace {
-
-// Paths of character files may be written with "\\".
-std::filesystem::path StoredPath(const std::string& s)
-{
-    std::string p = s;
-    for (char& ch : p)
-        if (ch == '\\')
-            ch = '/';
-    return std::filesystem::path(p);
-}
 
 // The records of a document with the stamp's group left out, for comparing a rewritten file
 // with the one read.
@@ -434,7 +425,7 @@ private:
 
     void Stamp(const TXmlScan& scan, const std::string& targetFile)
     {
-        const TDateTime fileDate = GetFileDate(StoredPath(c_.sheetFile));
+        const TDateTime fileDate = GetFileDate(AppPaths::FromStoredPath(c_.sheetFile));
         c_.lastUpdate = fileDate > 0 ? fileDate : c_.clock().Now();
         parser_.SetValue("rosterkeep", "Application", GetVersionString("ProductName"));
         parser_.SetValue("rosterkeep", "Version", GetVersionString("FileVersion"));
@@ -457,7 +448,7 @@ private:
             return;
         }
         std::string why;
-        if (!WriteFileAtomic(StoredPath(targetFile), text, &why))
+        if (!WriteFileAtomic(AppPaths::FromStoredPath(targetFile), text, &why))
             c_.Message(why);
     }
 
@@ -487,28 +478,37 @@ void TCharacter::ApplySheet(std::string_view xml, bool isTraining)
     valid = true;
 }
 
+namespace {
+
+// The text of a character file; nothing when it does not exist. Throws when it cannot be read.
+std::optional<std::string> CharacterFileText(const std::string& stored)
+{
+    const std::filesystem::path file = AppPaths::FromStoredPath(stored);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec))
+        return std::nullopt;
+    auto text = ReadFileBytes(file);
+    if (!text)
+        throw EFileError(stored + ": cannot be read");
+    return text;
+}
+
+} // namespace
+
 void TCharacter::LoadFiles()
 {
     int step = 1;
     try {
         std::error_code ec;
-        if (std::filesystem::is_regular_file(StoredPath(sheetFile), ec)) {
-            step = 2;
-            step = 3;
-            auto text = ReadFileBytes(StoredPath(sheetFile));
-            step = 4;
-            if (!text)
-                throw EFileError(sheetFile + ": cannot be read");
+        if (std::filesystem::is_regular_file(AppPaths::FromStoredPath(sheetFile), ec)) {
+            step = 4; // the file is read and its text taken in one go
+            auto text = CharacterFileText(sheetFile);
             step = 5;
-            ApplySheet(*text, false);
+            ApplySheet(text.value_or(std::string()), false);
             step = 6;
         }
-        if (std::filesystem::is_regular_file(StoredPath(trainingFile), ec)) {
-            auto text = ReadFileBytes(StoredPath(trainingFile));
-            if (!text)
-                throw EFileError(trainingFile + ": cannot be read");
+        if (auto text = CharacterFileText(trainingFile))
             ApplySheet(*text, true);
-        }
     } catch (const std::exception& e) {
         throw ECharacterError(Format("[loadSkills#%d] %s", step, e.what()));
     }
@@ -516,21 +516,12 @@ void TCharacter::LoadFiles()
 
 void TCharacter::ReloadFiles()
 {
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(StoredPath(sheetFile), ec)) {
-        auto text = ReadFileBytes(StoredPath(sheetFile));
-        if (!text)
-            throw EFileError(sheetFile + ": cannot be read");
+    if (auto text = CharacterFileText(sheetFile))
         ApplySheet(*text, false);
-    }
-    if (std::filesystem::is_regular_file(StoredPath(trainingFile), ec)) {
-        auto text = ReadFileBytes(StoredPath(trainingFile));
-        if (!text)
-            throw EFileError(trainingFile + ": cannot be read");
+    if (auto text = CharacterFileText(trainingFile))
         ApplySheet(*text, true);
-    } else {
+    else
         SetTraining("");
-    }
 }
 
 } // namespace kh

@@ -233,19 +233,10 @@ void TMainWindow::WriteConfig()
 void TMainWindow::ReloadCharacterData()
 {
     loadingCharacters_ = true;
-    std::error_code ec;
-    const std::string settings = accounts_->settingsFile();
-    if (accounts_->Empty()) {
-        if (!settings.empty() && std::filesystem::exists(AppPaths::FromStoredPath(settings), ec)) {
-            try {
-                accounts_->LoadAccounts();
-            } catch (const std::exception& e) {
-                dialogs_->ShowMessage(std::string(kLoadAccountsError) + e.what());
-            }
-        }
-    } else {
+    if (accounts_->Empty())
+        accounts_->LoadIfPresent();
+    else
         accounts_->ReloadCharacters();
-    }
     const TCharacter* selected = fit_->SelectedCharacter;
     characterList_ = CharacterListEntries(accounts_.get());
     charList_->blockSignals(true);
