@@ -3,13 +3,8 @@
 # Works as root or through sudo; never prompts. Prints what is missing when it cannot install.
 set -euo pipefail
 
-packages=(
-    cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-charts-dev libgl-dev
-    libexpat1-dev zlib1g-dev nettle-dev
-    libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth
-)
+list="$(dirname "$0")/packages.txt"
+mapfile -t packages < <(sed -e 's/#.*//' -e 's/[[:space:]]//g' "$list" | grep -v '^$')
 
 missing=()
 for p in "${packages[@]}"; do
