@@ -159,11 +159,11 @@ void TAccount::AddCharacter(std::string_view characterName)
             if (!valid)
                 c->Message(kInvalidDateString);
         }
-        c->implants.intelligence = ini.ReadInteger(section, "implants.int", 0);
-        c->implants.perception = ini.ReadInteger(section, "implants.per", 0);
-        c->implants.willpower = ini.ReadInteger(section, "implants.wil", 0);
-        c->implants.memory = ini.ReadInteger(section, "implants.mem", 0);
-        c->implants.charisma = ini.ReadInteger(section, "implants.cha", 0);
+        c->implants.intelligence = ClampAttribute(ini.ReadInteger(section, "implants.int", 0));
+        c->implants.perception = ClampAttribute(ini.ReadInteger(section, "implants.per", 0));
+        c->implants.willpower = ClampAttribute(ini.ReadInteger(section, "implants.wil", 0));
+        c->implants.memory = ClampAttribute(ini.ReadInteger(section, "implants.mem", 0));
+        c->implants.charisma = ClampAttribute(ini.ReadInteger(section, "implants.cha", 0));
         c->balance = ini.ReadInteger(section, "ISK", -1);
         c->totalSP = ini.ReadInteger(section, "SP", -1);
         c->visible = ini.ReadInteger(section, "visible", 1) != 0;

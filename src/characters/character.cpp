@@ -216,6 +216,13 @@ void TCharacter::SetTraining(std::string_view skillName)
     }
     trainingSkill = skills.FindSkill(skillName);
     if (trainingSkill) {
+        // A reload sets the training again: the entry an earlier load put first goes, so the queue
+        // holds one entry for the skill in training, as after a fresh start.
+        for (size_t i = queue->Count(); i-- > 0;) {
+            const TQueueItem* e = queue->Object(i);
+            if (!e->ownSkill && e->skill && e->skill->base == trainingSkill->base)
+                queue->Delete(i);
+        }
         trainingSkill->fromLevel = trainingSkill->Level();
         trainingSkill->toLevel = trainingSkill->Level() + 1;
         // The skill in training is the queue's first entry: this very skill, not a copy.
@@ -262,8 +269,12 @@ void TCharacter::SetTrainingEnd(std::string_view text, int toLevel)
         SetTraining("");
     } else {
         const double seconds = static_cast<double>(DateTimeSeconds(trainingEnd) - DateTimeSeconds(now));
-        trainingSkill->skillPoints = static_cast<int32_t>(
-            SkillPointsAt(*trainingSkill, LearningLevel(), EffectiveAttributes(), toLevel, seconds));
+        // An end further away than the level takes to train (attributes changed since the file was
+        // written) would give fewer points than the level before holds, even negative ones: the skill
+        // keeps at least the points of the level it trains from.
+        const double points = SkillPointsAt(*trainingSkill, LearningLevel(), EffectiveAttributes(), toLevel, seconds);
+        trainingSkill->skillPoints =
+            static_cast<int32_t>(std::max(points, static_cast<double>(trainingSkill->SkillPointsFor(toLevel - 1))));
     }
 }
 

@@ -40,6 +40,14 @@ struct TAttributes
     int32_t Get(TAttributeKind kind) const;
 };
 
+// Attribute and implant values read from files are held to this range before any arithmetic: no
+// pilot comes near it, and a damaged file cannot overflow the training-time computation.
+inline constexpr int32_t kAttributeLimit = 1000;
+inline int32_t ClampAttribute(int64_t v)
+{
+    return static_cast<int32_t>(v < -kAttributeLimit ? -kAttributeLimit : v > kAttributeLimit ? kAttributeLimit : v);
+}
+
 // Skill points a level needs: 250 x rank x 2^(2.5 (level - 1)), rounded; 0 for level <= 0.
 int32_t SkillPointsForLevel(int level, int rank);
 

@@ -309,7 +309,7 @@ private:
         const std::string text(n.text);
         if (name == "race") {
             c_.race = text;
-        } else if (name == "bloodline") {
+        } else if (name == "bloodline" || name == "bloodLine") { // the game spells it bloodLine
             c_.bloodline = text;
         } else if (name == "gender") {
             c_.gender = text;
@@ -321,7 +321,7 @@ private:
             c_.balance = IsUnset(v) ? -2147483647 : static_cast<int64_t>(RoundHalfEven(v));
         } else if (has("attributes\\") && (name == "charisma" || name == "intelligence" || name == "perception" ||
                                            name == "memory" || name == "willpower")) {
-            int32_t v = Int(text, -1);
+            const int32_t v = ClampAttribute(Int(text, -1));
             if (name == "charisma")
                 c_.baseAttributes.charisma = v;
             else if (name == "intelligence")
@@ -334,7 +334,7 @@ private:
                 c_.baseAttributes.willpower = v;
         } else if (sheetImplants_ && has("attributeEnhancers\\")) {
             if (name == "augmentatorValue") {
-                int32_t v = Int(text, 0);
+                const int32_t v = ClampAttribute(Int(text, 0));
                 if (has("perceptionBonus\\"))
                     c_.implants.perception = v;
                 else if (has("memoryBonus\\"))
@@ -407,7 +407,9 @@ private:
                 throw ECharacterError(
                     Format("fault: skill %s typeID %d != %d", cleaned, skill->base->typeID, rec_.typeID));
             } else if (rec_.inTraining) {
-                if (rec_.characterID == c_.characterID) {
+                if (rec_.trainingToLevel < 0 || rec_.trainingToLevel > 5) {
+                    c_.Message(Format(kDamagedTrainingLevel, rec_.trainingToLevel));
+                } else if (rec_.characterID == c_.characterID) {
                     c_.trainingEndText = rec_.trainingEndTime;
                     c_.SetTraining(c_.baseSkills().NameOfTypeID(rec_.typeID));
                     if (c_.trainingSkill) {

@@ -62,6 +62,8 @@ inline constexpr std::string_view kNotYourCharacter = "<error>Not your Character
 inline constexpr std::string_view kUnknownSkillMessage = "unknown skill in character XML: ";
 inline constexpr std::string_view kInvalidCharacterId = "invalid character ID";
 inline constexpr std::string_view kInvalidDateString = "invalid date string";
+// A training level outside 0..5: the training record is damaged and ignored.
+inline constexpr std::string_view kDamagedTrainingLevel = "damaged value: trainingToLevel %d";
 inline constexpr std::string_view kNoPathData = "error: PathParser has no data!";
 
 // Replaces every character that is not a letter, digit or blank by a blank.

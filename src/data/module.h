@@ -39,7 +39,10 @@ inline constexpr uint8_t kResistanceArmor = 0, kResistanceShield = 1, kResistanc
 class TModule
 {
 public:
-    explicit TModule(const TModuleList* owner = nullptr) : owner(owner) {}
+    explicit TModule(const TModuleList* owner = nullptr) : owner(owner)
+    {
+        basePrice = 0; // the one attribute that starts at zero rather than unset
+    }
 
     const TModuleList* owner;
     int32_t typeID = 0;

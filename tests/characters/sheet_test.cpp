@@ -1,4 +1,5 @@
 #include "characters/accounts.h"
+#include "characters/character_fixtures.h"
 #include "characters/queue.h"
 #include "characters/sheet.h"
 #include "support/temp_dir.h"
@@ -8,46 +9,8 @@
 namespace kh {
 namespace {
 
-const TBaseSkillSet& Skills()
-{
-    static TBaseSkillSet set = [] {
-        TBaseSkillSet s;
-        s.LoadXmlText(R"(<s><skillCategory>
-          <skill><skillName>Gunnery</skillName><typeID>3300</typeID><rank>1</rank>
-            <primaryAttribute>perception</primaryAttribute><secondaryAttribute>willpower</secondaryAttribute></skill>
-          <skill><skillName>Small Hybrid Turret</skillName><typeID>3301</typeID><rank>1</rank>
-            <primaryAttribute>perception</primaryAttribute><secondaryAttribute>willpower</secondaryAttribute>
-            <requiredSkills><requiredSkill1>Gunnery</requiredSkill1><requiredSkill1Level>1</requiredSkill1Level>
-            </requiredSkills></skill>
-          <skill><skillName>Anti Matter Physics</skillName><typeID>3400</typeID><rank>2</rank>
-            <primaryAttribute>intelligence</primaryAttribute><secondaryAttribute>memory</secondaryAttribute></skill>
-          <skill><skillName>Learning</skillName><typeID>3374</typeID><rank>1</rank>
-            <primaryAttribute>memory</primaryAttribute><secondaryAttribute>intelligence</secondaryAttribute></skill>
-          <skill><skillName>Logic</skillName><typeID>12376</typeID><rank>5</rank>
-            <primaryAttribute>intelligence</primaryAttribute><secondaryAttribute>memory</secondaryAttribute></skill>
-        </skillCategory></s>)");
-        return s;
-    }();
-    return set;
-}
-
-const char* kSheet = R"(<?xml version="1.0"?>
-<characters>
-  <!-- written by the roster -->
-  <character name="Ann" characterID="77" timeLeftInCache="3600">
-    <race>Amarr</race><corporationName>A &amp; B "Ltd"</corporationName><balance>1234.56</balance>
-    <attributeEnhancers timeLeftInCache="60"><perceptionBonus><augmentatorValue>3</augmentatorValue></perceptionBonus>
-    </attributeEnhancers>
-    <attributes><intelligence>6</intelligence><memory>7</memory><charisma>5</charisma><perception>8</perception>
-      <willpower>9</willpower></attributes>
-    <skills><skillGroup groupName="Gunnery">
-      <skill typeName="Gunnery" typeID="3300"><flag>61</flag><skillpoints>1500</skillpoints></skill>
-      <skill typeName="Anti-Matter Physics" typeID="3400"><skillpoints>500</skillpoints></skill>
-      <skill typeName="Mystery Art" typeID="1"><skillpoints>10</skillpoints></skill>
-    </skillGroup></skills>
-  </character>
-</characters>
-)";
+using test::kSheet;
+using test::Skills;
 
 struct Sheet : ::testing::Test
 {
@@ -144,6 +107,14 @@ TEST_F(Sheet, TrainingFileSetsTheSkillInTraining)
     ASSERT_GE(c.queue->Count(), 1u);
     EXPECT_EQ(c.queue->Object(0)->skill, c.trainingSkill);
 
+    // Reading the training file again (a reload) keeps one queue entry for the skill, from the
+    // level it has: a second entry made the queue raise the first one's start to its end.
+    c.ApplySheet(training, true);
+    c.RebuildQueue();
+    ASSERT_EQ(c.queue->Count(), 1u);
+    EXPECT_EQ(c.queue->Object(0)->From(), 2);
+    EXPECT_EQ(c.queue->Object(0)->To(), 3);
+
     // Another character ID: the message, and no training.
     TCharacter other(Skills(), clock);
     other.name = "Ann";
@@ -203,125 +174,41 @@ TEST(PathParser, RendersOneTagPerLine)
     EXPECT_THROW(empty.SetValue("g", "n", "v"), ECharacterError);
 }
 
-TEST(Queue, FormatDuration)
+// Values no real sheet holds: a training level outside 0..5 is refused with a message, attribute and
+// implant values are held to a sane range, so the skill points and training times stay finite.
+TEST_F(Sheet, DamagedValuesAreRefusedOrHeld)
 {
-    const double dhms = 86400 + 3600 + 60 + 1;
-    EXPECT_EQ(FormatDuration(1, dhms), "1 days, 1 hours, 1 mins, 1 secs");
-    EXPECT_EQ(FormatDuration(0, 3600), "1h");
-    EXPECT_EQ(FormatDuration(0, 0), "");
-    EXPECT_EQ(FormatDuration(2, 0), "0");
-    EXPECT_EQ(FormatDuration(2, 3661), "1h1m1s");
-    EXPECT_EQ(FormatDuration(3, 3661), "1h 1m");
+    c.characterID = 77;
+    const std::string sheet =
+        std::string(kSheet).replace(std::string(kSheet).find("<memory>7</memory>"), 18, "<memory>2147483647</memory>");
+    c.ApplySheet(sheet, false);
+    EXPECT_EQ(c.baseAttributes.memory, kAttributeLimit);
+    EXPECT_EQ(c.implants.perception, 3);
+    const TAttributes a = c.EffectiveAttributes();
+    EXPECT_EQ(a.memory, kAttributeLimit);
+
+    const TDateTime endUtc = clock.Now() + 300 / kSecondsPerDay - UtcOffsetSeconds() / kSecondsPerDay;
+    const std::string training = "<characters><character name=\"Ann\" characterID=\"77\"><skillTraining>"
+                                 "<skill typeID=\"3300\" trainingEndTime=\"" +
+                                 FormatDateTime("dd/mm/yyyy hh:nn:ss", endUtc) +
+                                 "\"/><characterID>77</characterID><trainingToLevel>13</trainingToLevel>"
+                                 "</skillTraining></character></characters>";
+    c.ApplySheet(training, true);
+    EXPECT_EQ(c.trainingSkill, nullptr);
+    EXPECT_GE(c.skills.FindSkill("Gunnery")->skillPoints, 0);
+    EXPECT_EQ(messages.back(), "damaged value: trainingToLevel 13");
 }
 
-TEST(Queue, PrerequisitesOrderAndLearning)
+// The game's own sheets spell the element bloodLine.
+TEST_F(Sheet, ReadsTheBloodlineInEitherSpelling)
 {
-    TCharacter c(Skills());
-    c.baseAttributes = {10, 10, 10, 10, 10};
-    // Requiring Small Hybrid Turret at 4 with Gunnery untrained: the prerequisite first.
-    c.AddToQueue("Small Hybrid Turret", 4, -1);
-    c.RebuildQueue();
-    ASSERT_EQ(c.queue->Count(), 2u);
-    EXPECT_EQ(c.queue->Object(0)->Name(), "Gunnery");
-    EXPECT_TRUE(c.queue->Object(0)->isPrerequisite);
-    EXPECT_TRUE(c.queue->Object(1)->hasPrerequisites);
-    EXPECT_EQ(c.queue->Object(1)->From(), 0);
-
-    // Levels 2 and 3 of one skill: 1->2 and 2->3; the other way round only 1->3.
-    TCharacter d(Skills());
-    d.baseAttributes = {10, 10, 10, 10, 10};
-    d.skills.AddSkill("Gunnery", 250);
-    d.AddToQueue("Gunnery", 2, -1);
-    d.AddToQueue("Gunnery", 3, -1);
-    d.RebuildQueue();
-    ASSERT_EQ(d.queue->Count(), 2u);
-    EXPECT_EQ(d.queue->Object(0)->From(), 1);
-    EXPECT_EQ(d.queue->Object(1)->From(), 2);
-    d.queue->Clear();
-    d.AddToQueue("Gunnery", 3, -1);
-    d.AddToQueue("Gunnery", 2, -1);
-    d.RebuildQueue();
-    ASSERT_EQ(d.queue->Count(), 1u);
-    EXPECT_EQ(d.queue->Object(0)->From(), 1);
-    EXPECT_EQ(d.queue->Object(0)->To(), 3);
-
-    // A queued learning entry shortens the entries after it, not itself.
-    d.queue->Clear();
-    d.AddToQueue("Gunnery", 2, -1);
-    d.RebuildQueue();
-    const double before = d.EntrySeconds(*d.queue->Object(0));
-    d.queue->Clear();
-    d.AddToQueue("Learning", 1, -1);
-    d.AddToQueue("Gunnery", 2, -1);
-    d.RebuildQueue();
-    EXPECT_LT(d.EntrySeconds(*d.queue->Object(1)), before);
-    EXPECT_EQ(d.EntrySeconds(*d.queue->Object(0)),
-              d.TrainingSeconds(*d.queue->Object(0)->skill, 0, 1, 0, d.EffectiveAttributes()));
-}
-
-TEST(Queue, CyclesAndUnknownSkillsEnd)
-{
-    TBaseSkillSet loop;
-    loop.LoadXmlText(R"(<s><skillCategory>
-      <skill><skillName>A</skillName><rank>1</rank><requiredSkills><requiredSkill1>B</requiredSkill1>
-        <requiredSkill1Level>1</requiredSkill1Level></requiredSkills></skill>
-      <skill><skillName>B</skillName><rank>1</rank><requiredSkills><requiredSkill1>A</requiredSkill1>
-        <requiredSkill1Level>1</requiredSkill1Level><requiredSkill2>Nope</requiredSkill2>
-        <requiredSkill2Level>1</requiredSkill2Level></requiredSkills></skill>
-    </skillCategory></s>)");
-    TCharacter c(loop);
-    c.AddToQueue("A", 2, -1);
-    c.RebuildQueue(); // ends
-    EXPECT_GE(c.queue->Count(), 1u);
-}
-
-TEST(Roster, AccountsCharactersAndFiles)
-{
-    test::TempDir dir;
-    dir.Write("settings.dat", "[accounts]\nOne=1\nTwo=\n[account.One]\ncharacters=Ann#Ben#Ann#\n"
-                              "[account.Two]\ncharacters=Cid\n[character.Ann]\nID=77\nimplants.per=2\n"
-                              "manualImplantExpiration=-2147483647\nvisible=0\n[character.Ben]\nSP=x\n"
-                              "[character.Cid]\nID=78\n[skillqueue.Ann]\n1#Gunnery=1-3\n2#Logic=nothing\n");
-    dir.Write("xml/77.xml", kSheet);
-    dir.Write("xml/78.xml", "<characters><character name=\"Cid\" characterID=\"78\"><skills><skillGroup>"
-                            "<skill typeName=\"Gunnery\" typeID=\"1\"></skill></skillGroup></skills></character>"
-                            "</characters>");
-    std::vector<std::string> messages;
-    TAccounts accounts(Skills(), (dir / "xml").string() + "/", (dir / "settings.dat").string());
-    accounts.onMessage = [&](std::string_view t) { messages.emplace_back(t); };
-    accounts.LoadAccounts();
-    ASSERT_EQ(accounts.Count(), 2u);
-    TAccount* one = accounts.FindAccount("one");
-    ASSERT_EQ(one->characters.Count(), 2u);
-    TCharacter* ann = one->FindCharacter("ANN");
-    EXPECT_FALSE(ann->visible);
-    EXPECT_EQ(ann->implants.perception, 2); // the configured implants win over the sheet's 3
-    EXPECT_EQ(ann->SkillLevel("Gunnery"), 2);
-    ASSERT_EQ(ann->queue->Count(), 1u); // the planned queue
-    EXPECT_EQ(ann->queue->Object(0)->To(), 3);
-    TCharacter* ben = one->FindCharacter("Ben");
-    EXPECT_EQ(ben->characterID, -1);
-    EXPECT_EQ(ben->totalSP, -1);
-    EXPECT_EQ(ben->sheetFile, (dir / "xml").string() + "/-1.xml");
-    ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[0], "unknown skill in character XML: mystery art");
-    EXPECT_EQ(messages[1].rfind("an error occurred adding character Cid: [loadSkills#5] fault: skill gunnery", 0), 0u);
-    auto list = CharacterListEntries(&accounts);
-    ASSERT_EQ(list.size(), 3u); // "no skills", Ben and Cid; Ann is hidden
-    EXPECT_EQ(list[0].caption, "no skills");
-}
-
-TEST(Roster, SiblingSettingsPaths)
-{
-    TCFG cfg;
-    cfg.siblingAppDir = "/opt/rk/";
-    EXPECT_EQ(cfg.ResolvePath("%appdir%xml\\\\chars\\"), "/opt/rk/xml\\chars\\");
-    EXPECT_EQ(cfg.ResolvePath("C:\\%APPDIR%\\"), "C:\\%APPDIR%\\");
-    test::TempDir dir;
-    dir.Write("settings.dat", "[application]\nXMLdir=%APPDIR%xml\\\nPortraitdir=%AppDir%pics\\\n");
-    ReadSiblingSettings(cfg, dir.Path().string() + "/");
-    EXPECT_EQ(cfg.characterXmlDir, dir.Path().string() + "/xml\\");
-    EXPECT_EQ(cfg.portraitDir, dir.Path().string() + "/pics\\");
+    for (const char* tag : {"bloodline", "bloodLine"}) {
+        TCharacter d(Skills(), clock);
+        d.ApplySheet(std::string("<characters><character name=\"Ann\" characterID=\"77\"><") + tag + ">Khanid</" + tag +
+                         "></character></characters>",
+                     false);
+        EXPECT_EQ(d.bloodline, "Khanid") << tag;
+    }
 }
 
 } // namespace

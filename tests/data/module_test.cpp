@@ -50,7 +50,7 @@ TEST_F(Modules, ReadsTheModuleData)
     EXPECT_EQ(blaster->requiredSkills[0].line, "Small Hybrid Turret=1");
     EXPECT_EQ(blaster->requiredSkills[0].skill, skills.FindSkill("Small Hybrid Turret"));
     EXPECT_TRUE(IsUnset(blaster->falloff));
-    EXPECT_EQ(blaster->basePrice, kUnset);
+    EXPECT_EQ(blaster->basePrice, 0); // no price in the data: zero, not unset
 
     const TModule* charge = list.FindByTypeID(222);
     EXPECT_EQ(charge->launcherGroup, 4);
