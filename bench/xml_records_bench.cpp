@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 #include <expat.h>
+#include <zlib.h>
 
 #include <string>
 
@@ -84,9 +85,38 @@ void BM_InflatePak(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Document().size()));
 }
 
+// zlib alone on the same stream, told the unpacked size (which a .pak does not record): into a
+// buffer it reuses (the floor: no page of it is new), and into a fresh one each time (what any
+// reader that keeps the bytes pays at least).
+void InflateKnownSize(benchmark::State& state, bool fresh)
+{
+    static const std::string packed = kh::TZLib::Pack(Document());
+    std::string reused(Document().size(), '\0');
+    for (auto _ : state) {
+        std::string scratch;
+        std::string& out = fresh ? (scratch = std::string(Document().size(), '\0')) : reused;
+        uLongf size = static_cast<uLongf>(out.size());
+        if (uncompress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(packed.data()),
+                       static_cast<uLong>(packed.size())) != Z_OK)
+            state.SkipWithError("uncompress failed");
+        benchmark::DoNotOptimize(out);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Document().size()));
+}
+void BM_InflateZlibAloneReusedBuffer(benchmark::State& state)
+{
+    InflateKnownSize(state, false);
+}
+void BM_InflateZlibAloneFreshBuffer(benchmark::State& state)
+{
+    InflateKnownSize(state, true);
+}
+
 BENCHMARK(BM_ExpatEmptyHandlers)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(BM_CollectRecords)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(BM_InflatePak)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_InflateZlibAloneReusedBuffer)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_InflateZlibAloneFreshBuffer)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 } // namespace
 

@@ -43,7 +43,7 @@ void TAccounts::LoadAccounts()
             continue;
         TAccount* a = AddAccount(key);
         a->folder = folder_;
-        a->LoadCharacters();
+        a->LoadCharacters(ini);
     }
 }
 
@@ -96,7 +96,11 @@ TCharacter* TAccounts::FindCharacterAnywhere(std::string_view characterName) con
 
 void TAccount::LoadCharacters()
 {
-    TIniFile ini(Stored(owner->settingsFile()));
+    LoadCharacters(TIniFile(Stored(owner->settingsFile())));
+}
+
+void TAccount::LoadCharacters(const TIniFile& ini)
+{
     const std::string list = ini.ReadString("account." + name, "characters", "");
     size_t start = 0;
     while (start < list.size()) {
@@ -108,7 +112,7 @@ void TAccount::LoadCharacters()
         if (characterName.empty())
             continue;
         try {
-            AddCharacter(characterName);
+            AddCharacter(characterName, ini);
         } catch (const std::exception& e) {
             owner->Message(Format(kAddCharacterError, characterName, e.what()));
         }
@@ -139,10 +143,14 @@ TCharacter* TAccount::NewCharacter(std::string_view characterName, int32_t chara
 
 void TAccount::AddCharacter(std::string_view characterName)
 {
-    if (FindCharacter(characterName))
+    AddCharacter(characterName, TIniFile(Stored(owner->settingsFile())));
+}
+
+void TAccount::AddCharacter(std::string_view characterName, const TIniFile& ini)
+{
+    if (characters.Contains(characterName))
         return;
     TCharacter* c = nullptr;
-    TIniFile ini(Stored(owner->settingsFile()));
     try {
         const std::string section = "character." + std::string(characterName);
         c = NewCharacter(characterName, ini.ReadInteger(section, "ID", -1));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "characters/character.h"
+#include "common/ini_file.h"
 #include "common/keyed_list.h"
 
 #include <filesystem>
@@ -43,10 +44,13 @@ public:
     // Reads the account's character names and adds each; errors are reported, and the next
     // character follows.
     void LoadCharacters();
+    // The same from settings already read (one parse of settings.dat for every account).
+    void LoadCharacters(const TIniFile& settings);
     TCharacter* FindCharacter(std::string_view characterName) const;
     TCharacter* NewCharacter(std::string_view characterName, int32_t characterID);
     // Throws ECharacterError.
     void AddCharacter(std::string_view characterName);
+    void AddCharacter(std::string_view characterName, const TIniFile& settings);
 };
 
 inline constexpr std::string_view kAddCharacterError = "an error occurred adding character %s: %s";

@@ -5,6 +5,8 @@
 #include "common/text.h"
 #include "common/unset.h"
 
+#include <unordered_set>
+
 namespace kh {
 
 namespace {
@@ -95,19 +97,53 @@ TIniFile::Line TIniFile::Classify(size_t i) const
     return {Kind::Key, Trim(t.substr(0, eq)), Trim(t.substr(eq + 1))};
 }
 
-long TIniFile::FindKey(std::string_view section, std::string_view key) const
+namespace {
+
+std::string KeyIndexName(std::string_view section, std::string_view key)
 {
-    std::string k = Trim(key);
-    std::string s = Trim(section);
-    bool inSection = false;
+    std::string folded = AsciiLowerCase(section);
+    folded += '\n'; // no section or key name holds a line break
+    folded += AsciiLowerCase(key);
+    return folded;
+}
+
+} // namespace
+
+void TIniFile::BuildIndex() const
+{
+    keyIndex_.clear();
+    sectionIndex_.clear();
+    std::string current;
+    std::vector<std::pair<size_t, size_t>>* body = nullptr;
     for (size_t i = 0; i < lines_.size(); ++i) {
         Line l = Classify(i);
-        if (l.kind == Kind::Section)
-            inSection = SameText(l.name, s);
-        else if (inSection && l.kind == Kind::Key && SameText(l.name, k))
-            return static_cast<long>(i);
+        if (l.kind == Kind::Section) {
+            if (body)
+                body->back().second = i;
+            current = std::move(l.name);
+            body = &sectionIndex_[AsciiLowerCase(current)];
+            body->emplace_back(i + 1, lines_.size());
+        } else if (body && l.kind == Kind::Key) {
+            keyIndex_.try_emplace(KeyIndexName(current, l.name), static_cast<long>(i));
+        }
     }
-    return -1;
+    indexValid_ = true;
+}
+
+const std::vector<std::pair<size_t, size_t>>* TIniFile::SectionBodies(std::string_view section) const
+{
+    if (!indexValid_)
+        BuildIndex();
+    auto it = sectionIndex_.find(AsciiLowerCase(Trim(section)));
+    return it == sectionIndex_.end() ? nullptr : &it->second;
+}
+
+long TIniFile::FindKey(std::string_view section, std::string_view key) const
+{
+    if (!indexValid_)
+        BuildIndex();
+    auto it = keyIndex_.find(KeyIndexName(Trim(section), Trim(key)));
+    return it == keyIndex_.end() ? -1 : it->second;
 }
 
 std::string TIniFile::ReadString(std::string_view section, std::string_view key, std::string_view def) const
@@ -169,6 +205,7 @@ void TIniFile::WriteString(std::string_view section, std::string_view key, std::
     std::string line = k + "=" + std::string(value);
     if (sectionLine >= 0) {
         lines_.insert(lines_.begin() + insertAt, line);
+        Changed();
         if (static_cast<size_t>(insertAt) + 1 == lines_.size())
             finalEol_ = true;
         return;
@@ -176,6 +213,7 @@ void TIniFile::WriteString(std::string_view section, std::string_view key, std::
     finalEol_ = true;
     lines_.push_back("[" + s + "]");
     lines_.push_back(line);
+    Changed();
 }
 
 void TIniFile::WriteInteger(std::string_view section, std::string_view key, int value)
@@ -195,13 +233,7 @@ void TIniFile::WriteFloat(std::string_view section, std::string_view key, double
 
 bool TIniFile::SectionExists(std::string_view section) const
 {
-    std::string s = Trim(section);
-    for (size_t i = 0; i < lines_.size(); ++i) {
-        Line l = Classify(i);
-        if (l.kind == Kind::Section && SameText(l.name, s))
-            return true;
-    }
-    return false;
+    return SectionBodies(section) != nullptr;
 }
 
 bool TIniFile::ValueExists(std::string_view section, std::string_view key) const
@@ -212,15 +244,11 @@ bool TIniFile::ValueExists(std::string_view section, std::string_view key) const
 std::vector<std::string> TIniFile::ReadSections() const
 {
     std::vector<std::string> out;
+    std::unordered_set<std::string> seen;
     for (size_t i = 0; i < lines_.size(); ++i) {
         Line l = Classify(i);
-        if (l.kind != Kind::Section)
-            continue;
-        bool seen = false;
-        for (auto& o : out)
-            seen = seen || SameText(o, l.name);
-        if (!seen)
-            out.push_back(l.name);
+        if (l.kind == Kind::Section && seen.insert(AsciiLowerCase(l.name)).second)
+            out.push_back(std::move(l.name));
     }
     return out;
 }
@@ -228,18 +256,15 @@ std::vector<std::string> TIniFile::ReadSections() const
 std::vector<std::string> TIniFile::ReadSection(std::string_view section) const
 {
     std::vector<std::string> out;
-    std::string s = Trim(section);
-    bool inSection = false;
-    for (size_t i = 0; i < lines_.size(); ++i) {
-        Line l = Classify(i);
-        if (l.kind == Kind::Section) {
-            inSection = SameText(l.name, s);
-        } else if (inSection && l.kind == Kind::Key) {
-            bool seen = false;
-            for (auto& o : out)
-                seen = seen || SameText(o, l.name);
-            if (!seen)
-                out.push_back(l.name);
+    const auto* bodies = SectionBodies(section);
+    if (!bodies)
+        return out;
+    std::unordered_set<std::string> seen;
+    for (const auto& [first, end] : *bodies) {
+        for (size_t i = first; i < end; ++i) {
+            Line l = Classify(i);
+            if (l.kind == Kind::Key && seen.insert(AsciiLowerCase(l.name)).second)
+                out.push_back(std::move(l.name));
         }
     }
     return out;
@@ -248,16 +273,17 @@ std::vector<std::string> TIniFile::ReadSection(std::string_view section) const
 std::vector<std::string> TIniFile::ReadSectionValues(std::string_view section) const
 {
     std::vector<std::string> out;
-    std::string s = Trim(section);
-    bool inSection = false;
-    for (size_t i = 0; i < lines_.size(); ++i) {
-        Line l = Classify(i);
-        if (l.kind == Kind::Section)
-            inSection = SameText(l.name, s);
-        else if (inSection && l.kind == Kind::Key)
-            out.push_back(l.name + "=" + l.value);
-        else if (inSection && l.kind == Kind::Other)
-            out.push_back(Trim(lines_[i]));
+    const auto* bodies = SectionBodies(section);
+    if (!bodies)
+        return out;
+    for (const auto& [first, end] : *bodies) {
+        for (size_t i = first; i < end; ++i) {
+            Line l = Classify(i);
+            if (l.kind == Kind::Key)
+                out.push_back(l.name + "=" + l.value);
+            else if (l.kind == Kind::Other)
+                out.push_back(Trim(lines_[i]));
+        }
     }
     return out;
 }
@@ -265,8 +291,10 @@ std::vector<std::string> TIniFile::ReadSectionValues(std::string_view section) c
 void TIniFile::DeleteKey(std::string_view section, std::string_view key)
 {
     long i = FindKey(section, key);
-    if (i >= 0)
+    if (i >= 0) {
         lines_.erase(lines_.begin() + i);
+        Changed();
+    }
 }
 
 void TIniFile::EraseSection(std::string_view section)
@@ -283,6 +311,7 @@ void TIniFile::EraseSection(std::string_view section)
             kept.push_back(std::move(lines_[i]));
     }
     lines_ = std::move(kept);
+    Changed();
 }
 
 } // namespace kh

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace kh {
@@ -68,8 +69,19 @@ private:
     // Index of the key's line, or -1.
     long FindKey(std::string_view section, std::string_view key) const;
 
+    // Drops the key index after a change of the lines.
+    void Changed() { indexValid_ = false; }
+
     std::filesystem::path path_;
     std::vector<std::string> lines_;
+    // Where each section's lines are and the first line of each of its keys (names folded), built
+    // on the first look-up after a change: a settings file of thousands of pilots is read key by key.
+    void BuildIndex() const;
+    // The line ranges [first, end) of the sections of that name, in file order.
+    const std::vector<std::pair<size_t, size_t>>* SectionBodies(std::string_view section) const;
+    mutable std::unordered_map<std::string, long> keyIndex_;
+    mutable std::unordered_map<std::string, std::vector<std::pair<size_t, size_t>>> sectionIndex_;
+    mutable bool indexValid_ = false;
     std::string eol_ = "\r\n";
     bool finalEol_ = true;
 };

@@ -10,8 +10,11 @@
 #include "data/required_skill_rule.h"
 #include "data/zlib_pak.h"
 
+#include <algorithm>
+#include <array>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace kh {
 
@@ -374,26 +377,51 @@ std::pair<std::string, std::string> TModuleList::RebuildMarketPaths(TDateTime ma
         fields.push_back(Fields(line));
         groupOf.push_back(FieldInt(fields.back(), 1));
     }
+    // The lines of each group number, in file order. A group's path starts at its last line and
+    // climbs to the parent on the nearest line above; it is the same for every line of the group,
+    // so each group's path is built once. A group met again on the way up is a cycle: the path
+    // ends there.
+    std::unordered_map<int, std::vector<size_t>> linesOf;
+    for (size_t k = 0; k < groupOf.size(); ++k)
+        if (groupOf[k])
+            linesOf[*groupOf[k]].push_back(k);
+    // The nearest line of group l above `bound` (exclusive), or none.
+    auto lineAbove = [&](int l, size_t bound) -> std::optional<size_t> {
+        auto it = linesOf.find(l);
+        if (it == linesOf.end())
+            return std::nullopt;
+        auto pos = std::lower_bound(it->second.begin(), it->second.end(), bound);
+        if (pos == it->second.begin())
+            return std::nullopt;
+        return *(pos - 1);
+    };
+    std::array<bool, kMaxMarketGroup + 1> built{};
     const int total = static_cast<int>(marketLines.size());
     for (size_t i = 0; i < marketLines.size(); ++i) {
         std::optional<int> g = groupOf[i];
         if (g && *g >= 0 && *g <= kMaxMarketGroup) {
-            std::string namePath;
-            std::string idPath;
-            std::optional<int> l = g;
-            for (size_t k = marketLines.size(); k-- > 0 && l;) {
-                if (groupOf[k] == l) {
-                    namePath += AsciiLowerCase(Field(fields[k], 3));
+            const auto slot = static_cast<size_t>(*g);
+            if (!built[slot]) {
+                built[slot] = true;
+                std::string& namePath = groupNamePaths[slot];
+                std::string& idPath = groupIdPaths[slot];
+                std::unordered_set<int> visited;
+                std::optional<int> l = g;
+                size_t bound = marketLines.size();
+                while (l && visited.insert(*l).second) {
+                    const std::optional<size_t> k = lineAbove(*l, bound);
+                    if (!k)
+                        break;
+                    namePath += AsciiLowerCase(Field(fields[*k], 3));
                     namePath += '#';
-                    idPath += Field(fields[k], 1);
+                    idPath += Field(fields[*k], 1);
                     idPath += '#';
-                    l = FieldInt(fields[k], 2);
+                    l = FieldInt(fields[*k], 2);
+                    bound = *k;
                 }
             }
-            groupNamePaths[static_cast<size_t>(*g)] = namePath;
-            groupIdPaths[static_cast<size_t>(*g)] = idPath;
-            names += Format("%d=%s", *g, namePath) + "\n";
-            ids += Format("%d=%s", *g, idPath) + "\n";
+            names += Format("%d=%s", *g, groupNamePaths[slot]) + "\n";
+            ids += Format("%d=%s", *g, groupIdPaths[slot]) + "\n";
         }
         if (progress)
             progress("load market", static_cast<int>(i) + 1, total);

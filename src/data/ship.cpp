@@ -335,6 +335,17 @@ private:
     {
         TShip* ship = nullptr;
         TEffect* effect = nullptr;
+        // The ships whose effects each ship holds (itself included once it copies). A copy that
+        // would bring in effects a ship already holds copies nothing: a ship copying itself, a cycle
+        // of copies or a second path to the same ship would otherwise double the effects at every
+        // line.
+        std::unordered_map<const TShip*, std::unordered_set<const TShip*>> holds;
+        auto held = [&](const TShip* s) -> std::unordered_set<const TShip*>& {
+            auto [it, added] = holds.try_emplace(s);
+            if (added)
+                it->second.insert(s);
+            return it->second;
+        };
         for (const TElementNode& n : nodes) {
             std::string_view name = n.name;
             if (name == "name") {
@@ -352,9 +363,15 @@ private:
             if (!ship)
                 continue;
             if (name == "copy") {
-                if (const TShip* from = list_.FindByName(n.text)) {
+                const TShip* from = list_.FindByName(n.text);
+                if (from && from != ship) {
+                    auto& mine = held(ship);
+                    const auto& theirs = held(from);
+                    if (std::any_of(theirs.begin(), theirs.end(), [&](const TShip* s) { return mine.count(s) > 0; }))
+                        continue;
+                    mine.insert(theirs.begin(), theirs.end());
                     ship->mass = from->mass;
-                    const size_t count = from->shipTypeEffects.size(); // a ship may copy itself
+                    const size_t count = from->shipTypeEffects.size();
                     for (size_t i = 0; i < count; ++i) {
                         auto copy = std::make_unique<TEffect>();
                         copy->Assign(*from->shipTypeEffects[i]);

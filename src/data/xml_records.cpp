@@ -93,9 +93,19 @@ class Collector
 public:
     explicit Collector(TXmlScan& scan) : nodes_(scan.nodes) { path_.reserve(256); }
 
+    XML_Parser parser = nullptr;
+    bool tooDeep = false;
+
     void Start(const XML_Char* name, const XML_Char** atts)
     {
         FlushText();
+        // Every record keeps its whole path, so nesting costs memory with the square of its depth;
+        // no data or character file nests a tenth as deep as this.
+        if (stack_.size() >= kMaxXmlDepth) {
+            tooDeep = true;
+            XML_StopParser(parser, XML_FALSE);
+            return;
+        }
         std::string_view tag = nodes_.Intern(name);
         if (atts[0]) {
             size_t count = 0;
@@ -122,6 +132,8 @@ public:
 
     void End(const XML_Char* name)
     {
+        if (tooDeep)
+            return;
         FlushText();
         lastName_ = nodes_.Intern(name);
         if (!stack_.empty()) {
@@ -344,6 +356,7 @@ TXmlScan CollectRecords(std::string_view text)
         scan.error = "out of memory";
         return scan;
     }
+    collector.parser = parser;
     XML_SetUserData(parser, &collector);
     XML_SetElementHandler(parser, OnStart, OnEnd);
     XML_SetCharacterDataHandler(parser, OnChars);
@@ -371,7 +384,8 @@ TXmlScan CollectRecords(std::string_view text)
         scan.line = static_cast<long>(XML_GetCurrentLineNumber(parser));
         scan.column = static_cast<long>(XML_GetCurrentColumnNumber(parser)) + 1;
         scan.error = "line " + std::to_string(scan.line) + ", column " + std::to_string(scan.column) + ": " +
-                     XML_ErrorString(XML_GetErrorCode(parser));
+                     (collector.tooDeep ? "elements nested deeper than " + std::to_string(kMaxXmlDepth)
+                                        : std::string(XML_ErrorString(XML_GetErrorCode(parser))));
     }
     XML_ParserFree(parser);
     return scan;

@@ -13,6 +13,9 @@ namespace kh {
 inline constexpr uint16_t kResultOk = 0;
 inline constexpr uint16_t kResultFileMissing = 101;
 
+// The deepest nesting of elements a document may have; a deeper one is refused as damaged.
+inline constexpr size_t kMaxXmlDepth = 32;
+
 // What scanning a document gave: the records in document order and, when the document is
 // damaged, the records before the fault and a description of the fault.
 struct TXmlScan

@@ -4,7 +4,10 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <climits>
+#include <memory>
+#include <vector>
 
 namespace kh {
 
@@ -26,23 +29,37 @@ std::string TZLib::UnpackBytes(std::string_view packed, std::string_view what)
         throw fail("cannot start the inflater");
     zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
     zs.avail_in = static_cast<uInt>(packed.size());
-    std::string out;
-    out.resize(std::max<size_t>(packed.size() * 4, 4096));
+    // The stream does not say how large it unpacks. Inflate into chunks that are never cleared or
+    // moved, each twice as large as the one before, and copy them once into the result: growing
+    // one string instead clears and copies the bytes again at every doubling.
+    struct Chunk
+    {
+        std::unique_ptr<char[]> bytes;
+        size_t size = 0;
+        size_t used = 0;
+    };
+    std::vector<Chunk> chunks;
     size_t produced = 0;
     int rc = Z_OK;
     while (rc == Z_OK) {
-        if (produced == out.size()) {
-            if (out.size() >= kMaxUnpacked) {
+        if (chunks.empty() || chunks.back().used == chunks.back().size) {
+            if (produced >= kMaxUnpacked) {
                 inflateEnd(&zs);
                 throw fail("unpacked data larger than 1 GiB");
             }
-            out.resize(std::min(out.size() * 2, kMaxUnpacked));
+            const size_t want =
+                chunks.empty() ? std::max<size_t>(packed.size() * 4, size_t{1} << 16) : chunks.back().size * 2;
+            const size_t size = std::min({want, kMaxUnpacked - produced, size_t{UINT_MAX}});
+            chunks.push_back({std::unique_ptr<char[]>(new char[size]), size, 0});
         }
-        size_t room = std::min<size_t>(out.size() - produced, UINT_MAX);
-        zs.next_out = reinterpret_cast<Bytef*>(out.data() + produced);
+        Chunk& c = chunks.back();
+        const size_t room = c.size - c.used;
+        zs.next_out = reinterpret_cast<Bytef*>(c.bytes.get() + c.used);
         zs.avail_out = static_cast<uInt>(room);
         rc = inflate(&zs, Z_NO_FLUSH);
-        produced += room - zs.avail_out;
+        const size_t made = room - zs.avail_out;
+        c.used += made;
+        produced += made;
         if (rc == Z_BUF_ERROR && zs.avail_out == 0)
             rc = Z_OK; // only needs more room
     }
@@ -56,7 +73,10 @@ std::string TZLib::UnpackBytes(std::string_view packed, std::string_view what)
     }
     if (leftover != 0)
         throw fail("damaged packed data (bytes after the end of the zlib stream)");
-    out.resize(produced);
+    std::string out;
+    out.reserve(produced);
+    for (const Chunk& c : chunks)
+        out.append(c.bytes.get(), c.used);
     return out;
 }
 

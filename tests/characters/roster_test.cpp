@@ -106,5 +106,53 @@ TEST(Roster, ReloadGivesTheQueueOfAFreshStart)
     EXPECT_EQ(queueOf(fresh), expected);
 }
 
+// A roster of thousands of pilots reads settings.dat once and looks each key up directly; every
+// pilot arrives with its own values.
+TEST(Roster, ThousandsOfPilots)
+{
+    test::TempDir dir;
+    std::string settings = "[accounts]\nBig=1\n[account.Big]\ncharacters=";
+    const int count = 5000;
+    for (int i = 0; i < count; ++i)
+        settings += "P" + std::to_string(i) + "#";
+    settings += "\n";
+    for (int i = 0; i < count; ++i)
+        settings += "[character.P" + std::to_string(i) + "]\nID=" + std::to_string(1000 + i) +
+                    "\nimplants.per=" + std::to_string(i % 5) + "\n";
+    settings += "[skillqueue.P4999]\n1#Gunnery=1-3\n";
+    dir.Write("settings.dat", settings);
+    TAccounts accounts(Skills(), (dir / "xml").string() + "/", (dir / "settings.dat").string());
+    accounts.LoadAccounts();
+    ASSERT_EQ(accounts.Count(), 1u);
+    const TAccount* big = accounts.FindAccount("Big");
+    ASSERT_EQ(big->characters.Count(), static_cast<size_t>(count));
+    const TCharacter* last = big->FindCharacter("P4999");
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->characterID, 1000 + count - 1);
+    EXPECT_EQ(last->implants.perception, 4);
+    EXPECT_EQ(last->queue->Count(), 1u);
+    EXPECT_EQ(big->FindCharacter("P17")->implants.perception, 2);
+}
+
+// Values no pilot has: huge implants in settings.dat are held before the training-time arithmetic.
+TEST(Roster, HugeImplantsAreHeld)
+{
+    test::TempDir dir;
+    dir.Write("settings.dat", "[accounts]\nA=1\n[account.A]\ncharacters=Ann\n[character.Ann]\nID=77\n"
+                              "implants.per=2147483647\nimplants.mem=-2147483647\n");
+    TAccounts accounts(Skills(), (dir / "xml").string() + "/", (dir / "settings.dat").string());
+    accounts.LoadAccounts();
+    TCharacter* ann = accounts.FindCharacterAnywhere("Ann");
+    ASSERT_NE(ann, nullptr);
+    EXPECT_EQ(ann->implants.perception, kAttributeLimit);
+    EXPECT_EQ(ann->implants.memory, -kAttributeLimit);
+    ann->baseAttributes = {10, 10, 10, 10, 10};
+    TSkill* gunnery = ann->skills.AddSkill("Gunnery", 0);
+    ASSERT_NE(gunnery, nullptr);
+    const double seconds = ann->TrainingSeconds(*gunnery, 0, 5, 0, ann->EffectiveAttributes());
+    EXPECT_GT(seconds, 0);
+    EXPECT_LT(seconds, 1e9);
+}
+
 } // namespace
 } // namespace kh
