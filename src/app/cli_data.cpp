@@ -825,7 +825,7 @@ int CmdSimulate(const std::vector<std::string>& args, std::ostream& out, std::os
     w.Key("seconds").Number(o.seconds);
     w.Key("verdict").String(fit.ActiveShip ? CapacitorVerdict(ship, sim.lastDrain) : std::string());
     w.Key("drain").Number(sim.lastDrain);
-    w.Key("recharge").Number(fit.ActiveShip ? ship.RechargePerSecond() : kUnset);
+    w.Key("recharge").Number(fit.ActiveShip ? ship.RechargePerSecond(ship.CurveTime(wall)) : kUnset);
     w.Key("capacitor").Number(fit.ActiveShip ? ship.CapNow(wall) : kUnset);
     w.Key("cycles").BeginArray();
     for (const auto& row : fit.slots) {

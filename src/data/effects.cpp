@@ -202,9 +202,9 @@ void TPenaltyList::AddModifier(const TModule* source, double value)
     items_.push_back(m);
 }
 
-double TPenaltyList::Resistance(double base)
+TPenaltyList::TStacking TPenaltyList::Stack(double base) const
 {
-    Description.clear();
+    TStacking r;
     double p = 1;
     double u = 1;
     int n = 0;
@@ -218,15 +218,16 @@ double TPenaltyList::Resistance(double base)
                 u *= 1 - m.Value;
             }
         }
-        Description =
+        r.description =
             Format("base=%s, stack penalty: %s", FormatFloat("0.##", base) + "%", FormatFloat("0.##", p) + "%");
         if (n > 1)
             p = std::pow(p, std::pow(static_cast<double>(n), -0.25));
         b = p * u;
         if (n > 1)
-            Description = Format("%s -> %s%s (%d modules)", Description, FormatFloat("0.##", p), "%", n);
+            r.description = Format("%s -> %s%s (%d modules)", r.description, FormatFloat("0.##", p), "%", n);
     }
-    return 1 - base + base * (1 - b);
+    r.resistance = 1 - base + base * (1 - b);
+    return r;
 }
 
 void TPenaltyList::AssignList(const TPenaltyList& other)

@@ -125,12 +125,19 @@ struct TModifierObject
 class TPenaltyList
 {
 public:
-    std::string Description; // the text of the last stacking computation
-
     // value/100 when value > 1, else value; penalised exactly when a source is given.
     void AddModifier(const TModule* source, double value);
-    // The resulting resistance (0.25 = 25 %) for a base resonance.
-    double Resistance(double base);
+
+    // The resulting resistance (0.25 = 25 %) for a base resonance, and how the stacking came about
+    // ("base=..., stack penalty: ..."; empty without modifiers).
+    struct TStacking
+    {
+        double resistance = 0;
+        std::string description;
+    };
+    TStacking Stack(double base) const;
+    double Resistance(double base) const { return Stack(base).resistance; }
+    std::string Describe(double base) const { return Stack(base).description; }
     // Empties the list and copies every modifier of the other.
     void AssignList(const TPenaltyList& other);
 

@@ -54,7 +54,7 @@ double TShip::BaseResonance(TResistanceKind kind) const
     return const_cast<TShip*>(this)->BaseResonance(kind);
 }
 
-double TShip::ResonanceNow(TResistanceKind kind)
+double TShip::ResonanceNow(TResistanceKind kind) const
 {
     return penaltyLists[kind].Resistance(BaseResonance(kind));
 }
@@ -125,9 +125,8 @@ void TShip::Assign(const TShip* type)
     ChargeLog.clear();
 }
 
-double TShip::CapAt(double t)
+double TShip::CapAt(double t) const
 {
-    CapT = static_cast<int32_t>(t);
     const double c = capacitorCapacity;
     const double tau = rechargeRate;
     if (IsUnset(c) || IsUnset(tau) || tau <= 0 || t == 0)
@@ -152,12 +151,11 @@ double CurveNow(const TShip& ship, const Clock& wallClock)
 
 } // namespace
 
-double TShip::CapNow(const Clock& wallClock)
+double TShip::CurveTime(const Clock& wallClock) const
 {
     // Date-times near today carry about a microsecond of rounding; a hundredth of a millisecond
     // keeps a whole millisecond from truncating to the one before.
-    const double ms = std::trunc(std::fabs(CurveNow(*this, wallClock) - CapOrigin) * kMsPerDay + 0.01);
-    return CapAt(ms);
+    return std::trunc(std::fabs(CurveNow(*this, wallClock) - CapOrigin) * kMsPerDay + 0.01);
 }
 
 void TShip::SetCapLevel(double level, const Clock& wallClock)
@@ -185,13 +183,10 @@ void TShip::SetCapLevel(double level, const Clock& wallClock)
     CapT = static_cast<int32_t>(i);
 }
 
-double TShip::RechargePerSecond()
+double TShip::RechargePerSecond(double t) const
 {
-    const double t = CapT;
-    const double now = CapAt(t);
     const double before = t < 1000 ? capacitorCapacity : CapAt(t - 1000);
-    CapT = static_cast<int32_t>(t);
-    return now - before;
+    return CapAt(t) - before;
 }
 
 std::string_view RaceName(int code)

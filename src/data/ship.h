@@ -108,17 +108,22 @@ public:
     double& BaseResonance(TResistanceKind kind);
     double BaseResonance(TResistanceKind kind) const;
     // The resistance (0.25 = 25 %) of a kind from its penalty list and base resonance.
-    double ResonanceNow(TResistanceKind kind);
+    double ResonanceNow(TResistanceKind kind) const;
 
-    // The capacitor curve: the level t milliseconds after it was empty (stores t in CapT).
-    double CapAt(double t);
-    // The level now: by the simulation clock when one is attached and RealTimeCapacitor is off,
-    // else by the wall clock.
-    double CapNow(const Clock& wallClock);
-    // Moves the curve's origin so that the level now is `level`.
+    // The capacitor curve: the level t milliseconds after it was empty.
+    double CapAt(double t) const;
+    // Milliseconds on the curve now: by the simulation clock when one is attached and
+    // RealTimeCapacitor is off, else by the wall clock.
+    double CurveTime(const Clock& wallClock) const;
+    // The level now.
+    double CapNow(const Clock& wallClock) const
+    {
+        return CapAt(CurveTime(wallClock));
+    }
+    // Moves the curve's origin so that the level now is `level` (and CapT to the point reached).
     void SetCapLevel(double level, const Clock& wallClock);
-    // Capacitor gained during the last 1000 ms of the curve.
-    double RechargePerSecond();
+    // Capacitor gained during the 1000 ms of the curve before `t`.
+    double RechargePerSecond(double t) const;
 
     // Every Double attribute by name, in declaration order.
     struct DoubleAttribute

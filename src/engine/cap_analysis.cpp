@@ -9,13 +9,13 @@ namespace kh {
 
 namespace {
 
-double Gain(TShip& s, double n)
+double Gain(const TShip& s, double n)
 {
     return s.CapAt(n) - s.CapAt(n - 1000);
 }
 
 // The first whole-second window from the top whose gain exceeds the drain, or none.
-std::optional<double> StableWindow(TShip& s, double drain)
+std::optional<double> StableWindow(const TShip& s, double drain)
 {
     if (IsUnset(s.rechargeRate) || IsUnset(s.capacitorCapacity))
         return std::nullopt;
@@ -34,7 +34,7 @@ std::string Percent(double level, double capacity)
 
 } // namespace
 
-std::optional<double> StableLevel(TShip& s, double drain)
+std::optional<double> StableLevel(const TShip& s, double drain)
 {
     auto n = StableWindow(s, drain);
     if (!n)
@@ -42,7 +42,7 @@ std::optional<double> StableLevel(TShip& s, double drain)
     return s.CapAt(*n - 1000);
 }
 
-std::string CapacitorVerdict(TShip& s, double drain)
+std::string CapacitorVerdict(const TShip& s, double drain)
 {
     if (drain <= 0)
         return "no capacitor drain";
@@ -52,7 +52,7 @@ std::string CapacitorVerdict(TShip& s, double drain)
     return Format("capacitor will stabilize around %s%s", Percent(*level, s.capacitorCapacity), "%");
 }
 
-std::string CapacitorExplanation(TShip& s, double drain)
+std::string CapacitorExplanation(const TShip& s, double drain)
 {
     if (drain <= 0)
         return "No (repeating) modules are currently draining your capacitor. Your capacitor will therefor not drain "
@@ -77,7 +77,7 @@ std::string CapacitorExplanation(TShip& s, double drain)
                   "%", "0%");
 }
 
-TCapPlot PlotCapacitor(TShip& s, double drain)
+TCapPlot PlotCapacitor(const TShip& s, double drain)
 {
     TCapPlot p;
     p.title = s.typeName;

@@ -183,10 +183,9 @@ void TSimulation::SimulationStep()
         return;
     TShip& s = Ship();
     texts.caption = "Simulate - " + FormatDateTime("hh:nn:ss", clock.SimTime);
-    s.CapNow(wall_);
-    const int32_t curveTime = s.CapT;
+    const double curveTime = s.CurveTime(wall_);
     s.Assign(fit_.ActiveShip);
-    s.CapT = curveTime;
+    s.CapT = static_cast<int32_t>(curveTime);
     s.velocityFactor = 1.0;
     double drain = 0;
     const TCharacter* character = fit_.SelectedCharacter;
@@ -206,7 +205,7 @@ void TSimulation::SimulationStep()
     ApplyStaticShipEffects(fit_.Effects(), character, s);
     ApplyShipTypeEffects(fit_.Effects(), character, s);
     texts.drain = FormatFloat("0.000", drain);
-    texts.charge = FormatFloat("0.000", s.RechargePerSecond());
+    texts.charge = FormatFloat("0.000", s.RechargePerSecond(curveTime));
     texts.verdict = CapacitorVerdict(s, drain);
     lastDrain = drain;
     for (auto& row : fit_.slots)
@@ -231,12 +230,13 @@ void TSimulation::LogRow(const TSlot* slot, int type)
 {
     if (!logSwitch)
         return;
-    TShip& s = Ship();
+    const TShip& s = Ship();
     const bool none = type == 3 || !slot || !slot->Module;
     const double velocity = IsUnset(s.velocityNow) ? 0 : s.velocityNow;
+    const double curveTime = s.CurveTime(wall_);
     log.push_back(Format("%s\t%d\t%d\t%d\t%d\t%s\t%s\t%s", FormatDateTime("hh:nn:ss", clock.SimTime), type,
                          none ? -1 : slot->SlotType, none ? -1 : slot->SlotNr, none ? -1 : slot->Module->typeID,
-                         FormatFloat("#.###", s.CapNow(wall_)), FormatFloat("#.###", s.RechargePerSecond()),
+                         FormatFloat("#.###", s.CapAt(curveTime)), FormatFloat("#.###", s.RechargePerSecond(curveTime)),
                          FormatFloat("#.###", velocity)));
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <sstream>
 #include <sys/wait.h>
@@ -317,6 +318,21 @@ TEST(CliCapacitor, AnalysisAndSimulation)
     EXPECT_NE(sim.out.find("\"module\": \"1MN Afterburner I\", \"cycles\": 6"), std::string::npos) << sim.out;
     EXPECT_NE(sim.out.find("\"drain\": 2,"), std::string::npos) << sim.out;
     EXPECT_NE(sim.out.find("\"verdict\": \"capacitor will stabilize around"), std::string::npos) << sim.out;
+    // The recharge printed is the curve's rate at the final level, not at a level the verdict
+    // looked at.
+    auto number = [](const std::string& json, const std::string& key) {
+        const size_t at = json.find("\"" + key + "\": ");
+        return at == std::string::npos ? -1.0 : std::stod(json.substr(at + key.size() + 4));
+    };
+    CliRun rifter = Cli({"ship", "587", "--program-folder", folder.Path().string()});
+    const double c = number(rifter.out, "capacitorCapacity");
+    const double tau = number(rifter.out, "rechargeRate");
+    const double level = number(sim.out, "capacitor");
+    ASSERT_GT(c, 0);
+    ASSERT_GT(level, 0);
+    const double t = std::trunc(tau / 5 * std::acosh(1 / (1 - level / c)));
+    auto curve = [&](double ms) { return c * (1 - 1 / std::cosh(5 * ms / tau)); };
+    EXPECT_NEAR(number(sim.out, "recharge"), curve(t) - curve(t - 1000), 0.01) << sim.out;
     const std::string log = test::ReadAll(folder / "sim.tab");
     EXPECT_EQ(log.rfind("time\ttype\tslotType\tslotNr\tmodID\tcap\tcharge\tvelocity\r\n00:00:00\t0\t1\t1\t439\t", 0),
               0u)

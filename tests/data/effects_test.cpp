@@ -17,18 +17,18 @@ TEST(Stacking, ResistanceOfPenaltyLists)
     TPenaltyList empty;
     EXPECT_DOUBLE_EQ(empty.Resistance(1.0), 0.0);
     EXPECT_DOUBLE_EQ(empty.Resistance(0.6), 0.4);
-    EXPECT_EQ(empty.Description, "");
+    EXPECT_EQ(empty.Describe(0.6), "");
 
     TPenaltyList one;
     one.AddModifier(Module(), 25);
     EXPECT_DOUBLE_EQ(one.Resistance(1.0), 0.25);
-    EXPECT_EQ(one.Description, "base=1%, stack penalty: 0.75%");
+    EXPECT_EQ(one.Describe(1.0), "base=1%, stack penalty: 0.75%");
 
     TPenaltyList two;
     two.AddModifier(Module(), 25);
     two.AddModifier(Module(), 0.25);
     EXPECT_NEAR(two.Resistance(1.0), 0.383577, 1e-6);
-    EXPECT_EQ(two.Description, "base=1%, stack penalty: 0.56% -> 0.62% (2 modules)");
+    EXPECT_EQ(two.Describe(1.0), "base=1%, stack penalty: 0.56% -> 0.62% (2 modules)");
     // A skill bonus is not penalised.
     two.AddModifier(nullptr, 25);
     EXPECT_NEAR(two.Resistance(1.0), 0.537683, 1e-6);
