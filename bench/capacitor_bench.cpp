@@ -66,10 +66,10 @@ struct FullFit
     kh::TFit fit;
     kh::TSimulation sim;
 
-    FullFit() : pilot(kh::MakeAllSkillsCharacter(Data().skills, 5)), fit(&Data().effects, wall), sim(fit, wall)
+    FullFit() : pilot(kh::MakeAllSkillsCharacter(Data().skills, 5)), fit(&Data().effects, wall), sim(fit)
     {
         kh::TGameData& d = Data();
-        fit.SelectedCharacter = pilot.get();
+        fit.SetCharacter(pilot.get());
         fit.SetShip(d.ships.FindByName("Megathron"));
         const char* names[3][8] = {{"Neutron Blaster Cannon I", "Neutron Blaster Cannon I", "Neutron Blaster Cannon I",
                                     "Neutron Blaster Cannon I", "Neutron Blaster Cannon I", "Neutron Blaster Cannon I",
@@ -80,42 +80,29 @@ struct FullFit
                                    {"Large Armor Repairer I", "1600mm Steel Plates I", "EM Energized Membrane I",
                                     "Thermal Energized Membrane I", "Damage Control I", "Magnetic Field Stabilizer I",
                                     "Tracking Enhancer I", "Power Diagnostic System I"}};
-        for (int t = 0; t < 3; ++t) {
-            for (int n = 1; n <= 8; ++n) {
-                kh::TSlot& s = fit.Slot(t, n);
-                s.Enabled = true;
-                kh::SetModule(s, d.modules.Find(names[t][n - 1]));
-                if (t == 0 && n < 8)
-                    kh::SetCharge(s, d.modules.Find("Antimatter Charge L"));
+        {
+            kh::TFit::TBatch batch(fit);
+            for (int t = 0; t < 3; ++t) {
+                for (int n = 1; n <= 8; ++n) {
+                    const kh::TSlot& s = fit.Slot(t, n);
+                    fit.SetEnabled(s, true);
+                    fit.SetModule(s, d.modules.Find(names[t][n - 1]));
+                    if (t == 0 && n < 8)
+                        fit.SetCharge(s, d.modules.Find("Antimatter Charge L"));
+                }
             }
         }
         sim.StartSimulation();
         sim.SetAutoShutdown(false);
-        sim.clock.Start();
-        for (auto& row : fit.slots) {
-            for (kh::TSlot& s : row) {
-                s.Ship = &sim.Ship();
-                if (s.Module && kh::CanActivate(s)) {
-                    kh::SetAutoRepeat(s, true);
-                    sim.Activate(s, true);
+        for (const auto& row : fit.Slots()) {
+            for (const kh::TSlot& s : row) {
+                if (s.Module && sim.CanActivate(s)) {
+                    fit.SetAutoRepeat(s, true);
+                    sim.ClickSlot(s);
                 }
             }
         }
     }
-
-    void Advance(int ms)
-    {
-        for (int t = 0; t < ms; t += 10) {
-            wall.AdvanceMs(10);
-            sim.clock.Tick();
-            const std::vector<kh::TSlot*> running = sim.timers;
-            for (kh::TSlot* s : running)
-                sim.CycleTick(*s);
-            if ((++ticks) % 20 == 0)
-                sim.SimulationStep();
-        }
-    }
-    int ticks = 0;
 };
 
 void BM_SimulationStepFullFit(benchmark::State& state)
@@ -127,7 +114,7 @@ void BM_SimulationStepFullFit(benchmark::State& state)
     FullFit f;
     for (auto _ : state) {
         f.sim.SimulationStep();
-        benchmark::DoNotOptimize(f.sim.lastDrain);
+        benchmark::DoNotOptimize(f.sim.LastDrain());
     }
 }
 
@@ -139,8 +126,8 @@ void BM_SimulateOneHourFullFit(benchmark::State& state)
     }
     for (auto _ : state) {
         FullFit f;
-        f.Advance(3600 * 1000);
-        benchmark::DoNotOptimize(f.sim.log.size());
+        f.sim.Advance(3600 * 1000);
+        benchmark::DoNotOptimize(f.sim.Log().size());
     }
 }
 

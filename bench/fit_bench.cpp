@@ -27,7 +27,7 @@ void BM_ComputeShipFullFit(benchmark::State& state)
     kh::TGameData& d = Data();
     auto pilot = kh::MakeAllSkillsCharacter(d.skills, 5);
     kh::TFit fit(&d.effects);
-    fit.SelectedCharacter = pilot.get();
+    fit.SetCharacter(pilot.get());
     kh::TShip* ship = d.ships.FindByName("Megathron");
     if (!ship) {
         state.SkipWithError("the bundled data has no Megathron");
@@ -44,19 +44,20 @@ void BM_ComputeShipFullFit(benchmark::State& state)
     const char* lo[] = {"Large Armor Repairer I",       "1600mm Steel Plates I",    "EM Energized Membrane I",
                         "Thermal Energized Membrane I", "Damage Control I",         "Magnetic Field Stabilizer I",
                         "Tracking Enhancer I",          "Power Diagnostic System I"};
-    for (int n = 1; n <= 8; ++n) {
-        for (int t = 0; t < 3; ++t) {
-            kh::TSlot& s = fit.Slot(t, n);
-            s.Enabled = true;
-            const char* name = t == 0 ? hi[n - 1] : t == 1 ? med[n - 1] : lo[n - 1];
-            s.Module = d.modules.Find(name);
-            s.Active = s.Module != nullptr;
+    {
+        kh::TFit::TBatch batch(fit);
+        for (int n = 1; n <= 8; ++n) {
+            for (int t = 0; t < 3; ++t) {
+                const kh::TSlot& s = fit.Slot(t, n);
+                fit.SetEnabled(s, true);
+                fit.SetModule(s, d.modules.Find(t == 0 ? hi[n - 1] : t == 1 ? med[n - 1] : lo[n - 1]));
+            }
+            fit.SetCharge(fit.Slot(0, n), d.modules.Find("Antimatter Charge L"));
         }
-        fit.Slot(0, n).Charge = d.modules.Find("Antimatter Charge L");
     }
     for (auto _ : state) {
-        kh::ComputeShip(*fit.displayShip, ship, pilot.get(), &d.effects, fit.slots);
-        benchmark::DoNotOptimize(fit.displayShip->cpuUsed);
+        fit.Recalculate();
+        benchmark::DoNotOptimize(fit.DisplayShip().cpuUsed);
     }
 }
 
@@ -130,9 +131,9 @@ void BM_RequirementQueueVeteran(benchmark::State& state)
         ++n;
     }
     kh::TFit fit(&d.effects);
-    fit.SelectedCharacter = veteran;
+    fit.SetCharacter(veteran);
     fit.SetShip(d.ships.FindByName("Raven"));
-    kh::SetModule(fit.Slot(kh::kSlotLow, 1), &demanding);
+    fit.SetModule(fit.Slot(kh::kSlotLow, 1), &demanding);
     size_t rows = 0;
     for (auto _ : state) {
         kh::TRequirementView view = kh::BuildRequirementQueue(veteran, fit);

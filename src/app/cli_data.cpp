@@ -7,6 +7,7 @@
 #include "common/format.h"
 #include "common/ini_file.h"
 #include "common/json.h"
+#include "common/messages.h"
 #include "common/numbers.h"
 #include "engine/calc.h"
 #include "engine/cap_analysis.h"
@@ -23,11 +24,12 @@ namespace kh {
 namespace {
 
 // Collects what the load steps report.
-class TCollectingReporter final : public TLoadReporter
+class TCollectingReporter final : public TLoadReporter, public TMessageSink
 {
 public:
     std::vector<std::string> messages;
     void Critical(std::string_view text) override { messages.emplace_back(text); }
+    void Message(std::string_view text) override { messages.emplace_back(text); }
 };
 
 struct TOptions
@@ -418,42 +420,6 @@ namespace {
 
 const char* kSlotRowNames[] = {"high", "medium", "low"};
 
-void WriteLog(TJsonWriter& w, const TEffectLog& log)
-{
-    w.BeginArray();
-    for (const auto& l : log)
-        w.String(l.text);
-    w.EndArray();
-}
-
-std::vector<std::pair<std::string, std::string>> LabelList(const TShipLabels& l)
-{
-    return {{"hull", l.hull},
-            {"power", l.power},
-            {"cpu", l.cpu},
-            {"shield", l.shield},
-            {"armor", l.armor},
-            {"velocity", l.velocity},
-            {"drones", l.drones},
-            {"capacitor", l.capacitor},
-            {"cargo", l.cargo},
-            {"turrets", l.turrets},
-            {"launchers", l.launchers},
-            {"recharge", l.recharge},
-            {"shieldRecharge", l.shieldRecharge},
-            {"maxLockedTargets", l.maxLockedTargets},
-            {"scanResolution", l.scanResolution},
-            {"maxTargetRange", l.maxTargetRange},
-            {"shieldEm", l.shieldEm},
-            {"shieldThermal", l.shieldThermal},
-            {"shieldKinetic", l.shieldKinetic},
-            {"shieldExplosive", l.shieldExplosive},
-            {"armorEm", l.armorEm},
-            {"armorThermal", l.armorThermal},
-            {"armorKinetic", l.armorKinetic},
-            {"armorExplosive", l.armorExplosive}};
-}
-
 std::string Number(double v, const char* pattern = "0.##")
 {
     return IsUnset(v) ? std::string("-") : FormatFloat(pattern, v);
@@ -473,7 +439,7 @@ int CmdFit(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (!ChooseCharacter(*l, o, err, allSkills, character))
         return 1;
     TFit fit(&d.effects);
-    fit.SelectedCharacter = character;
+    fit.SetCharacter(character);
     const std::filesystem::path file = o.positional[0];
     TLoadSetupResult loaded = LoadSetupFile(fit, file, d.ships, d.modules);
     if (loaded.code == kResultFileMissing) {
@@ -482,42 +448,38 @@ int CmdFit(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
     if (!loaded.complete)
         l->reporter.messages.push_back(file.string() + ": the set-up file could not be read completely");
-    fit.Recalculate();
-    TShip& ship = *fit.displayShip;
-    const bool hasShip = fit.ActiveShip != nullptr;
-    TShipLabels labels = ShowShip(ship, SystemClock::Instance());
+    const TShip& ship = fit.DisplayShip();
+    const bool hasShip = fit.ActiveShip() != nullptr;
+    const std::vector<TLabelRow> labels = LabelRows(ShowShip(ship, SystemClock::Instance()));
     const std::string logText = ShowEffectLog(ship, character, character ? 2 : 1);
-
-    struct SlotValues
+    struct TShownSlot
     {
         const TSlot* slot;
-        double cpu, power, cap, range, speed, cycle;
+        TSlotValues values;
     };
-    std::vector<SlotValues> slotValues;
-    for (auto& row : fit.slots)
-        for (TSlot& s : row)
+    std::vector<TShownSlot> shown;
+    for (const auto& row : fit.Slots())
+        for (const TSlot& s : row)
             if (s.Enabled)
-                slotValues.push_back({&s, CpuNeed(s, &ship), PowerNeed(s, &ship), CapacitorNeed(s, &ship),
-                                      MaxRange(s, &ship), SpeedFactor(s, &ship), CycleTime(s, &ship)});
+                shown.push_back({&s, SlotValues(s, ship)});
 
     if (o.text) {
         out << (hasShip ? ship.typeName : std::string("<select a ship! (drag one here)>"));
         out << "  (" << (character ? character->name : std::string("no character")) << ")\n";
         if (hasShip) {
-            for (const auto& [key, value] : LabelList(labels))
-                out << "  " << key << ": " << value
-                    << ((key == "power" && labels.powerOver) || (key == "cpu" && labels.cpuOver) ? "  (over)" : "")
-                    << "\n";
+            for (const TLabelRow& l : labels)
+                out << "  " << l.id << ": " << l.text << (l.over ? "  (over)" : "") << "\n";
             out << "\nslots\n";
-            for (const auto& v : slotValues) {
-                out << "  " << kSlotRowNames[v.slot->SlotType] << " " << v.slot->SlotNr << ": "
-                    << (v.slot->Module ? v.slot->Module->typeName : std::string("(empty)"));
-                if (v.slot->Charge)
-                    out << " [" << v.slot->Charge->typeName << "]";
-                if (v.slot->Module) {
-                    out << (v.slot->Active ? "" : " (off)") << (v.slot->AutoRepeat ? " (repeat)" : "");
-                    out << "  cpu " << Number(v.cpu) << ", power " << Number(v.power) << ", cap " << Number(v.cap)
-                        << ", range " << Number(v.range) << ", cycle " << Number(v.cycle, "0") << " ms";
+            for (const auto& [slot, v] : shown) {
+                out << "  " << kSlotRowNames[slot->SlotType] << " " << slot->SlotNr << ": "
+                    << (slot->Module ? slot->Module->typeName : std::string("(empty)"));
+                if (slot->Charge)
+                    out << " [" << slot->Charge->typeName << "]";
+                if (slot->Module) {
+                    out << (slot->Active ? "" : " (off)") << (slot->AutoRepeat ? " (repeat)" : "");
+                    out << "  cpu " << Number(v.cpu) << ", power " << Number(v.power) << ", cap "
+                        << Number(v.capacitorNeed) << ", range " << Number(v.maxRange) << ", cycle "
+                        << Number(v.cycleTime, "0") << " ms";
                 }
                 out << "\n";
             }
@@ -538,7 +500,7 @@ int CmdFit(const std::vector<std::string>& args, std::ostream& out, std::ostream
         w.String(character->name);
     else
         w.Null();
-    w.Key("ship_attributes").BeginObject();
+    w.Key("shipAttributes").BeginObject();
     if (hasShip)
         for (const auto& a : TShip::DoubleAttributes())
             w.Key(a.name).Number(ship.*a.member);
@@ -563,16 +525,18 @@ int CmdFit(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
     w.EndObject();
     w.Key("labels").BeginObject();
-    if (hasShip) {
-        for (const auto& [key, value] : LabelList(labels))
-            w.Key(key).String(value);
-        w.Key("powerOver").Bool(labels.powerOver);
-        w.Key("cpuOver").Bool(labels.cpuOver);
-    }
+    if (hasShip)
+        for (const TLabelRow& l : labels)
+            w.Key(l.id).String(l.text);
     w.EndObject();
+    w.Key("overloaded").BeginArray();
+    for (const TLabelRow& l : labels)
+        if (hasShip && l.over)
+            w.String(l.id);
+    w.EndArray();
     w.Key("slots").BeginArray();
-    for (const auto& v : slotValues) {
-        const TSlot& s = *v.slot;
+    for (const auto& [slot, v] : shown) {
+        const TSlot& s = *slot;
         w.BeginObject();
         w.Key("slotType").Int(s.SlotType);
         w.Key("slotNr").Int(s.SlotNr);
@@ -598,28 +562,35 @@ int CmdFit(const std::vector<std::string>& args, std::ostream& out, std::ostream
             w.Null();
         w.Key("active").Bool(s.Active);
         w.Key("autoRepeat").Bool(s.AutoRepeat);
-        w.Key("CpuNeed").Number(v.cpu);
-        w.Key("PowerNeed").Number(v.power);
-        w.Key("CapacitorNeed").Number(v.cap);
-        w.Key("MaxRange").Number(v.range);
-        w.Key("SpeedFactor").Number(v.speed);
-        w.Key("CycleTime").Number(v.cycle);
+        w.Key("cpuNeed").Number(v.cpu);
+        w.Key("powerNeed").Number(v.power);
+        w.Key("capacitorNeed").Number(v.capacitorNeed);
+        w.Key("maxRange").Number(v.maxRange);
+        w.Key("speedFactor").Number(v.speedFactor);
+        w.Key("cycleTime").Number(v.cycleTime);
         w.EndObject();
     }
     w.EndArray();
-    w.Key("effect_log").BeginObject();
-    w.Key("DynamicModuleLog");
-    WriteLog(w, ship.DynamicModuleLog);
-    w.Key("StaticModuleLog");
-    WriteLog(w, ship.StaticModuleLog);
-    w.Key("ChargeLog");
-    WriteLog(w, ship.ChargeLog);
-    w.Key("ShipTypeLog");
-    WriteLog(w, ship.ShipTypeLog);
-    w.Key("StaticShipLog");
-    WriteLog(w, ship.StaticShipLog);
-    w.EndObject();
-    w.Key("effect_log_text").String(logText);
+    w.Key("effectLog").BeginArray();
+    for (const TEffectLogSection& section : EffectLogSections(ship, character, character ? 2 : 1)) {
+        w.BeginObject();
+        w.Key("heading").String(section.heading);
+        w.Key("lines").BeginArray();
+        for (const TLogLine& line : section.lines) {
+            w.BeginObject();
+            w.Key("text").String(line.text);
+            w.Key("slot");
+            if (line.slot >= 0)
+                w.Int(line.slot);
+            else
+                w.Null();
+            w.EndObject();
+        }
+        w.EndArray();
+        w.EndObject();
+    }
+    w.EndArray();
+    w.Key("effectLogText").String(logText);
     w.Key("messages");
     WriteStrings(w, l->reporter.messages);
     w.EndObject();
@@ -729,7 +700,7 @@ int CmdQueue(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (!c)
         return 1;
     TFit fit(&l->data->effects);
-    fit.SelectedCharacter = c;
+    fit.SetCharacter(c);
     TLoadSetupResult loaded = LoadSetupFile(fit, o.positional[0], l->data->ships, l->data->modules);
     if (loaded.code == kResultFileMissing) {
         err << o.positional[0] << ": file not found\n";
@@ -773,39 +744,18 @@ int CmdSimulate(const std::vector<std::string>& args, std::ostream& out, std::os
     const TCharacter* character = nullptr;
     if (!ChooseCharacter(*l, o, err, allSkills, character))
         return 1;
-    // One clock moves the wall and the simulation together: no waiting for real time.
-    ManualClock wall(SystemClock::Instance().Now());
-    TFit fit(&d.effects, wall);
-    fit.SelectedCharacter = character;
+    TFit fit(&d.effects);
+    fit.SetCharacter(character);
     TLoadSetupResult loaded = LoadSetupFile(fit, o.positional[0], d.ships, d.modules);
     if (loaded.code == kResultFileMissing) {
         err << o.positional[0] << ": file not found\n";
         return 1;
     }
-    TSimulation sim(fit, wall);
-    sim.showMessage = [&l](std::string_view t) { l->reporter.messages.emplace_back(t); };
+    TSimulation sim(fit, &l->reporter);
+    // Simulated time only: nothing waits for the wall clock.
     if (sim.StartSimulation()) {
-        for (auto& row : fit.slots) {
-            for (TSlot& s : row) {
-                s.Ship = &sim.Ship();
-                s.Character = character;
-                if (s.Module && s.Active && CanActivate(s) && !IsUnset(CapacitorNeed(s, &sim.Ship()))) {
-                    SetAutoRepeat(s, true);
-                    sim.clock.Start();
-                    sim.Activate(s, true);
-                }
-            }
-        }
-        const int64_t ticks = static_cast<int64_t>(o.seconds * 100);
-        for (int64_t t = 1; t <= ticks; ++t) {
-            wall.AdvanceMs(10);
-            sim.clock.Tick();
-            const std::vector<TSlot*> running = sim.timers;
-            for (TSlot* s : running)
-                sim.CycleTick(*s);
-            if (t % 20 == 0)
-                sim.SimulationStep();
-        }
+        sim.StartEveryCapacitorModule();
+        sim.Advance(o.seconds * 1000);
     }
     if (!o.logFile.empty()) {
         std::string why;
@@ -814,21 +764,22 @@ int CmdSimulate(const std::vector<std::string>& args, std::ostream& out, std::os
             return 1;
         }
     }
-    TShip& ship = sim.Ship();
+    const TShip& ship = sim.Ship();
+    const double curveTime = ship.CurveTime(fit.clock());
     TJsonWriter w;
     w.BeginObject();
     w.Key("ship");
-    if (fit.ActiveShip)
-        w.String(fit.ActiveShip->typeName);
+    if (fit.ActiveShip())
+        w.String(fit.ActiveShip()->typeName);
     else
         w.Null();
     w.Key("seconds").Number(o.seconds);
-    w.Key("verdict").String(fit.ActiveShip ? CapacitorVerdict(ship, sim.lastDrain) : std::string());
-    w.Key("drain").Number(sim.lastDrain);
-    w.Key("recharge").Number(fit.ActiveShip ? ship.RechargePerSecond(ship.CurveTime(wall)) : kUnset);
-    w.Key("capacitor").Number(fit.ActiveShip ? ship.CapNow(wall) : kUnset);
+    w.Key("verdict").String(fit.ActiveShip() ? CapacitorVerdict(ship, sim.LastDrain()) : std::string());
+    w.Key("drain").Number(sim.LastDrain());
+    w.Key("recharge").Number(fit.ActiveShip() ? ship.RechargePerSecond(curveTime) : kUnset);
+    w.Key("capacitor").Number(fit.ActiveShip() ? ship.CapAt(curveTime) : kUnset);
     w.Key("cycles").BeginArray();
-    for (const auto& row : fit.slots) {
+    for (const auto& row : fit.Slots()) {
         for (const TSlot& s : row) {
             if (!s.Module)
                 continue;
@@ -841,8 +792,8 @@ int CmdSimulate(const std::vector<std::string>& args, std::ostream& out, std::os
         }
     }
     w.EndArray();
-    w.Key("refused").Int(sim.refused);
-    w.Key("explanation").String(fit.ActiveShip ? CapacitorExplanation(ship, sim.lastDrain) : std::string());
+    w.Key("refused").Int(sim.RefusedCount());
+    w.Key("explanation").String(fit.ActiveShip() ? CapacitorExplanation(ship, sim.LastDrain()) : std::string());
     w.Key("messages");
     WriteStrings(w, l->reporter.messages);
     w.EndObject();

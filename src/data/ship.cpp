@@ -4,7 +4,6 @@
 #include "common/numbers.h"
 #include "common/text.h"
 #include "data/required_skill_rule.h"
-#include "data/sim_clock.h"
 #include "data/xml_records.h"
 
 #include <algorithm>
@@ -145,7 +144,7 @@ namespace {
 double CurveNow(const TShip& ship, const Clock& wallClock)
 {
     if (ship.SimClockRef && !ship.RealTimeCapacitor)
-        return ship.SimClockRef->SimTime;
+        return ship.SimClockRef->CurveClockNow();
     return wallClock.Now();
 }
 

@@ -16,14 +16,22 @@
 
 namespace kh {
 
-class TsimClock;
 class Clock;
 
-// One line of a ship's effect log, with the fitting slot it belongs to (if any).
+// A clock the capacitor curve can follow instead of the wall clock: the simulation's.
+class TCurveClock
+{
+public:
+    virtual ~TCurveClock() = default;
+    // The clock's time now, as a date-time (days).
+    virtual double CurveClockNow() const = 0;
+};
+
+// One line of a ship's effect log, with the index (0..23) of the fitting slot it belongs to, or -1.
 struct TLogLine
 {
     std::string text;
-    const void* slot = nullptr;
+    int slot = -1;
 };
 using TEffectLog = std::vector<TLogLine>;
 
@@ -59,7 +67,7 @@ public:
 
     TDateTime CapOrigin;
     int32_t CapT = 0;
-    TsimClock* SimClockRef = nullptr;
+    const TCurveClock* SimClockRef = nullptr;
     std::array<TPenaltyList, kResistanceKindCount> penaltyLists;
     int32_t typeID = 0;
     std::string typeName;

@@ -15,9 +15,9 @@ bool Contains(const TEffectLog& log, const std::string& text)
     return std::any_of(log.begin(), log.end(), [&](const TLogLine& l) { return l.text == text; });
 }
 
-bool HasSlotLine(const TEffectLog& log, const void* slot)
+bool HasSlotLine(const TEffectLog& log, int slot)
 {
-    return slot && std::any_of(log.begin(), log.end(), [&](const TLogLine& l) { return l.slot == slot; });
+    return slot >= 0 && std::any_of(log.begin(), log.end(), [&](const TLogLine& l) { return l.slot == slot; });
 }
 
 bool InList(const TEffect& e, const TModule* module)
@@ -45,31 +45,32 @@ std::string ModuleChangeLine(int code, const std::string& module, double oldV, d
 
 } // namespace
 
-double ModuleValue(const TEffects* effects, TShip* ship, const TCharacter* character, const TSlot* slot, bool log,
-                   double value, int code, const TModule* module)
+double ModuleValue(const TEffects* effects, const TShip* ship, const TCharacter* character, const TSlot* slot,
+                   double value, int code, const TModule* module, TShip* logTo, bool log)
 {
     if (!character || IsUnset(value))
         return value;
+    const int slotIndex = slot ? slot->Index() : -1;
     auto logLine = [&](const TEffect& e, int level, double oldV, double newV, bool flag) {
-        if (!ship || newV == oldV)
+        if (!logTo || newV == oldV)
             return;
         const std::string line = Format("  %s %d: %s", e.SkillName, level,
                                         ModuleChangeLine(code, module ? module->typeName : "", oldV, newV));
         switch (e.Scope) {
         case esDynamicModules:
-            if (flag && !HasSlotLine(ship->DynamicModuleLog, slot))
-                ship->DynamicModuleLog.push_back({line, slot});
+            if (flag && !HasSlotLine(logTo->DynamicModuleLog, slotIndex))
+                logTo->DynamicModuleLog.push_back({line, slotIndex});
             break;
         case esStaticModules:
-            if (flag && !Contains(ship->StaticModuleLog, line))
-                ship->StaticModuleLog.push_back({line, nullptr});
+            if (flag && !Contains(logTo->StaticModuleLog, line))
+                logTo->StaticModuleLog.push_back({line, -1});
             break;
         case esShipType:
             if (flag) {
-                if (!Contains(ship->ShipTypeLog, line))
-                    ship->ShipTypeLog.push_back({line, nullptr});
-            } else if (!Contains(ship->ShipTypeLog, line) && !HasSlotLine(ship->ShipTypeLog, slot)) {
-                ship->ShipTypeLog.push_back({line, slot});
+                if (!Contains(logTo->ShipTypeLog, line))
+                    logTo->ShipTypeLog.push_back({line, -1});
+            } else if (!Contains(logTo->ShipTypeLog, line) && !HasSlotLine(logTo->ShipTypeLog, slotIndex)) {
+                logTo->ShipTypeLog.push_back({line, slotIndex});
             }
             break;
         default:
@@ -158,7 +159,7 @@ void ApplyShipEffect(TShip& ship, const TEffect& e, int level)
         *attr = ApplyEffect(e, level, old);
         log.push_back({Format("  %s %d: %s", e.SkillName, level,
                               Format(ChangeText(e.Attribute), FormatFloat("0.##", old), FormatFloat("0.##", *attr))),
-                       nullptr});
+                       -1});
         return;
     }
     const bool armor = e.Attribute == acArmorResist;
@@ -171,7 +172,7 @@ void ApplyShipEffect(TShip& ship, const TEffect& e, int level)
         return;
     auto add = [&](TResistanceKind kind, const char* suffix) {
         ship.PenaltyList(kind).AddModifier(nullptr, a);
-        log.push_back({Format("  %s %d: %s", e.SkillName, level, BonusText(e)) + suffix, nullptr});
+        log.push_back({Format("  %s %d: %s", e.SkillName, level, BonusText(e)) + suffix, -1});
     };
     switch (e.Attribute) {
     case acArmorResist:
@@ -235,12 +236,12 @@ void ApplyShipTypeEffects(const TEffects*, const TCharacter* character, TShip& s
 
 namespace {
 
-double Value(const TSlot& s, TShip* ship, bool log, double v, int code)
+double Value(const TSlot& s, const TShip& ship, double v, int code, TShip* logTo = nullptr, bool log = false)
 {
-    return ModuleValue(s.Effects, ship, s.Character, &s, log, v, code, s.Module);
+    return ModuleValue(s.Effects, &ship, s.Character, &s, v, code, s.Module, logTo, log);
 }
 
-void ChargeRule(const TSlot& s, TShip* ship, double& value, bool capacitor)
+void ChargeRule(const TSlot& s, double& value, bool capacitor, TShip* logTo)
 {
     const TModule* c = s.Charge;
     if (!c || IsUnset(value))
@@ -250,7 +251,7 @@ void ChargeRule(const TSlot& s, TShip* ship, double& value, bool capacitor)
         return;
     const double old = value;
     value *= factor;
-    if (!ship)
+    if (!logTo)
         return;
     const char* tmpl = capacitor ? (factor > 1 ? "  %s : increased capacitor use of %s from %s to %s"
                                                : "  %s : decreased capacitor use of %s from %s to %s")
@@ -258,46 +259,56 @@ void ChargeRule(const TSlot& s, TShip* ship, double& value, bool capacitor)
                                                : "  %s : decreased range of %s from %s to %s");
     const std::string line = Format(tmpl, c->typeName, s.Module ? s.Module->typeName : "", FormatFloat("#.##", old),
                                     FormatFloat("#.##", value));
-    if (!Contains(ship->ChargeLog, line))
-        ship->ChargeLog.push_back({line, nullptr});
+    if (!Contains(logTo->ChargeLog, line))
+        logTo->ChargeLog.push_back({line, -1});
+}
+
+double CapacitorNeedOf(const TSlot& s, const TShip& ship, TShip* logTo)
+{
+    if (!s.Module || IsUnset(s.Module->capacitorNeed))
+        return kUnset;
+    double v = Value(s, ship, s.Module->capacitorNeed, acCapacitorNeed, logTo);
+    ChargeRule(s, v, true, logTo);
+    return v;
+}
+
+double MaxRangeOf(const TSlot& s, const TShip& ship, TShip* logTo)
+{
+    if (!s.Module || IsUnset(s.Module->maxRange))
+        return kUnset;
+    double v = Value(s, ship, s.Module->maxRange, acOptimalRange, logTo);
+    ChargeRule(s, v, false, logTo);
+    return v;
 }
 
 } // namespace
 
-double CpuNeed(const TSlot& s, TShip* ship)
+double CpuNeed(const TSlot& s, const TShip& ship)
 {
-    return s.Module ? Value(s, ship, false, s.Module->cpu, acCpuNeed) : kUnset;
+    return s.Module ? Value(s, ship, s.Module->cpu, acCpuNeed) : kUnset;
 }
 
-double PowerNeed(const TSlot& s, TShip* ship)
+double PowerNeed(const TSlot& s, const TShip& ship)
 {
-    return s.Module ? Value(s, ship, false, s.Module->power, acPowerNeed) : kUnset;
+    return s.Module ? Value(s, ship, s.Module->power, acPowerNeed) : kUnset;
 }
 
-double CapacitorNeed(const TSlot& s, TShip* ship)
+double CapacitorNeed(const TSlot& s, const TShip& ship)
 {
-    if (!s.Module || IsUnset(s.Module->capacitorNeed))
-        return kUnset;
-    double v = Value(s, ship, false, s.Module->capacitorNeed, acCapacitorNeed);
-    ChargeRule(s, ship, v, true);
-    return v;
+    return CapacitorNeedOf(s, ship, nullptr);
 }
 
-double MaxRange(const TSlot& s, TShip* ship)
+double MaxRange(const TSlot& s, const TShip& ship)
 {
-    if (!s.Module || IsUnset(s.Module->maxRange))
-        return kUnset;
-    double v = Value(s, ship, false, s.Module->maxRange, acOptimalRange);
-    ChargeRule(s, ship, v, false);
-    return v;
+    return MaxRangeOf(s, ship, nullptr);
 }
 
-double SpeedFactor(const TSlot& s, TShip* ship)
+double SpeedFactor(const TSlot& s, const TShip& ship)
 {
-    return s.Module ? Value(s, ship, false, s.Module->speedFactor, acSpeedBoost) : kUnset;
+    return s.Module ? Value(s, ship, s.Module->speedFactor, acSpeedBoost) : kUnset;
 }
 
-double CycleTime(const TSlot& s, TShip* ship)
+double CycleTime(const TSlot& s, const TShip& ship)
 {
     const TModule* m = s.Module;
     if (!m)
@@ -306,15 +317,21 @@ double CycleTime(const TSlot& s, TShip* ship)
     if (!s.Character) {
         v = !IsUnset(m->duration) ? m->duration : m->speed;
     } else if (m->WeaponClass == kWeaponMining) {
-        v = Value(s, ship, true, m->duration, acRateOfFire);
+        v = Value(s, ship, m->duration, acRateOfFire);
     } else if (m->WeaponClass == kWeaponLauncher) {
-        v = Value(s, ship, true, m->speed, acDuration);
+        v = Value(s, ship, m->speed, acDuration);
     } else if (!IsUnset(m->duration)) {
-        v = Value(s, ship, true, m->duration, acDuration);
+        v = Value(s, ship, m->duration, acDuration);
     } else {
-        v = Value(s, ship, false, m->speed, acRateOfFire);
+        v = Value(s, ship, m->speed, acRateOfFire);
     }
     return IsUnset(v) ? kUnset : RoundHalfEven(v);
+}
+
+TSlotValues SlotValues(const TSlot& slot, const TShip& ship)
+{
+    return {CpuNeed(slot, ship),  PowerNeed(slot, ship),   CapacitorNeed(slot, ship),
+            MaxRange(slot, ship), SpeedFactor(slot, ship), CycleTime(slot, ship)};
 }
 
 namespace {
@@ -344,10 +361,10 @@ void ApplyModule(TSlot& slot, TShip& s)
     else if (m.hardpoint == kHardpointLauncher && Set(s.launcherSlotsLeft))
         s.launcherSlotsLeft -= 1;
     if (Set(m.cpu))
-        Add(s.cpuUsed, Value(slot, &s, true, m.cpu, acCpuNeed));
+        Add(s.cpuUsed, Value(slot, s, m.cpu, acCpuNeed, &s, true));
     Mul(s.cpuOutput, m.cpuMultiplier);
     if (Set(m.power))
-        Add(s.powerUsed, Value(slot, &s, true, m.power, acPowerNeed));
+        Add(s.powerUsed, Value(slot, s, m.power, acPowerNeed, &s, true));
     Add(s.powerOutput, m.powerIncrease);
     Mul(s.powerOutput, m.powerOutputMultiplier);
     Add(s.powerOutput, m.powerOutputBonus);
@@ -358,7 +375,7 @@ void ApplyModule(TSlot& slot, TShip& s)
     Add(s.armorHP, m.armorHpBonus);
     Mul(s.shieldCapacity, m.shieldCapacityMultiplier);
     if (Set(m.capacityBonus))
-        Add(s.shieldCapacity, Value(slot, &s, true, m.capacityBonus, acShieldBoost));
+        Add(s.shieldCapacity, Value(slot, s, m.capacityBonus, acShieldBoost, &s, true));
     Mul(s.shieldRechargeRate, m.shieldRechargeRateMultiplier);
     Mul(s.maxVelocity, m.maxVelocityMultiplier);
     Add(s.maxVelocity, m.speedBonus);
@@ -368,7 +385,7 @@ void ApplyModule(TSlot& slot, TShip& s)
     Mul(s.capacity, m.cargoCapacityMultiplier);
     Add(s.maxLockedTargets, m.maxLockedTargetsBonus);
     if (Set(m.maxTargetRangeMultiplier))
-        Mul(s.maxTargetRange, Value(slot, &s, true, m.maxTargetRangeMultiplier, acMaxTargetRange));
+        Mul(s.maxTargetRange, Value(slot, s, m.maxTargetRangeMultiplier, acMaxTargetRange, &s, true));
     Mul(s.scanResolution, m.scanResolutionMultiplier);
     Mul(s.hp, m.structureHPMultiplier);
     // Active modules add their resistances only while they cycle in the simulation.
@@ -410,13 +427,13 @@ void LogModuleValues(TSlot& slot, TShip& s)
         {m.capacitorNeed, acCapacitorNeed},
     };
     for (const auto& [v, code] : values)
-        (void)Value(slot, &s, true, v, code);
-    (void)CapacitorNeed(slot, &s);
-    (void)MaxRange(slot, &s);
+        (void)Value(slot, s, v, code, &s, true);
+    (void)CapacitorNeedOf(slot, s, &s);
+    (void)MaxRangeOf(slot, s, &s);
 }
 
 void ComputeShip(TShip& ship, const TShip* type, const TCharacter* character, const TEffects* effects,
-                 std::array<std::array<TSlot, kSlotsPerRow>, kSlotRows>& slots)
+                 TFit::TSlots& slots)
 {
     ship.Assign(type);
     for (auto& row : slots) {
@@ -433,7 +450,7 @@ void ComputeShip(TShip& ship, const TShip* type, const TCharacter* character, co
     ApplyShipTypeEffects(effects, character, ship);
 }
 
-TShipLabels ShowShip(TShip& s, const Clock& clock)
+TShipLabels ShowShip(const TShip& s, const Clock& clock)
 {
     TShipLabels l;
     auto f = [](const char* pat, double v) { return IsUnset(v) ? std::string() : FormatFloat(pat, v); };
@@ -477,15 +494,40 @@ TShipLabels ShowShip(TShip& s, const Clock& clock)
     return l;
 }
 
+std::vector<TLabelRow> LabelRows(const TShipLabels& l)
+{
+    return {{"hull", l.hull},
+            {"power", l.power, l.powerOver},
+            {"cpu", l.cpu, l.cpuOver},
+            {"shield", l.shield},
+            {"armor", l.armor},
+            {"velocity", l.velocity},
+            {"drones", l.drones},
+            {"capacitor", l.capacitor},
+            {"cargo", l.cargo},
+            {"turrets", l.turrets},
+            {"launchers", l.launchers},
+            {"recharge", l.recharge},
+            {"shieldRecharge", l.shieldRecharge},
+            {"maxLockedTargets", l.maxLockedTargets},
+            {"scanResolution", l.scanResolution},
+            {"maxTargetRange", l.maxTargetRange},
+            {"shieldEm", l.shieldEm},
+            {"shieldThermal", l.shieldThermal},
+            {"shieldKinetic", l.shieldKinetic},
+            {"shieldExplosive", l.shieldExplosive},
+            {"armorEm", l.armorEm},
+            {"armorThermal", l.armorThermal},
+            {"armorKinetic", l.armorKinetic},
+            {"armorExplosive", l.armorExplosive}};
+}
+
 std::vector<TPropertyRow> ShowModuleProperties(const TModule* item, const TCharacter* character, const TSlot* slot,
                                                const TShip& displayShip)
 {
     std::vector<TPropertyRow> rows;
     if (!item)
         return rows;
-    // Work on a scratch copy so that the display ship's effect logs stay as they are.
-    TShip scratch(displayShip.CapOrigin);
-    scratch.Assign(&displayShip);
     TSlot probe;
     if (slot) {
         probe.Charge = slot->Charge;
@@ -496,7 +538,7 @@ std::vector<TPropertyRow> ShowModuleProperties(const TModule* item, const TChara
     probe.Module = item;
     probe.Character = character;
     auto value = [&](double v, int code) {
-        return ModuleValue(probe.Effects, &scratch, character, &probe, false, v, code, item);
+        return ModuleValue(probe.Effects, &displayShip, character, &probe, v, code, item);
     };
 
     enum Kind
@@ -554,15 +596,15 @@ std::vector<TPropertyRow> ShowModuleProperties(const TModule* item, const TChara
         {"trackingSpeedMultiplier", NeutralOne, m.trackingSpeedMultiplier, 0},
         {"maxVelocityMultiplier", NeutralOne, m.maxVelocityMultiplier, 0},
         {"entityCruiseSpeedMultiplier", NeutralOne, m.entityCruiseSpeedMultiplier, 0},
-        {"max range", Modified, m.maxRange, MaxRange(probe, &scratch)},
+        {"max range", Modified, m.maxRange, MaxRange(probe, displayShip)},
         {"targetModule", Plain, m.targetModule, 0},
         {"damageMultiplier", NeutralOne, m.damageMultiplier, 0},
         {"ammoLoaded", Plain, m.ammoLoaded, 0},
         {"falloff", Plain, m.falloff, 0},
         {"trackingSpeed", Modified, m.trackingSpeed, value(m.trackingSpeed, acTrackingSpeed)},
         {"optimalSigRadius", Plain, m.optimalSigRadius, 0},
-        {"capacitorNeed", Modified, m.capacitorNeed, CapacitorNeed(probe, &scratch)},
-        {"speedFactor", Modified, m.speedFactor, SpeedFactor(probe, &scratch)},
+        {"capacitorNeed", Modified, m.capacitorNeed, CapacitorNeed(probe, displayShip)},
+        {"speedFactor", Modified, m.speedFactor, SpeedFactor(probe, displayShip)},
         {"speedBoostFactor", Plain, m.speedBoostFactor, 0},
         {"speedBoostFactorCalc", Plain, m.speedBoostFactorCalc, 0},
         {"speedBoostFactorCalc2", Plain, m.speedBoostFactorCalc2, 0},
@@ -668,16 +710,15 @@ std::vector<TPropertyRow> ShowModuleProperties(const TModule* item, const TChara
     return rows;
 }
 
-std::string ShowEffectLog(const TShip& ship, const TCharacter* character, int characterListEntries)
+std::vector<TEffectLogSection> EffectLogSections(const TShip& ship, const TCharacter* character,
+                                                 int characterListEntries)
 {
-    std::string text;
-    auto section = [&](const TEffectLog& log, const std::string& heading) {
-        if (log.empty())
-            return;
-        text += heading + "\n";
-        for (const auto& l : log)
-            text += l.text + "\n";
+    std::vector<TEffectLogSection> sections;
+    auto section = [&](const TEffectLog& log, std::string heading) {
+        if (!log.empty())
+            sections.push_back({std::move(heading), log});
     };
+    auto note = [&](std::string_view text) { sections.push_back({"", {{"", -1}, {std::string(text), -1}}}); };
     if (character) {
         section(ship.DynamicModuleLog, "dynamic modules");
         section(ship.StaticModuleLog, "static modules");
@@ -686,14 +727,21 @@ std::string ShowEffectLog(const TShip& ship, const TCharacter* character, int ch
         section(ship.StaticShipLog, "static ship effects");
     } else {
         section(ship.ChargeLog, "ammo and charges");
-        text += "\n";
-        text += kNoCharacterEffects;
-        text += "\n";
-        if (characterListEntries < 2) {
-            text += "\n";
-            text += kImportHint;
-            text += "\n";
-        }
+        note(kNoCharacterEffects);
+        if (characterListEntries < 2)
+            note(kImportHint);
+    }
+    return sections;
+}
+
+std::string ShowEffectLog(const TShip& ship, const TCharacter* character, int characterListEntries)
+{
+    std::string text;
+    for (const TEffectLogSection& s : EffectLogSections(ship, character, characterListEntries)) {
+        if (!s.heading.empty())
+            text += s.heading + "\n";
+        for (const TLogLine& l : s.lines)
+            text += l.text + "\n";
     }
     return text;
 }

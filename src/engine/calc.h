@@ -9,26 +9,39 @@
 
 namespace kh {
 
-// A module attribute after the character's skill effects and the ship type's bonuses. `ship`
-// receives the log lines (when `log` is set; ship-type lines follow their own rule).
-double ModuleValue(const TEffects* effects, TShip* ship, const TCharacter* character, const TSlot* slot, bool log,
-                   double value, int code, const TModule* module);
+// A module attribute after the character's skill effects and the ship type's bonuses on `ship`.
+// Reading a value changes nothing; a calculation that keeps the log passes the ship to log to
+// (`logTo`) and whether module lines are logged (ship-type lines follow their own rule).
+double ModuleValue(const TEffects* effects, const TShip* ship, const TCharacter* character, const TSlot* slot,
+                   double value, int code, const TModule* module, TShip* logTo = nullptr, bool log = false);
 void ApplyShipEffect(TShip& ship, const TEffect& effect, int level);
 void ApplyStaticShipEffects(const TEffects* effects, const TCharacter* character, TShip& ship);
 void ApplyShipTypeEffects(const TEffects* effects, const TCharacter* character, TShip& ship);
 
-// The slot values, computed on `ship` (the ship of the computation that asks).
-double CpuNeed(const TSlot& slot, TShip* ship);
-double PowerNeed(const TSlot& slot, TShip* ship);
-double CapacitorNeed(const TSlot& slot, TShip* ship);
-double MaxRange(const TSlot& slot, TShip* ship);
-double SpeedFactor(const TSlot& slot, TShip* ship);
+// The slot values on `ship` (the ship of the computation that asks). Reading them writes no log.
+double CpuNeed(const TSlot& slot, const TShip& ship);
+double PowerNeed(const TSlot& slot, const TShip& ship);
+double CapacitorNeed(const TSlot& slot, const TShip& ship);
+double MaxRange(const TSlot& slot, const TShip& ship);
+double SpeedFactor(const TSlot& slot, const TShip& ship);
 // Whole milliseconds of one cycle (unset when the module has neither duration nor speed).
-double CycleTime(const TSlot& slot, TShip* ship);
+double CycleTime(const TSlot& slot, const TShip& ship);
+
+// The six values a slot shows, each unset when it does not apply.
+struct TSlotValues
+{
+    double cpu = kUnset;
+    double power = kUnset;
+    double capacitorNeed = kUnset;
+    double maxRange = kUnset;
+    double speedFactor = kUnset;
+    double cycleTime = kUnset;
+};
+TSlotValues SlotValues(const TSlot& slot, const TShip& ship);
 
 // Resets `ship` from `type` and applies the active modules, then skill and ship-type effects.
 void ComputeShip(TShip& ship, const TShip* type, const TCharacter* character, const TEffects* effects,
-                 std::array<std::array<TSlot, kSlotsPerRow>, kSlotRows>& slots);
+                 TFit::TSlots& slots);
 void ApplyModule(TSlot& slot, TShip& ship);
 // Adds a module's resistance reductions (above 0) to its layer's penalty lists, penalised.
 void AddModuleResistances(const TModule& module, TShip& ship);
@@ -47,7 +60,17 @@ struct TShipLabels
     int powerGaugeMax = 0, powerGaugePos = 0, cpuGaugeMax = 0, cpuGaugePos = 0;
     std::string powerGaugeText, cpuGaugeText;
 };
-TShipLabels ShowShip(TShip& ship, const Clock& clock);
+TShipLabels ShowShip(const TShip& ship, const Clock& clock);
+
+// One label of the fitting view: its identifier, its text and whether it shows an overload.
+struct TLabelRow
+{
+    std::string_view id;
+    std::string text;
+    bool over = false;
+};
+// The labels in the order the window and keelhaven-cli show them.
+std::vector<TLabelRow> LabelRows(const TShipLabels& labels);
 
 struct TPropertyRow
 {
@@ -64,7 +87,16 @@ inline constexpr std::string_view kImportHint =
     "In order to use this application to its maximum potential, please import your EVE characters from the EVE "
     "Rosterkeep application. Please see the \"Rosterkeep\" menu to specify the Rosterkeep path, or for download "
     "instructions.";
-// The text of the effect log tab.
+// The effect log as the "Effects" page shows it: sections with a heading and their lines, each
+// line with the slot it belongs to (TLogLine::slot); notes without lines come as sections too.
+struct TEffectLogSection
+{
+    std::string heading;
+    std::vector<TLogLine> lines;
+};
+std::vector<TEffectLogSection> EffectLogSections(const TShip& ship, const TCharacter* character,
+                                                 int characterListEntries);
+// The same as one text, as the page and keelhaven-cli print it.
 std::string ShowEffectLog(const TShip& ship, const TCharacter* character, int characterListEntries);
 
 } // namespace kh

@@ -4,60 +4,16 @@
 
 namespace kh {
 
-void SetModule(TSlot& slot, const TModule* module)
-{
-    slot.Module = module;
-    slot.Charge = nullptr;
-    // A module installed is switched on at once; the change is announced once, below.
-    slot.Active = module != nullptr;
-    slot.Changed();
-}
-
-void SetCharge(TSlot& slot, const TModule* charge)
-{
-    slot.Charge = charge;
-    slot.Changed();
-}
-
-void SetActive(TSlot& slot, bool on)
-{
-    if (on == slot.Active)
-        return;
-    slot.Active = on;
-    slot.Changed();
-}
-
-void SetEnabled(TSlot& slot, bool on)
-{
-    slot.Enabled = on;
-    if (!on)
-        SetActive(slot, false); // clearing the check box switches the module off
-    slot.Redraw();
-}
-
-void SetAutoRepeat(TSlot& slot, bool on)
-{
-    slot.AutoRepeat = on;
-    slot.Redraw();
-}
-
-void ResetSlot(TSlot& slot)
-{
-    SetActive(slot, false);
-    SetEnabled(slot, false);
-    SetModule(slot, nullptr);
-}
-
 bool HasCharges(const TModule* module)
 {
     return module && module->chargeGroups.any();
 }
 
-bool CanActivate(const TSlot& slot)
+bool CanActivate(const TSlot& slot, const TShip& ship)
 {
     if (!slot.Module)
         return false;
-    if (IsUnset(CycleTime(slot, slot.Ship)))
+    if (IsUnset(CycleTime(slot, ship)))
         return false;
     return !HasCharges(slot.Module) || slot.Charge;
 }
@@ -79,52 +35,163 @@ bool HardpointFree(const TModule* module, const TShip* ship)
 }
 
 TFit::TFit(const TEffects* effects, const Clock& clock)
-    : displayShip(std::make_unique<TShip>(clock.Now())), simulationShip(std::make_unique<TShip>(clock.Now())),
-      effects_(effects), clock_(clock)
+    : displayShip_(std::make_unique<TShip>(clock.Now())), effects_(effects), clock_(clock)
 {
     for (int t = 0; t < kSlotRows; ++t) {
         for (int n = 1; n <= kSlotsPerRow; ++n) {
-            TSlot& s = Slot(t, n);
+            TSlot& s = slots_[static_cast<size_t>(t)][static_cast<size_t>(n - 1)];
             s.SlotType = static_cast<uint8_t>(t);
             s.SlotNr = n;
-            s.Ship = simulationShip.get();
             s.Effects = effects_;
-            s.AutoShutdown = true;
-            s.OnChange = [this](TSlot&) {
-                if (inSetShip_)
-                    return;
-                if (ActiveShip)
-                    ActiveShip->modified = true;
-                Recalculate();
-            };
         }
     }
 }
 
+TFit::~TFit() = default;
+
+void TFit::Notify(TFitChange change)
+{
+    if (batchDepth_ > 0) {
+        pending_.shipChanged |= change.shipChanged;
+        pending_.recalculated |= change.recalculated;
+        if (change.slotsChanged) {
+            // A batch that touched one slot still names it; several slots name none.
+            if (!pending_.slotsChanged || pending_.slot != change.slot)
+                ++pendingSlots_;
+            pending_.slotsChanged = true;
+            pending_.slot = pendingSlots_ == 1 ? change.slot : nullptr;
+        }
+        return;
+    }
+    listeners.Notify(change);
+}
+
+void TFit::EndBatch()
+{
+    if (--batchDepth_ > 0)
+        return;
+    if (pendingRecalculation_ && activeShip_) {
+        ComputeShip(*displayShip_, activeShip_, character_, effects_, slots_);
+        pending_.recalculated = true;
+    }
+    TFitChange change = pending_;
+    pending_ = {};
+    pendingSlots_ = 0;
+    pendingRecalculation_ = false;
+    if (change.shipChanged || change.slotsChanged || change.recalculated)
+        listeners.Notify(change);
+}
+
+void TFit::SlotChanged(TSlot& slot)
+{
+    if (activeShip_)
+        activeShip_->modified = true;
+    if (batchDepth_ > 0) {
+        pendingRecalculation_ = true;
+        Notify({.slotsChanged = true, .slot = &slot});
+        return;
+    }
+    TFitChange change{.slotsChanged = true, .slot = &slot};
+    if (activeShip_) {
+        ComputeShip(*displayShip_, activeShip_, character_, effects_, slots_);
+        change.recalculated = true;
+    }
+    Notify(change);
+}
+
+void TFit::SlotRedrawn(TSlot& slot)
+{
+    Notify({.slotsChanged = true, .slot = &slot});
+}
+
+void TFit::SetModule(const TSlot& target, const TModule* module)
+{
+    TSlot& slot = Mutable(target);
+    slot.Module = module;
+    slot.Charge = nullptr;
+    // A module installed is switched on at once.
+    slot.Active = module != nullptr;
+    SlotChanged(slot);
+}
+
+void TFit::SetCharge(const TSlot& target, const TModule* charge)
+{
+    TSlot& slot = Mutable(target);
+    slot.Charge = charge;
+    SlotChanged(slot);
+}
+
+void TFit::SetActive(const TSlot& target, bool on)
+{
+    TSlot& slot = Mutable(target);
+    if (on == slot.Active)
+        return;
+    slot.Active = on;
+    SlotChanged(slot);
+}
+
+void TFit::SetEnabled(const TSlot& target, bool on)
+{
+    TSlot& slot = Mutable(target);
+    if (on == slot.Enabled)
+        return;
+    slot.Enabled = on;
+    // Clearing the check box switches the module off.
+    if (!on && slot.Active) {
+        slot.Active = false;
+        SlotChanged(slot);
+        return;
+    }
+    SlotRedrawn(slot);
+}
+
+void TFit::SetAutoRepeat(const TSlot& target, bool on)
+{
+    TSlot& slot = Mutable(target);
+    if (on == slot.AutoRepeat)
+        return;
+    slot.AutoRepeat = on;
+    SlotRedrawn(slot);
+}
+
+void TFit::ResetSlot(const TSlot& target)
+{
+    TBatch batch(*this);
+    SetActive(target, false);
+    SetEnabled(target, false);
+    SetModule(target, nullptr);
+}
+
 bool TFit::SetShip(TShip* ship)
 {
-    if (ActiveShip && ActiveShip->modified && CountModules() > 0 && AskSave) {
+    if (activeShip_ && activeShip_->modified && CountModules() > 0 && AskSave) {
         if (AskSave() == TSaveAnswer::Cancel)
             return false;
     }
+    TBatch batch(*this);
     SelectSlot(nullptr);
-    ActiveShip = ship;
-    inSetShip_ = true;
+    activeShip_ = ship;
     for (int t = 0; t < kSlotRows; ++t) {
         const int open = !ship ? 0 : t == 0 ? ship->hiSlots : t == 1 ? ship->medSlots : ship->lowSlots;
         for (int n = 1; n <= kSlotsPerRow; ++n) {
-            TSlot& s = Slot(t, n);
-            ResetSlot(s);
-            if (n <= open)
-                SetEnabled(s, true);
+            TSlot& s = slots_[static_cast<size_t>(t)][static_cast<size_t>(n - 1)];
+            s.Module = nullptr;
+            s.Charge = nullptr;
+            s.Active = false;
+            s.Enabled = n <= open;
         }
     }
-    inSetShip_ = false;
-    if (ship)
-        Recalculate();
-    if (OnShipChanged)
-        OnShipChanged();
+    pending_.shipChanged = true;
+    pending_.slotsChanged = true;
+    pendingSlots_ = 2; // every slot
+    pendingRecalculation_ = ship != nullptr;
     return true;
+}
+
+void TFit::SetCharacter(const TCharacter* character)
+{
+    character_ = character;
+    Recalculate();
 }
 
 bool TFit::InstallInFirstFreeSlot(const TModule* module)
@@ -132,9 +199,9 @@ bool TFit::InstallInFirstFreeSlot(const TModule* module)
     if (!module || module->typeSlot > kSlotLow)
         return false;
     for (int n = 1; n <= kSlotsPerRow; ++n) {
-        TSlot& s = Slot(module->typeSlot, n);
+        const TSlot& s = Slot(module->typeSlot, n);
         if (s.Enabled && !s.Module) {
-            if (!HardpointFree(module, displayShip.get()))
+            if (!HardpointFree(module, displayShip_.get()))
                 return false;
             SetModule(s, module);
             return true;
@@ -146,19 +213,19 @@ bool TFit::InstallInFirstFreeSlot(const TModule* module)
 int TFit::CountModules() const
 {
     int n = 0;
-    for (const auto& row : slots)
+    for (const auto& row : slots_)
         for (const TSlot& s : row)
             n += s.Module ? 1 : 0;
     return n;
 }
 
-void TFit::SelectSlot(TSlot* slot)
+void TFit::SelectSlot(const TSlot* slot)
 {
     selectedSlot = slot;
     ModuleInHand = slot ? slot->Module : nullptr;
 }
 
-void TFit::SelectCharge(TSlot* slot)
+void TFit::SelectCharge(const TSlot* slot)
 {
     selectedSlot = slot;
     ChargeInHand = slot ? slot->Charge : nullptr;
@@ -166,30 +233,32 @@ void TFit::SelectCharge(TSlot* slot)
 
 void TFit::Recalculate()
 {
-    if (!ActiveShip)
+    if (!activeShip_)
         return;
-    ComputeShip(*displayShip, ActiveShip, SelectedCharacter, effects_, slots);
-    if (OnRecalculated)
-        OnRecalculated();
+    if (batchDepth_ > 0) {
+        pendingRecalculation_ = true;
+        return;
+    }
+    ComputeShip(*displayShip_, activeShip_, character_, effects_, slots_);
+    Notify({.recalculated = true});
 }
 
 bool TFit::AcceptsDropOnSlot(const TSlot& target, TDragSource source) const
 {
-    if (simulating)
+    if (Simulating())
         return false;
     const bool moduleSource =
         source == TDragSource::ModuleBrowser || source == TDragSource::SlotPicture || source == TDragSource::Comparer;
     if (ModuleInHand && moduleSource && target.Enabled && target.SlotType == ModuleInHand->typeSlot &&
-        HardpointFree(ModuleInHand, displayShip.get()))
+        HardpointFree(ModuleInHand, displayShip_.get()))
         return true;
     if (ChargeInHand && source == TDragSource::AmmoBrowser && target.Enabled && target.Module &&
-        ChargeInHand->launcherGroup == target.Module->WeaponClass &&
-        ChargeInHand->chargeSize == target.Module->chargeSize)
+        ChargeFits(*ChargeInHand, *target.Module))
         return true;
     return source == TDragSource::SlotPicture && !target.Enabled;
 }
 
-void TFit::DropOnSlot(TSlot& target, TDragSource source)
+void TFit::DropOnSlot(const TSlot& target, TDragSource source)
 {
     if (source != TDragSource::SlotPicture)
         dragSource = nullptr;
@@ -198,11 +267,12 @@ void TFit::DropOnSlot(TSlot& target, TDragSource source)
     const bool moduleSource =
         source == TDragSource::ModuleBrowser || source == TDragSource::SlotPicture || source == TDragSource::Comparer;
     if (ModuleInHand && moduleSource && target.Enabled && target.SlotType == ModuleInHand->typeSlot &&
-        HardpointFree(ModuleInHand, displayShip.get())) {
+        HardpointFree(ModuleInHand, displayShip_.get())) {
         const TModule* module = ModuleInHand;
-        TSlot* from = dragSource;
+        const TSlot* from = dragSource;
         dragSource = nullptr;
         ModuleInHand = nullptr;
+        TBatch batch(*this);
         if (from && from != &target)
             SetModule(*from, nullptr);
         SetModule(target, module);
@@ -226,7 +296,7 @@ void TFit::DropOnSlot(TSlot& target, TDragSource source)
 
 bool TFit::AcceptsDropOnBackground(TDragSource source) const
 {
-    if (simulating)
+    if (Simulating())
         return false;
     return (source == TDragSource::ShipBrowser && ShipInHand) || (source == TDragSource::SlotPicture && dragSource);
 }
@@ -236,7 +306,7 @@ void TFit::DropOnBackground(TDragSource source)
     if (!AcceptsDropOnBackground(source))
         return;
     if (source == TDragSource::SlotPicture) {
-        TSlot* from = dragSource;
+        const TSlot* from = dragSource;
         dragSource = nullptr;
         ModuleInHand = nullptr;
         SetModule(*from, nullptr);

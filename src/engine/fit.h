@@ -1,6 +1,7 @@
 #pragma once
 
 #include "characters/character.h"
+#include "common/listeners.h"
 #include "data/module.h"
 #include "data/ship.h"
 #include "engine/skill_effects.h"
@@ -13,20 +14,21 @@ namespace kh {
 
 inline constexpr uint8_t kSlotRows = 3;
 inline constexpr int kSlotsPerRow = 8;
+inline constexpr int kSlotCount = kSlotRows * kSlotsPerRow;
 
-// One of the 24 fitting slots.
+class TFit;
+class TSimulation;
+
+// One of the 24 fitting slots. Views read it; only the fit and its simulation change it.
 class TSlot
 {
 public:
     const TModule* Module = nullptr;
     const TModule* Charge = nullptr;
-    std::function<void(TSlot&)> OnChange;
     bool Active = false;
     bool Enabled = false;
+    // The simulation's cycle state.
     double CycleEnd = 0;
-    std::function<void(TSlot&)> OnActivate;
-    std::function<void(TSlot&)> OnRefused;
-    std::function<void(TSlot&)> OnStop;
     bool Cycling = false;
     bool AutoRepeat = false;
     bool StopRequested = false;
@@ -35,35 +37,18 @@ public:
     int32_t CycleCount = 0;
     int32_t SlotNr = 1;
     uint8_t SlotType = kSlotHigh;
-    TShip* Ship = nullptr;
+    // What the slot's values are computed for: the character and skill effects of the last
+    // calculation.
     const TCharacter* Character = nullptr;
     const TEffects* Effects = nullptr;
-    // A change the view must show that is no change of the fit (auto-repeat, cycle marks).
-    std::function<void(TSlot&)> OnRedraw;
 
-    void Changed()
-    {
-        if (OnChange)
-            OnChange(*this);
-    }
-    void Redraw()
-    {
-        if (OnRedraw)
-            OnRedraw(*this);
-    }
+    // 0..23: high 1..8, medium 1..8, low 1..8.
+    int Index() const { return SlotType * kSlotsPerRow + SlotNr - 1; }
 };
 
-// Installs or removes a module; a new module is switched on and any charge is unloaded.
-void SetModule(TSlot& slot, const TModule* module);
-void SetCharge(TSlot& slot, const TModule* charge);
-void SetActive(TSlot& slot, bool on);
-// Opens or closes a slot; closing switches the module off.
-void SetEnabled(TSlot& slot, bool on);
-void SetAutoRepeat(TSlot& slot, bool on);
-void ResetSlot(TSlot& slot);
 bool HasCharges(const TModule* module);
-// A module is installed, its cycle time is known and, if it takes charges, one is loaded.
-bool CanActivate(const TSlot& slot);
+// A module is installed, its cycle time on `ship` is known and, if it takes charges, one is loaded.
+bool CanActivate(const TSlot& slot, const TShip& ship);
 // Whether the ship has a hardpoint left for the module.
 bool HardpointFree(const TModule* module, const TShip* ship);
 
@@ -86,47 +71,83 @@ enum class TDragSource
     Other
 };
 
+// What changed in a fit. Every operation (or batch of them) sends one.
+struct TFitChange
+{
+    bool shipChanged = false;    // another ship type, or none: everything is to be shown anew
+    bool slotsChanged = false;   // slot contents or states changed: the slots are to be drawn anew
+    const TSlot* slot = nullptr; // the one slot that changed, when a single one did
+    bool recalculated = false;   // the display ship was computed again
+};
+
 // The fit: the ship type being fitted and its 24 slots, with the hand-over state shared with the
-// browsers.
+// browsers. Listeners learn of every change; a batch of changes recalculates and notifies once.
 class TFit
 {
 public:
     TFit(const TEffects* effects, const Clock& clock = SystemClock::Instance());
+    // Slots, listeners and the simulation refer to this very object.
+    TFit(const TFit&) = delete;
+    TFit& operator=(const TFit&) = delete;
+    ~TFit();
 
-    std::array<std::array<TSlot, kSlotsPerRow>, kSlotRows> slots;
-    std::unique_ptr<TShip> displayShip;
-    std::unique_ptr<TShip> simulationShip;
-    TSlot* selectedSlot = nullptr;
-    TSlot* dragSource = nullptr;
-    bool simulating = false;
+    using TSlots = std::array<std::array<TSlot, kSlotsPerRow>, kSlotRows>;
 
-    TShip* ActiveShip = nullptr;
+    TListeners<TFitChange> listeners;
+
+    // The drag hand-over: what a browser or slot picture carries to a drop.
     TShip* ShipInHand = nullptr;
     const TModule* ModuleInHand = nullptr;
     const TModule* ChargeInHand = nullptr;
-    const TCharacter* SelectedCharacter = nullptr;
+    const TSlot* selectedSlot = nullptr;
+    const TSlot* dragSource = nullptr;
 
     // Asked before a modified fit is replaced; Yes must save (and may turn into Cancel when the
     // save is abandoned).
     std::function<TSaveAnswer()> AskSave;
-    // Called after every recalculation of the display ship.
-    std::function<void()> OnRecalculated;
-    // Called when the active ship type changes (the view rebuilds its labels and pictures).
-    std::function<void()> OnShipChanged;
 
-    TSlot& Slot(int type, int nr) { return slots[static_cast<size_t>(type)][static_cast<size_t>(nr - 1)]; }
+    const TSlot& Slot(int type, int nr) const { return slots_[static_cast<size_t>(type)][static_cast<size_t>(nr - 1)]; }
+    const TSlots& Slots() const { return slots_; }
+    TShip* ActiveShip() const { return activeShip_; }
+    const TCharacter* SelectedCharacter() const { return character_; }
+    const TShip& DisplayShip() const { return *displayShip_; }
+    bool Simulating() const { return simulation_ != nullptr; }
+
     // Makes a ship type the fitted one; false when the save question was cancelled.
     bool SetShip(TShip* ship);
+    // The character the fit is computed for.
+    void SetCharacter(const TCharacter* character);
+    // Installs or removes a module; a new module is switched on and any charge is unloaded.
+    void SetModule(const TSlot& slot, const TModule* module);
+    void SetCharge(const TSlot& slot, const TModule* charge);
+    void SetActive(const TSlot& slot, bool on);
+    // Opens or closes a slot; closing switches the module off.
+    void SetEnabled(const TSlot& slot, bool on);
+    void SetAutoRepeat(const TSlot& slot, bool on);
+    void ResetSlot(const TSlot& slot);
     bool InstallInFirstFreeSlot(const TModule* module);
     int CountModules() const;
-    void SelectSlot(TSlot* slot);
-    void SelectCharge(TSlot* slot);
+    void SelectSlot(const TSlot* slot);
+    void SelectCharge(const TSlot* slot);
     // Recomputes the display ship for the selected character.
     void Recalculate();
 
+    // Changes made while a batch lives recalculate and notify once, when the outermost ends.
+    class TBatch
+    {
+    public:
+        explicit TBatch(TFit& fit) : fit_(fit) { ++fit_.batchDepth_; }
+        TBatch(const TBatch&) = delete;
+        TBatch& operator=(const TBatch&) = delete;
+        ~TBatch() { fit_.EndBatch(); }
+
+    private:
+        TFit& fit_;
+    };
+
     // Drop rules: whether a drop onto a slot (or its charge picture) is accepted, and what it does.
     bool AcceptsDropOnSlot(const TSlot& target, TDragSource source) const;
-    void DropOnSlot(TSlot& target, TDragSource source);
+    void DropOnSlot(const TSlot& target, TDragSource source);
     bool AcceptsDropOnBackground(TDragSource source) const;
     void DropOnBackground(TDragSource source);
 
@@ -134,9 +155,28 @@ public:
     const TEffects* Effects() const { return effects_; }
 
 private:
+    friend class TSimulation;
+
+    TSlot& Mutable(const TSlot& slot) { return slots_[slot.SlotType][static_cast<size_t>(slot.SlotNr - 1)]; }
+    // A slot's contents changed: the fit is modified and computed again.
+    void SlotChanged(TSlot& slot);
+    // A slot's state changed that is no change of the fit (auto-repeat, cycle marks).
+    void SlotRedrawn(TSlot& slot);
+    void Notify(TFitChange change);
+    void EndBatch();
+
+    TSlots slots_;
+    std::unique_ptr<TShip> displayShip_;
+    TShip* activeShip_ = nullptr;
+    const TCharacter* character_ = nullptr;
     const TEffects* effects_;
     const Clock& clock_;
-    bool inSetShip_ = false;
+    TSimulation* simulation_ = nullptr; // while one runs
+    int batchDepth_ = 0;
+    // What a running batch has collected.
+    TFitChange pending_;
+    int pendingSlots_ = 0;
+    bool pendingRecalculation_ = false;
 };
 
 } // namespace kh

@@ -19,11 +19,11 @@ void Request(TCharacter& c, const TRequiredSkills& list, const std::string& reas
 
 TRequirementView BuildRequirementQueue(TCharacter* character, const TFit& fit)
 {
-    if (!character || !fit.ActiveShip)
+    if (!character || !fit.ActiveShip())
         return {{}, std::string(kNoCharacterSelected)};
     character->queue->Clear();
-    Request(*character, fit.ActiveShip->requiredSkills, fit.ActiveShip->typeName);
-    for (const auto& row : fit.slots) {
+    Request(*character, fit.ActiveShip()->requiredSkills, fit.ActiveShip()->typeName);
+    for (const auto& row : fit.Slots()) {
         for (const TSlot& s : row) {
             if (!s.Enabled || !s.Module)
                 continue;

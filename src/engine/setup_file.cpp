@@ -140,7 +140,7 @@ void TSTProcessor::Interpret(const TNodeList& nodes)
 
 std::string SetupFileText(const TFit& fit)
 {
-    if (!fit.ActiveShip)
+    if (!fit.ActiveShip())
         return {};
     std::string out;
     auto line = [&](const std::string& l) {
@@ -150,8 +150,8 @@ std::string SetupFileText(const TFit& fit)
     line("<!-- ship configuration data -->");
     line("<?xml version=\"1.0\" encoding=\"iso-8859-1\" ?>");
     line("<shipTemplate>");
-    line(Format("  <shipID>%d</shipID>", fit.ActiveShip->typeID));
-    for (const auto& row : fit.slots) {
+    line(Format("  <shipID>%d</shipID>", fit.ActiveShip()->typeID));
+    for (const auto& row : fit.Slots()) {
         for (const TSlot& s : row) {
             if (!s.Enabled)
                 continue;
@@ -176,36 +176,38 @@ std::string SetupFileText(const TFit& fit)
 
 bool SaveSetupFile(TFit& fit, const std::filesystem::path& file, std::string* error)
 {
-    if (!fit.ActiveShip) {
+    if (!fit.ActiveShip()) {
         if (error)
             *error = std::string(kNoActiveShip);
         return false;
     }
     if (!WriteFileAtomic(file, SetupFileText(fit), error))
         return false;
-    fit.ActiveShip->modified = false;
+    fit.ActiveShip()->modified = false;
     return true;
 }
 
 bool ApplySetup(TFit& fit, const TShipSetup& setup, const TShipList& ships, const TModuleList& modules)
 {
+    // The whole set-up is one change: one calculation, one notification.
+    TFit::TBatch batch(fit);
     if (!fit.SetShip(ships.FindByTypeID(setup.ShipID)))
         return false;
-    if (!fit.ActiveShip)
+    if (!fit.ActiveShip())
         return true;
     for (const TTempSlot& r : setup.Slots) {
         if (r.SlotType < 0 || r.SlotType > 2 || r.SlotNr < 1 || r.SlotNr > kSlotsPerRow)
             continue;
-        TSlot& slot = fit.Slot(r.SlotType, r.SlotNr);
+        const TSlot& slot = fit.Slot(r.SlotType, r.SlotNr);
         // A record for a slot the ship does not open would count without being shown.
         if (!slot.Enabled)
             continue;
-        SetModule(slot, r.ModuleID > 0 ? modules.FindByTypeID(r.ModuleID) : nullptr);
-        SetCharge(slot, r.ChargeID > 0 ? modules.FindByTypeID(r.ChargeID) : nullptr);
-        SetActive(slot, r.IsActive);
-        SetAutoRepeat(slot, r.IsAutoRepeat);
+        fit.SetModule(slot, r.ModuleID > 0 ? modules.FindByTypeID(r.ModuleID) : nullptr);
+        fit.SetCharge(slot, r.ChargeID > 0 ? modules.FindByTypeID(r.ChargeID) : nullptr);
+        fit.SetActive(slot, r.IsActive);
+        fit.SetAutoRepeat(slot, r.IsAutoRepeat);
     }
-    fit.ActiveShip->modified = false;
+    fit.ActiveShip()->modified = false;
     return true;
 }
 

@@ -7,151 +7,209 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace kh {
 
-TSimulation::TSimulation(TFit& fit, const Clock& wall) : clock(wall), fit_(fit), wall_(wall)
+namespace {
+
+// The cycle timers tick every 10 ms and the step comes every 200 ms, in simulated time.
+constexpr int kTickMs = 10;
+constexpr int kStepMs = 200;
+
+} // namespace
+
+TSimulation::TSimulation(TFit& fit, TMessageSink* messages)
+    : fit_(fit), messages_(messages), ship_(fit.clock().Now()), lastPeriodic_(-std::numeric_limits<double>::infinity())
 {
-    clock.Create(1);
-    clock.Stop();
-    log.push_back(std::string(kSimulationLogHeader));
-    for (auto& row : fit_.slots) {
-        for (TSlot& s : row) {
-            s.OnActivate = [this](TSlot& slot) {
-                const double need = CapacitorNeed(slot, slot.Ship);
-                if (slot.Module && !IsUnset(need))
-                    Ship().SetCapLevel(RoundHalfEven(Ship().CapNow(wall_) - need), wall_);
-                LogRow(&slot, 0);
-            };
-            s.OnStop = [this](TSlot& slot) { LogRow(&slot, 1); };
-            s.OnRefused = [this](TSlot& slot) {
-                ++refused;
-                LogRow(&slot, 2);
-            };
-        }
-    }
+    clock_.Stop();
+    log_.push_back(std::string(kSimulationLogHeader));
+}
+
+TSimulation::~TSimulation()
+{
+    if (Running())
+        fit_.simulation_ = nullptr;
 }
 
 bool TSimulation::StartSimulation()
 {
-    if (!fit_.ActiveShip) {
-        if (showMessage)
-            showMessage(kSelectShipFirst);
+    if (!fit_.ActiveShip()) {
+        if (messages_)
+            messages_->Message(kSelectShipFirst);
         return false;
     }
-    for (auto& row : fit_.slots)
+    for (auto& row : fit_.slots_)
         for (TSlot& s : row)
             s.CycleEnd = 0;
-    TShip& ship = Ship();
-    ship.RealTimeCapacitor = true;
-    ship.SimClockRef = &clock;
-    clock.Stop();
-    ship.Assign(fit_.ActiveShip);
-    ship.SetCapLevel(ship.capacitorCapacity, wall_);
-    ship.shieldNow = ship.shieldCapacity;
-    fit_.simulating = true;
+    // The capacitor follows the simulated time, so that the time factor speeds it up with the
+    // cycles.
+    ship_.RealTimeCapacitor = false;
+    ship_.SimClockRef = &clock_;
+    clock_.Stop();
+    ship_.Assign(fit_.ActiveShip());
+    ship_.SetCapLevel(ship_.capacitorCapacity, fit_.clock());
+    ship_.shieldNow = ship_.shieldCapacity;
+    fit_.simulation_ = this;
     fit_.SelectSlot(nullptr);
+    shipComputed_ = false;
+    pendingMs_ = 0;
+    msSinceStep_ = 0;
+    lastPeriodic_ = -std::numeric_limits<double>::infinity();
+    Tell(TSimulationEvent::Started);
     return true;
 }
 
 void TSimulation::StopSimulation()
 {
-    texts.caption = "Simulate";
-    clock.Stop();
-    for (auto& row : fit_.slots) {
+    texts_.caption = "Simulate";
+    clock_.Stop();
+    for (auto& row : fit_.slots_) {
         for (TSlot& s : row) {
             s.StopRequested = true;
             StopCycle(s, true);
         }
     }
     // The running cycles end at their next tick.
-    const std::vector<TSlot*> running = timers;
+    const std::vector<TSlot*> running = timers_;
     for (TSlot* s : running)
         CycleTick(*s);
-    fit_.simulating = false;
+    if (Running())
+        fit_.simulation_ = nullptr;
     fit_.SelectSlot(nullptr);
     fit_.Recalculate();
+    Tell(TSimulationEvent::Stopped);
+}
+
+void TSimulation::Advance(double ms)
+{
+    if (!Running() || !(ms > 0))
+        return;
+    pendingMs_ += ms * clock_.Factor;
+    std::vector<TSlot*> running;
+    while (pendingMs_ >= kTickMs) {
+        pendingMs_ -= kTickMs;
+        clock_.Advance(kTickMs);
+        if (!timers_.empty()) {
+            running = timers_;
+            for (TSlot* s : running)
+                CycleTick(*s);
+        }
+        msSinceStep_ += kTickMs;
+        if (msSinceStep_ >= kStepMs) {
+            msSinceStep_ = 0;
+            SimulationStep();
+        }
+    }
 }
 
 std::string TSimulation::RemainingText(const TSlot& slot) const
 {
-    const double seconds = std::max(0.0, (slot.CycleEnd - clock.SimTime) * kSecondsPerDay);
+    const double seconds = std::max(0.0, (slot.CycleEnd - clock_.SimTime) * kSecondsPerDay);
     const int64_t tenths = static_cast<int64_t>(std::trunc(seconds * 10 + 1e-9));
     return IntToText(tenths / 10) + FormatSettings::Current().decimalSeparator + IntToText(tenths % 10);
 }
 
-void TSimulation::Activate(TSlot& slot, bool first)
+std::vector<TActiveRow> TSimulation::ActiveRows() const
 {
-    if (!fit_.simulationShip)
-        return;
+    std::vector<TActiveRow> rows = activeRows_;
+    for (TActiveRow& r : rows)
+        r.remaining = RemainingText(*r.slot);
+    return rows;
+}
+
+void TSimulation::ClickSlot(const TSlot& slot)
+{
+    clock_.Start();
+    Activate(slot, true);
+}
+
+void TSimulation::Activate(const TSlot& slot, bool first)
+{
+    ActivateSlot(fit_.Mutable(slot), first);
+}
+
+void TSimulation::ActivateSlot(TSlot& slot, bool first)
+{
     if (Cycling(slot)) {
         StopCycle(slot, false);
         return;
     }
-    slot.Ship = &Ship();
-    if (!CanActivate(slot))
+    if (!kh::CanActivate(slot, ship_))
         return;
-    const double need = CapacitorNeed(slot, &Ship());
-    if (slot.AutoShutdown && !IsUnset(need) && Ship().CapNow(wall_) <= need) {
-        if (slot.OnRefused)
-            slot.OnRefused(slot);
+    const double need = CapacitorNeed(slot, ship_);
+    if (slot.AutoShutdown && !IsUnset(need) && ship_.CapNow(fit_.clock()) <= need) {
+        ++refused_;
+        LogRow(&slot, TLogRowType::Refused);
+        Tell(TSimulationEvent::Refused, &slot);
         return;
     }
     slot.StopRequested = false;
     slot.CycleCount = first ? 1 : slot.CycleCount + 1;
     slot.Aborted = false;
-    slot.CycleEnd = clock.SimTime + CycleTime(slot, &Ship()) / kMsPerDay;
+    slot.CycleEnd = clock_.SimTime + CycleTime(slot, ship_) / kMsPerDay;
     RemoveRow(slot);
-    activeRows.push_back({&slot, Format("%s (%d)", slot.Module->typeName, slot.SlotNr), RemainingText(slot),
-                          IsUnset(need) ? std::string("-") : FormatFloat("0.00", need), slot.CycleCount});
-    if (std::find(timers.begin(), timers.end(), &slot) == timers.end())
-        timers.push_back(&slot);
+    activeRows_.push_back({&slot, Format("%s (%d)", slot.Module->typeName, slot.SlotNr), RemainingText(slot),
+                           IsUnset(need) ? std::string("-") : FormatFloat("0.00", need), slot.CycleCount});
+    if (std::find(timers_.begin(), timers_.end(), &slot) == timers_.end())
+        timers_.push_back(&slot);
     slot.Cycling = true;
-    slot.Redraw();
-    if (slot.OnActivate)
-        slot.OnActivate(slot);
+    Redraw(slot);
+    // The cycle takes its capacitor at once.
+    if (!IsUnset(need))
+        ship_.SetCapLevel(RoundHalfEven(ship_.CapNow(fit_.clock()) - need), fit_.clock());
+    LogRow(&slot, TLogRowType::CycleStarted);
+    Tell(TSimulationEvent::CycleStarted, &slot);
+}
+
+void TSimulation::StartEveryCapacitorModule()
+{
+    for (auto& row : fit_.slots_) {
+        for (TSlot& s : row) {
+            if (s.Module && s.Active && kh::CanActivate(s, ship_) && !IsUnset(CapacitorNeed(s, ship_))) {
+                fit_.SetAutoRepeat(s, true);
+                clock_.Start();
+                ActivateSlot(s, true);
+            }
+        }
+    }
 }
 
 void TSimulation::StopCycle(TSlot& slot, bool abort)
 {
     slot.StopRequested = true;
     slot.Aborted = abort;
-    if (slot.OnStop)
-        slot.OnStop(slot);
-    slot.Redraw();
+    LogRow(&slot, TLogRowType::CycleStopped);
+    Redraw(slot);
+    Tell(TSimulationEvent::CycleStopping, &slot);
 }
 
 void TSimulation::RemoveRow(const TSlot& slot)
 {
-    activeRows.erase(
-        std::remove_if(activeRows.begin(), activeRows.end(), [&](const TActiveRow& r) { return r.slot == &slot; }),
-        activeRows.end());
+    std::erase_if(activeRows_, [&](const TActiveRow& r) { return r.slot == &slot; });
 }
 
 void TSimulation::CycleTick(TSlot& slot)
 {
-    const bool over = !(slot.CycleEnd > 0 && slot.CycleEnd >= clock.SimTime);
-    if (over || slot.Aborted) {
-        RemoveRow(slot);
-        timers.erase(std::remove(timers.begin(), timers.end(), &slot), timers.end());
-        slot.CycleEnd = 0;
-        slot.Cycling = false;
-        if (slot.AutoRepeat && !slot.StopRequested)
-            Activate(slot, false);
-        slot.Redraw();
-        return;
-    }
-    for (TActiveRow& r : activeRows)
-        if (r.slot == &slot)
-            r.remaining = RemainingText(slot);
+    const bool over = !(slot.CycleEnd > 0 && slot.CycleEnd >= clock_.SimTime);
+    if (!over && !slot.Aborted)
+        return; // the remaining time is read from the clock when the list is shown
+    RemoveRow(slot);
+    std::erase(timers_, &slot);
+    slot.CycleEnd = 0;
+    slot.Cycling = false;
+    Tell(TSimulationEvent::CycleEnded, &slot);
+    if (slot.AutoRepeat && !slot.StopRequested)
+        ActivateSlot(slot, false);
+    Redraw(slot);
 }
 
-double TSimulation::DrainRate(const TSlot& slot)
+double TSimulation::DrainRate(const TSlot& slot) const
 {
     if (!slot.Module || !slot.AutoRepeat || !Cycling(slot))
         return 0;
-    const double need = CapacitorNeed(slot, &Ship());
-    const double cycle = CycleTime(slot, &Ship());
+    const double need = CapacitorNeed(slot, ship_);
+    const double cycle = CycleTime(slot, ship_);
     if (IsUnset(need) || IsUnset(cycle) || cycle <= 0)
         return 0;
     return need / cycle;
@@ -162,7 +220,7 @@ void TSimulation::ApplyCyclingModule(TSlot& slot)
     const TModule* m = slot.Module;
     if (!m || !slot.Active || !Cycling(slot) || IsUnset(m->duration))
         return;
-    TShip& s = Ship();
+    TShip& s = ship_;
     if (!IsUnset(m->shieldBonus) && !IsUnset(s.shieldNow)) {
         s.shieldNow += m->shieldBonus;
         if (!IsUnset(s.shieldCapacity))
@@ -170,86 +228,110 @@ void TSimulation::ApplyCyclingModule(TSlot& slot)
     }
     if (!IsUnset(m->speedFactor) && !IsUnset(m->speedBoostFactor) && !IsUnset(s.mass) && s.mass > 0) {
         const double b = m->speedBoostFactor;
-        const double speed = SpeedFactor(slot, &s);
+        const double speed = SpeedFactor(slot, s);
         if (!IsUnset(speed))
             s.velocityFactor = b / (b / 3 + s.mass) * speed / 100 + 1;
     }
     AddModuleResistances(*m, s);
 }
 
-void TSimulation::SimulationStep()
+TSimulation::TStepKey TSimulation::StepKey() const
 {
-    if (!fit_.simulating || !fit_.ActiveShip)
-        return;
-    TShip& s = Ship();
-    texts.caption = "Simulate - " + FormatDateTime("hh:nn:ss", clock.SimTime);
-    const double curveTime = s.CurveTime(wall_);
-    s.Assign(fit_.ActiveShip);
-    s.CapT = static_cast<int32_t>(curveTime);
-    s.velocityFactor = 1.0;
-    double drain = 0;
-    const TCharacter* character = fit_.SelectedCharacter;
-    for (auto& row : fit_.slots) {
-        for (TSlot& slot : row) {
-            if (!slot.Module)
-                continue;
-            slot.Character = character;
-            slot.Ship = &s;
-            if (slot.Active)
-                ApplyModule(slot, s);
-            drain += DrainRate(slot) * 1000;
-            if (slot.Active)
-                LogModuleValues(slot, s);
+    TStepKey key;
+    key.type = fit_.ActiveShip();
+    key.character = fit_.SelectedCharacter();
+    for (const auto& row : fit_.slots_) {
+        for (const TSlot& s : row) {
+            const auto i = static_cast<size_t>(s.Index());
+            key.items[2 * i] = s.Module;
+            key.items[2 * i + 1] = s.Charge;
+            key.states[i] = static_cast<uint8_t>((s.Active ? 1 : 0) | (s.AutoRepeat ? 2 : 0) | (Cycling(s) ? 4 : 0) |
+                                                 (s.Enabled ? 8 : 0));
         }
     }
-    ApplyStaticShipEffects(fit_.Effects(), character, s);
-    ApplyShipTypeEffects(fit_.Effects(), character, s);
-    texts.drain = FormatFloat("0.000", drain);
-    texts.charge = FormatFloat("0.000", s.RechargePerSecond(curveTime));
-    texts.verdict = CapacitorVerdict(s, drain);
-    lastDrain = drain;
-    for (auto& row : fit_.slots)
-        for (TSlot& slot : row)
-            if (slot.Module)
-                ApplyCyclingModule(slot);
-    if (!IsUnset(s.maxVelocity))
-        s.velocityNow = std::trunc(s.maxVelocity * s.velocityFactor);
-    const double level = s.CapNow(wall_);
-    texts.gaugeMax = IsUnset(s.capacitorCapacity) ? 0 : static_cast<int>(std::trunc(s.capacitorCapacity));
-    texts.gaugePos = std::max(0, static_cast<int>(std::trunc(level)));
-    texts.gaugeText = Format("%d%%", texts.gaugeMax > 0 ? texts.gaugePos * 100 / texts.gaugeMax : 0);
-    texts.velocity = FormatFloat("0.#", IsUnset(s.velocityNow) ? 0 : s.velocityNow) + " m/sec";
-    const double now = wall_.Now();
-    if (logSwitch && (now - lastPeriodic_) * kSecondsPerDay >= 1.0) {
-        LogRow(nullptr, 3);
-        lastPeriodic_ = now;
-    }
+    return key;
 }
 
-void TSimulation::LogRow(const TSlot* slot, int type)
+void TSimulation::SimulationStep()
+{
+    if (!Running() || !fit_.ActiveShip())
+        return;
+    TShip& s = ship_;
+    texts_.caption = "Simulate - " + FormatDateTime("hh:nn:ss", clock_.SimTime);
+    const double curveTime = s.CurveTime(fit_.clock());
+    // The ship of a step depends only on what is fitted, switched on and cycling: a step that
+    // finds all of it as the last one did keeps that ship and its verdict.
+    const TStepKey key = StepKey();
+    if (!shipComputed_ || !(key == lastKey_)) {
+        s.Assign(fit_.ActiveShip());
+        s.velocityFactor = 1.0;
+        double drain = 0;
+        const TCharacter* character = fit_.SelectedCharacter();
+        for (auto& row : fit_.slots_) {
+            for (TSlot& slot : row) {
+                if (!slot.Module)
+                    continue;
+                slot.Character = character;
+                if (slot.Active)
+                    ApplyModule(slot, s);
+                drain += DrainRate(slot) * 1000;
+                if (slot.Active)
+                    LogModuleValues(slot, s);
+            }
+        }
+        ApplyStaticShipEffects(fit_.Effects(), character, s);
+        ApplyShipTypeEffects(fit_.Effects(), character, s);
+        texts_.drain = FormatFloat("0.000", drain);
+        texts_.verdict = CapacitorVerdict(s, drain);
+        lastDrain_ = drain;
+        for (auto& row : fit_.slots_)
+            for (TSlot& slot : row)
+                if (slot.Module)
+                    ApplyCyclingModule(slot);
+        if (!IsUnset(s.maxVelocity))
+            s.velocityNow = std::trunc(s.maxVelocity * s.velocityFactor);
+        lastKey_ = key;
+        shipComputed_ = true;
+    }
+    s.CapT = static_cast<int32_t>(curveTime);
+    texts_.charge = FormatFloat("0.000", s.RechargePerSecond(curveTime));
+    const double level = s.CapAt(curveTime);
+    texts_.gaugeMax = IsUnset(s.capacitorCapacity) ? 0 : static_cast<int>(std::trunc(s.capacitorCapacity));
+    texts_.gaugePos = std::max(0, static_cast<int>(std::trunc(level)));
+    texts_.gaugeText = Format("%d%%", texts_.gaugeMax > 0 ? texts_.gaugePos * 100 / texts_.gaugeMax : 0);
+    texts_.velocity = FormatFloat("0.#", IsUnset(s.velocityNow) ? 0 : s.velocityNow) + " m/sec";
+    // At most one periodic row a second of simulated time.
+    if (logSwitch && (clock_.SimTime - lastPeriodic_) * kSecondsPerDay >= 1.0) {
+        LogRow(nullptr, TLogRowType::Periodic);
+        lastPeriodic_ = clock_.SimTime;
+    }
+    Tell(TSimulationEvent::Stepped);
+}
+
+void TSimulation::LogRow(const TSlot* slot, TLogRowType type)
 {
     if (!logSwitch)
         return;
-    const TShip& s = Ship();
-    const bool none = type == 3 || !slot || !slot->Module;
+    const TShip& s = ship_;
+    const bool none = type == TLogRowType::Periodic || !slot || !slot->Module;
     const double velocity = IsUnset(s.velocityNow) ? 0 : s.velocityNow;
-    const double curveTime = s.CurveTime(wall_);
-    log.push_back(Format("%s\t%d\t%d\t%d\t%d\t%s\t%s\t%s", FormatDateTime("hh:nn:ss", clock.SimTime), type,
-                         none ? -1 : slot->SlotType, none ? -1 : slot->SlotNr, none ? -1 : slot->Module->typeID,
-                         FormatFloat("#.###", s.CapAt(curveTime)), FormatFloat("#.###", s.RechargePerSecond(curveTime)),
-                         FormatFloat("#.###", velocity)));
+    const double curveTime = s.CurveTime(fit_.clock());
+    log_.push_back(Format("%s\t%d\t%d\t%d\t%d\t%s\t%s\t%s", FormatDateTime("hh:nn:ss", clock_.SimTime),
+                          static_cast<int>(type), none ? -1 : slot->SlotType, none ? -1 : slot->SlotNr,
+                          none ? -1 : slot->Module->typeID, FormatFloat("#.###", s.CapAt(curveTime)),
+                          FormatFloat("#.###", s.RechargePerSecond(curveTime)), FormatFloat("#.###", velocity)));
 }
 
 void TSimulation::ClearLog()
 {
-    log.clear();
-    log.push_back(std::string(kSimulationLogHeader));
+    log_.clear();
+    log_.push_back(std::string(kSimulationLogHeader));
 }
 
 std::string TSimulation::LogText() const
 {
     std::string out;
-    for (const auto& l : log) {
+    for (const auto& l : log_) {
         out += l;
         out += "\r\n";
     }
@@ -261,27 +343,32 @@ bool TSimulation::SetCapLevelAnswer(std::string_view answer)
     const int64_t v = StrToInt64Def(answer, -1);
     if (v < 0)
         return false;
-    Ship().SetCapLevel(static_cast<double>(v), wall_);
+    // The clock runs from here, so that the capacitor recharges from the new level.
+    clock_.Start();
+    ship_.SetCapLevel(static_cast<double>(v), fit_.clock());
     return true;
+}
+
+void TSimulation::SetTimeFactorPosition(int position)
+{
+    clock_.Factor = TsimClock::FactorOfPosition(position);
 }
 
 void TSimulation::SetAutoShutdown(bool on)
 {
-    for (auto& row : fit_.slots)
+    for (auto& row : fit_.slots_)
         for (TSlot& s : row)
             s.AutoShutdown = on;
 }
 
-TSlotOverlay TSimulation::Overlay(const TSlot& slot)
+TSlotOverlay TSimulation::Overlay(const TSlot& slot) const
 {
     TSlotOverlay o;
     if (Cycling(slot) && slot.StopRequested && !slot.Aborted)
         o.stopping = true;
     else if (slot.Cycling)
         o.active = true;
-    TSlot probe = slot;
-    probe.Ship = &Ship();
-    o.repeat = slot.AutoRepeat && CanActivate(probe);
+    o.repeat = slot.AutoRepeat && kh::CanActivate(slot, ship_);
     return o;
 }
 

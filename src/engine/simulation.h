@@ -1,9 +1,11 @@
 #pragma once
 
-#include "data/sim_clock.h"
+#include "common/listeners.h"
+#include "common/messages.h"
 #include "engine/fit.h"
+#include "engine/sim_clock.h"
 
-#include <functional>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,15 @@ namespace kh {
 
 inline constexpr std::string_view kSelectShipFirst = "please select a ship first";
 inline constexpr std::string_view kSimulationLogHeader = "time\ttype\tslotType\tslotNr\tmodID\tcap\tcharge\tvelocity";
+
+// The kinds of rows of the simulation log.
+enum class TLogRowType
+{
+    CycleStarted = 0,
+    CycleStopped = 1,
+    Refused = 2,
+    Periodic = 3,
+};
 
 // One row of the activated-modules list.
 struct TActiveRow
@@ -43,54 +54,115 @@ struct TSlotOverlay
     bool repeat = false;
 };
 
-// The capacitor simulation of a fit: its clock, the slot cycles, the 200 ms step and the log.
-// The view drives it with timers: Tick on the clock every ms, CycleTick for every slot whose timer
-// runs every 10 ms, Step every 200 ms.
+// What the simulation did; listeners get one for each.
+enum class TSimulationEvent
+{
+    Started,
+    Stepped,      // the 200 ms step: texts, ship and verdict are new
+    CycleStarted, // `slot` began a cycle
+    CycleStopping,
+    CycleEnded,
+    Refused, // auto shutdown refused `slot` a cycle
+    Stopped,
+};
+struct TSimulationChange
+{
+    TSimulationEvent kind;
+    const TSlot* slot = nullptr;
+};
+
+// The capacitor simulation of a fit: the simulation ship, its clock, the slot cycles, the 200 ms
+// step and the log. One operation drives it: Advance moves the simulated time on, running the
+// 10 ms cycle ticks and the 200 ms steps that fall into it; the window calls it from one timer,
+// keelhaven-cli and the tests call it directly.
 class TSimulation
 {
 public:
-    TSimulation(TFit& fit, const Clock& wall);
+    explicit TSimulation(TFit& fit, TMessageSink* messages = nullptr);
+    // Slots and the fit refer to this very object.
+    TSimulation(const TSimulation&) = delete;
+    TSimulation& operator=(const TSimulation&) = delete;
+    ~TSimulation();
 
-    TsimClock clock;
+    TListeners<TSimulationChange> listeners;
+    // The "simulation"/"log" setting: whether rows are written.
     bool logSwitch = true;
-    double lastDrain = 0;
-    std::vector<std::string> log;
-    std::vector<TActiveRow> activeRows;
-    // Slots whose 10 ms timer runs.
-    std::vector<TSlot*> timers;
-    int refused = 0;
-    TSimulationTexts texts;
-    std::function<void(std::string_view)> showMessage;
 
     // False (with the message) when no ship is active.
     bool StartSimulation();
     void StopSimulation();
-    void SimulationStep();
-    void Activate(TSlot& slot, bool first);
-    void StopCycle(TSlot& slot, bool abort);
-    void CycleTick(TSlot& slot);
-    double DrainRate(const TSlot& slot);
-    void ApplyCyclingModule(TSlot& slot);
-    void LogRow(const TSlot* slot, int type);
-    void ClearLog();
-    // The log as the "Save simulation data" command writes it.
-    std::string LogText() const;
+    bool Running() const { return fit_.simulation_ == this; }
+    // Moves the simulation on by `ms` milliseconds of real time (times the clock's factor).
+    void Advance(double ms);
+    // A click on a slot: starts the clock and a first cycle, or ends a repeating one.
+    void ClickSlot(const TSlot& slot);
+    // Starts a cycle (the next one of a repetition when not first).
+    void Activate(const TSlot& slot, bool first);
+    // Switches auto-repeat on for every module that can cycle and uses capacitor and starts them.
+    void StartEveryCapacitorModule();
+    void SetAutoShutdown(bool on);
     // The "new cap level" answer: a whole number of 0 or more sets the level; false otherwise.
     bool SetCapLevelAnswer(std::string_view answer);
-    void SetAutoShutdown(bool on);
-    TSlotOverlay Overlay(const TSlot& slot);
+    // The time-factor control's position (1..6).
+    void SetTimeFactorPosition(int position);
+    void ClearLog();
+    // The 200 ms step (Advance runs it; the benchmark times it alone).
+    void SimulationStep();
+
+    const TShip& Ship() const { return ship_; }
+    const TsimClock& Clock() const { return clock_; }
+    const TSimulationTexts& Texts() const { return texts_; }
+    double LastDrain() const { return lastDrain_; }
+    int RefusedCount() const { return refused_; }
+    const std::vector<std::string>& Log() const { return log_; }
+    // The log as the "Save simulation data" command writes it.
+    std::string LogText() const;
+    // The activated-modules list, with the remaining times of now.
+    std::vector<TActiveRow> ActiveRows() const;
+    TSlotOverlay Overlay(const TSlot& slot) const;
     // The remaining time of a cycle as whole seconds and the tenths digit.
     std::string RemainingText(const TSlot& slot) const;
-
-    TShip& Ship() { return *fit_.simulationShip; }
+    // The lasting drain of a repeating cycle, units per millisecond.
+    double DrainRate(const TSlot& slot) const;
+    bool CanActivate(const TSlot& slot) const { return kh::CanActivate(slot, ship_); }
 
 private:
-    bool Cycling(const TSlot& slot) const { return slot.CycleEnd > clock.SimTime; }
+    bool Cycling(const TSlot& slot) const { return slot.CycleEnd > clock_.SimTime; }
+    void StopCycle(TSlot& slot, bool abort);
+    void CycleTick(TSlot& slot);
+    void ActivateSlot(TSlot& slot, bool first);
+    void ApplyCyclingModule(TSlot& slot);
+    void LogRow(const TSlot* slot, TLogRowType type);
     void RemoveRow(const TSlot& slot);
+    void Tell(TSimulationEvent kind, const TSlot* slot = nullptr) { listeners.Notify({kind, slot}); }
+    void Redraw(TSlot& slot) { fit_.SlotRedrawn(slot); }
+    // What the ship of a step is computed from; a step whose key is the last one's keeps the ship.
+    struct TStepKey
+    {
+        std::array<const TModule*, kSlotCount * 2> items{};
+        std::array<uint8_t, kSlotCount> states{};
+        const TShip* type = nullptr;
+        const TCharacter* character = nullptr;
+        bool operator==(const TStepKey&) const = default;
+    };
+    TStepKey StepKey() const;
 
     TFit& fit_;
-    const Clock& wall_;
-    double lastPeriodic_ = 0;
+    TMessageSink* messages_;
+    TShip ship_;
+    TsimClock clock_;
+    TSimulationTexts texts_;
+    double lastDrain_ = 0;
+    std::vector<std::string> log_;
+    std::vector<TActiveRow> activeRows_;
+    // Slots whose cycle runs (their 10 ms tick is due).
+    std::vector<TSlot*> timers_;
+    int refused_ = 0;
+    double lastPeriodic_ = 0; // simulated time of the last periodic row
+    double pendingMs_ = 0;    // simulated time not yet run, below one tick
+    int msSinceStep_ = 0;
+    TStepKey lastKey_;
+    bool shipComputed_ = false;
 };
 
 } // namespace kh

@@ -237,7 +237,7 @@ void TMainWindow::ReloadCharacterData()
         accounts_->LoadIfPresent();
     else
         accounts_->ReloadCharacters();
-    const TCharacter* selected = fit_->SelectedCharacter;
+    const TCharacter* selected = fit_->SelectedCharacter();
     characterList_ = CharacterListEntries(accounts_.get());
     charList_->blockSignals(true);
     charList_->clear();
@@ -257,8 +257,7 @@ void TMainWindow::SelectCharacter(int index)
 {
     if (index < 0 || static_cast<size_t>(index) >= characterList_.size())
         return;
-    fit_->SelectedCharacter = characterList_[static_cast<size_t>(index)].character;
-    fit_->Recalculate();
+    fit_->SetCharacter(characterList_[static_cast<size_t>(index)].character);
 }
 
 TSaveAnswer TMainWindow::AskSaveSetup()
@@ -275,7 +274,7 @@ TSaveAnswer TMainWindow::AskSaveSetup()
 
 bool TMainWindow::SaveSetupWithDialog()
 {
-    if (!fit_->ActiveShip) {
+    if (!fit_->ActiveShip()) {
         dialogs_->ShowMessage(kNoActiveShip);
         return false;
     }
@@ -297,7 +296,7 @@ void TMainWindow::closeEvent(QCloseEvent* event)
     if (config_.loadKitOnStartup) {
         const auto autosave = paths_.UserFile("autosave.xml");
         std::string why;
-        if (fit_->ActiveShip) {
+        if (fit_->ActiveShip()) {
             if (!SaveSetupFile(*fit_, autosave, &why))
                 dialogs_->ShowMessage(why);
         } else {

@@ -211,23 +211,46 @@ TEST(CliFit, BundledRifterWithAndWithoutSkills)
                               "<slot><slotType>0</slotType><slotNr>1</slotNr><slotActive>1</slotActive>"
                               "<slotModule>486</slotModule><slotAutoRepeat>1</slotAutoRepeat>"
                               "<slotCharge>185</slotCharge></slot>"
+                              "<slot><slotType>0</slotType><slotNr>2</slotNr><slotActive>0</slotActive>"
+                              "<slotModule>486</slotModule><slotCharge>184</slotCharge></slot>"
                               "<slot><slotType>2</slotType><slotNr>1</slotNr><slotActive>1</slotActive>"
                               "<slotModule>11295</slotModule></slot></shipTemplate>");
     CliRun raw = Cli({"fit", setup.string(), "--program-folder", pf});
     ASSERT_EQ(raw.status, 0) << raw.err;
     for (const char* part :
          {"\"ship\": \"Rifter\"", "\"character\": null", "\"cpuOutput\": 130,", "\"turretSlotsLeft\": 2,",
-          "\"armorHP\": 900,", "\"cpu\": \"24/130\"", "\"cpuOver\": false",
-          "\"module\": \"200mm AutoCannon I\", \"charge\": \"EMP S\"", "\"autoRepeat\": true", "\"CycleTime\": 3750",
-          "\"MaxRange\": 500", "\"ChargeLog\": [\"  EMP S : decreased range of 200mm AutoCannon I from 1000 to 500\"]",
+          "\"armorHP\": 900,", "\"cpu\": \"24/130\"", "\"overloaded\": []",
+          "\"module\": \"200mm AutoCannon I\", \"charge\": \"EMP S\"", "\"autoRepeat\": true", "\"cycleTime\": 3750",
+          "\"maxRange\": 500",
+          "{\"heading\": \"ammo and charges\", \"lines\": [{\"text\": \"  EMP S : decreased range of 200mm "
+          "AutoCannon I from 1000 to 500\", \"slot\": null}]}",
           "skill effects not applicable when no character is selected", "\"messages\": []"})
         EXPECT_NE(raw.out.find(part), std::string::npos) << part << "\n" << raw.out;
 
     CliRun skilled = Cli({"fit", setup.string(), "--all-skills", "5", "--program-folder", pf});
     ASSERT_EQ(skilled.status, 0) << skilled.err;
     for (const char* part : {"\"character\": \"all skills at level 5\"", "\"cpuOutput\": 162.5,", "\"armorHP\": 1125,",
-                             "\"CycleTime\": 2250", "\"StaticShipLog\": [\"  Electronics 5: "})
+                             "\"cycleTime\": 2250",
+                             "{\"heading\": \"static ship effects\", \"lines\": [{\"text\": "
+                             "\"  Electronics 5: "})
         EXPECT_NE(skilled.out.find(part), std::string::npos) << part << "\n" << skilled.out;
+    // The switched-off cannon's charge and rate of fire appear nowhere: printing its values logs
+    // nothing, so the sections hold exactly the lines of the text.
+    EXPECT_EQ(skilled.out.find("Phased Plasma S :"), std::string::npos) << skilled.out;
+    std::string joined;
+    for (size_t at = skilled.out.find("{\"text\": \""); at != std::string::npos;
+         at = skilled.out.find("{\"text\": \"", at + 1)) {
+        const size_t from = at + 10;
+        joined += skilled.out.substr(from, skilled.out.find('"', from) - from) + "\\n";
+    }
+    const size_t textAt = skilled.out.find("\"effectLogText\": \"") + 18;
+    std::string logText = skilled.out.substr(textAt, skilled.out.find("\", \"messages\"") - textAt);
+    // The text adds the section headings between the lines.
+    for (const char* heading : {"dynamic modules\\n", "static modules\\n", "ammo and charges\\n",
+                                "ship type effects (Rifter)\\n", "static ship effects\\n"})
+        if (const size_t h = logText.find(heading); h != std::string::npos)
+            logText.erase(h, std::string(heading).size());
+    EXPECT_EQ(joined, logText);
 
     CliRun text = Cli({"fit", setup.string(), "--all-skills", "5", "--text", "--program-folder", pf});
     EXPECT_NE(text.out.find("  cpu: 21.8/162.5\n"), std::string::npos) << text.out;

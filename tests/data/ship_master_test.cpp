@@ -85,7 +85,7 @@ TEST_F(Ships, AssignResetsAWorkingShipButKeepsItsCapacitor)
     const TDateTime origin = work.CapOrigin;
     EXPECT_DOUBLE_EQ(origin, 1000.0 - 10000.0 / 86400.0);
     work.velocityNow = 99;
-    work.ShipTypeLog.push_back({"old", nullptr});
+    work.ShipTypeLog.push_back({"old", -1});
     work.shipTypeEffects.push_back(std::make_unique<TEffect>());
     work.Assign(inc);
     EXPECT_EQ(work.typeName, "Incursus");

@@ -1,3 +1,4 @@
+#include "common/messages.h"
 #include "common/numbers.h"
 #include "data/master.h"
 #include "engine/calc.h"
@@ -59,7 +60,7 @@ TEST(CapacitorCurve, SolvedLevelLandsOnTheSteppedMillisecond)
 class Sim : public ::testing::Test
 {
 protected:
-    Sim() : fit(&effects, clock), sim(fit, clock)
+    Sim() : fit(&effects, clock), sim(fit, &messages)
     {
         modules.Load(R"(<m>
           <type><typeName>Booster</typeName><typeID>10</typeID><typeSlot>M</typeSlot>
@@ -79,91 +80,72 @@ protected:
         fit.SetShip(ships.FindByName("Hull"));
     }
 
-    // Moves the clocks on by `ms` in 10 ms ticks, with a step every 200 ms.
-    void Run(int ms)
-    {
-        for (int t = 0; t < ms; t += 10) {
-            clock.AdvanceMs(10);
-            ++ticks;
-            sim.clock.Tick();
-            const std::vector<TSlot*> running = sim.timers;
-            for (TSlot* s : running)
-                sim.CycleTick(*s);
-            if (ticks % 20 == 0)
-                sim.SimulationStep();
-        }
-    }
-
     ManualClock clock{45000.0};
     TModuleList modules;
     TShipList ships;
     TEffects effects;
     TFit fit;
+    TMessageList messages;
     TSimulation sim;
-    int ticks = 0;
 };
 
 TEST_F(Sim, EnteringFillsTheCapacitorAndCyclesDrainIt)
 {
     TFit empty(&effects, clock);
-    TSimulation none(empty, clock);
-    std::string message;
-    none.showMessage = [&](std::string_view m) { message = m; };
+    TSimulation none(empty, &messages);
     EXPECT_FALSE(none.StartSimulation());
-    EXPECT_EQ(message, "please select a ship first");
+    EXPECT_EQ(messages.messages, std::vector<std::string>{"please select a ship first"});
 
     ASSERT_TRUE(sim.StartSimulation());
-    TShip& s = sim.Ship();
+    const TShip& s = sim.Ship();
     EXPECT_DOUBLE_EQ(s.CapNow(clock), s.CapAt(100001)); // about 98.65 %
     EXPECT_NEAR(s.CapNow(clock) / 100, 0.98652, 1e-4);
 
-    TSlot& booster = fit.Slot(kSlotMedium, 1);
-    SetModule(booster, modules.Find("Booster"));
-    booster.Ship = &s;
-    sim.clock.Start();
-    sim.Activate(booster, true);
+    const TSlot& booster = fit.Slot(kSlotMedium, 1);
+    fit.SetModule(booster, modules.Find("Booster"));
+    sim.ClickSlot(booster);
     EXPECT_EQ(booster.CycleCount, 1);
-    EXPECT_NEAR(s.CapNow(clock), s.CapAt(s.CapT), 1e-12);
+    EXPECT_EQ(s.CapNow(clock), s.CapAt(s.CapT));
     EXPECT_LT(s.CapNow(clock), 60); // 99 - 40, rounded
-    ASSERT_EQ(sim.activeRows.size(), 1u);
-    EXPECT_EQ(sim.activeRows[0].caption, "Booster (1)");
-    EXPECT_EQ(sim.activeRows[0].capacitorNeed, "40.00");
-    EXPECT_EQ(sim.activeRows[0].remaining, "5.0");
-    EXPECT_EQ(sim.log.back().substr(0, 17), "00:00:00\t0\t1\t1\t10");
+    ASSERT_EQ(sim.ActiveRows().size(), 1u);
+    EXPECT_EQ(sim.ActiveRows()[0].caption, "Booster (1)");
+    EXPECT_EQ(sim.ActiveRows()[0].capacitorNeed, "40.00");
+    EXPECT_EQ(sim.ActiveRows()[0].remaining, "5.0");
+    EXPECT_EQ(sim.Log().back().substr(0, 17), "00:00:00\t0\t1\t1\t10");
     // Without auto-repeat it adds no lasting drain and ends after one cycle.
-    Run(200);
+    sim.Advance(1230);
+    EXPECT_EQ(sim.ActiveRows()[0].remaining, "3.7");
     EXPECT_EQ(sim.DrainRate(booster), 0);
-    EXPECT_EQ(sim.texts.verdict, "no capacitor drain");
-    Run(5000);
-    EXPECT_TRUE(sim.activeRows.empty());
+    EXPECT_EQ(sim.Texts().verdict, "no capacitor drain");
+    sim.Advance(5000);
+    EXPECT_TRUE(sim.ActiveRows().empty());
     EXPECT_EQ(booster.CycleEnd, 0);
 }
 
 TEST_F(Sim, AutoShutdownRefusesAtExactlyTheNeed)
 {
     sim.StartSimulation();
-    TSlot& booster = fit.Slot(kSlotMedium, 1);
-    SetModule(booster, modules.Find("Booster"));
-    booster.Ship = &sim.Ship();
+    const TSlot& booster = fit.Slot(kSlotMedium, 1);
+    fit.SetModule(booster, modules.Find("Booster"));
     sim.SetCapLevelAnswer("40");
     const double level = sim.Ship().CapNow(clock);
     ASSERT_GE(level, 40);
     // A need equal to the level: move the level to the need exactly.
     TModule exact = *modules.Find("Booster");
     exact.capacitorNeed = level;
-    SetModule(booster, &exact);
+    fit.SetModule(booster, &exact);
     sim.Activate(booster, true);
-    EXPECT_EQ(sim.refused, 1);
-    EXPECT_EQ(sim.log.back().substr(0, 11), "00:00:00\t2\t");
-    EXPECT_TRUE(sim.activeRows.empty());
+    EXPECT_EQ(sim.RefusedCount(), 1);
+    EXPECT_EQ(sim.Log().back().substr(0, 11), "00:00:00\t2\t");
+    EXPECT_TRUE(sim.ActiveRows().empty());
 
     // Without auto shutdown a module beyond the level still runs, leaving the curve at 1 ms.
     sim.SetAutoShutdown(false);
     exact.capacitorNeed = 1000;
-    SetAutoRepeat(booster, true);
+    fit.SetAutoRepeat(booster, true);
     sim.Activate(booster, true);
     EXPECT_EQ(sim.Ship().CapT, 1);
-    EXPECT_FALSE(sim.activeRows.empty());
+    EXPECT_FALSE(sim.ActiveRows().empty());
     EXPECT_FALSE(sim.SetCapLevelAnswer("abc"));
     EXPECT_FALSE(sim.SetCapLevelAnswer("-5"));
     EXPECT_TRUE(sim.SetCapLevelAnswer("0"));
@@ -172,47 +154,90 @@ TEST_F(Sim, AutoShutdownRefusesAtExactlyTheNeed)
 TEST_F(Sim, RepeatingStoppingAndThePeriodicRow)
 {
     sim.StartSimulation();
-    TSlot& burner = fit.Slot(kSlotMedium, 2);
-    SetModule(burner, modules.Find("Burner"));
-    burner.Ship = &sim.Ship();
-    SetAutoRepeat(burner, true);
-    sim.clock.Start();
-    sim.Activate(burner, true);
-    Run(1000);
-    EXPECT_DOUBLE_EQ(sim.lastDrain, 1.0); // 10 per 10 s
-    EXPECT_EQ(sim.texts.drain, "1.000");
-    EXPECT_EQ(sim.texts.caption, "Simulate - 00:00:01");
+    const TSlot& burner = fit.Slot(kSlotMedium, 2);
+    fit.SetModule(burner, modules.Find("Burner"));
+    fit.SetAutoRepeat(burner, true);
+    sim.ClickSlot(burner);
+    sim.Advance(1000);
+    EXPECT_DOUBLE_EQ(sim.LastDrain(), 1.0); // 10 per 10 s
+    EXPECT_EQ(sim.Texts().drain, "1.000");
+    EXPECT_EQ(sim.Texts().caption, "Simulate - 00:00:01");
     EXPECT_TRUE(sim.Overlay(burner).active);
     EXPECT_TRUE(sim.Overlay(burner).repeat);
-    // The burner speeds the ship up while it cycles: 1e6 / (1e6 / 3 + 1e6) x 100 / 100 + 1.
-    EXPECT_EQ(sim.Ship().velocityNow, std::trunc(300 * (1e6 / (1e6 / 3 + 1e6) + 1)));
-    EXPECT_EQ(sim.texts.velocity, FormatFloat("0.#", sim.Ship().velocityNow) + " m/sec");
-    Run(10000);
+    // The burner speeds the 300 m/s hull up while it cycles: a boost factor of 1e6 on a mass of
+    // 1e6 and a speed factor of 100 % give 1e6 / (1e6 / 3 + 1e6) x 100 / 100 + 1 = 1.75.
+    EXPECT_EQ(sim.Ship().velocityNow, 525);
+    EXPECT_EQ(sim.Texts().velocity, "525 m/sec");
+    sim.Advance(10000);
     EXPECT_EQ(burner.CycleCount, 2); // repeated at once
     size_t periodic = 0;
-    for (const auto& l : sim.log)
+    for (const auto& l : sim.Log())
         periodic += l.find("\t3\t-1\t-1\t-1\t") != std::string::npos ? 1 : 0;
     EXPECT_GE(periodic, 10u);
     EXPECT_LE(periodic, 12u);
 
     // A click while cycling ends the repetition after this cycle; another click writes one
     // more stop row and changes nothing else.
-    const size_t rows = sim.log.size();
+    const size_t rows = sim.Log().size();
     sim.Activate(burner, false);
     EXPECT_TRUE(burner.StopRequested);
     EXPECT_TRUE(sim.Overlay(burner).stopping);
     sim.Activate(burner, false);
-    EXPECT_EQ(sim.log.size(), rows + 2);
-    EXPECT_EQ(sim.log.back().substr(9, 2), "1\t");
-    Run(10000);
+    EXPECT_EQ(sim.Log().size(), rows + 2);
+    EXPECT_EQ(sim.Log().back().substr(9, 2), "1\t");
+    sim.Advance(10000);
     EXPECT_EQ(burner.CycleCount, 2);
     EXPECT_EQ(burner.CycleEnd, 0);
 
     sim.StopSimulation();
-    EXPECT_FALSE(fit.simulating);
-    EXPECT_EQ(sim.clock.SimTime, 0);
+    EXPECT_FALSE(fit.Simulating());
+    EXPECT_EQ(sim.Clock().SimTime, 0);
     sim.ClearLog();
     EXPECT_EQ(sim.LogText(), "time\ttype\tslotType\tslotNr\tmodID\tcap\tcharge\tvelocity\r\n");
+}
+
+// The time factor runs simulated time faster; what happens in it does not depend on the factor.
+TEST_F(Sim, TheTimeFactorSpeedsUpTheSameSimulation)
+{
+    auto run = [&](int position, double realMs) {
+        TFit f(&effects, clock);
+        f.SetShip(ships.FindByName("Hull"));
+        TSimulation s(f);
+        s.SetTimeFactorPosition(position);
+        s.StartSimulation();
+        f.SetModule(f.Slot(kSlotMedium, 2), modules.Find("Burner"));
+        f.SetAutoRepeat(f.Slot(kSlotMedium, 2), true);
+        s.ClickSlot(f.Slot(kSlotMedium, 2));
+        s.Advance(realMs);
+        return std::make_tuple(s.Clock().SimTime * kSecondsPerDay, f.Slot(kSlotMedium, 2).CycleCount,
+                               s.Ship().CapNow(clock), s.Texts().verdict);
+    };
+    const auto normal = run(TsimClock::kDefaultPosition, 60000);
+    const auto fast = run(TsimClock::kLastPosition, 1200);
+    EXPECT_DOUBLE_EQ(std::get<0>(normal), 60);
+    EXPECT_EQ(fast, normal);
+    EXPECT_EQ(TsimClock::LabelOfPosition(TsimClock::kLastPosition), "50");
+}
+
+// Listeners learn of each step and cycle; the fit's listeners of each cycle mark on a slot.
+TEST_F(Sim, ListenersHearStepsAndCycles)
+{
+    std::vector<TSimulationEvent> events;
+    sim.listeners.Add([&](const TSimulationChange& c) { events.push_back(c.kind); });
+    int slotRedraws = 0;
+    fit.listeners.Add([&](const TFitChange& c) {
+        if (c.slot == &fit.Slot(kSlotMedium, 1) && !c.recalculated)
+            ++slotRedraws;
+    });
+    sim.StartSimulation();
+    fit.SetModule(fit.Slot(kSlotMedium, 1), modules.Find("Booster"));
+    sim.ClickSlot(fit.Slot(kSlotMedium, 1));
+    sim.Advance(5400);
+    EXPECT_EQ(events.front(), TSimulationEvent::Started);
+    EXPECT_EQ(std::count(events.begin(), events.end(), TSimulationEvent::Stepped), 27);
+    EXPECT_EQ(std::count(events.begin(), events.end(), TSimulationEvent::CycleStarted), 1);
+    EXPECT_EQ(std::count(events.begin(), events.end(), TSimulationEvent::CycleEnded), 1);
+    EXPECT_EQ(slotRedraws, 2); // cycling on, cycling off
 }
 
 TEST(CapacitorAnalysis, VerdictsExplanationsAndPlot)
@@ -222,9 +247,11 @@ TEST(CapacitorAnalysis, VerdictsExplanationsAndPlot)
     s.capacitorCapacity = 1000;
     s.rechargeRate = 250000;
     EXPECT_EQ(CapacitorVerdict(s, 0), "no capacitor drain");
+    // A drain of 5/s against a curve of 1000 in 250 s balances where a second gains 5: about 73 %.
     auto level = StableLevel(s, 5);
     ASSERT_TRUE(level.has_value());
-    EXPECT_EQ(CapacitorVerdict(s, 5), "capacitor will stabilize around " + FormatFloat("0", *level / 10) + "%");
+    EXPECT_NEAR(*level, 730, 5);
+    EXPECT_EQ(CapacitorVerdict(s, 5), "capacitor will stabilize around 73%");
     EXPECT_EQ(CapacitorVerdict(s, 11), "capacitor will drain to 0");
     const std::string ex = CapacitorExplanation(s, 5);
     EXPECT_EQ(ex.rfind("When starting with a capacitor level between 100% and ", 0), 0u);

@@ -3,6 +3,7 @@
 #include "engine/calc.h"
 #include "engine/fit.h"
 #include "engine/setup_file.h"
+#include "engine/simulation.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -108,10 +109,10 @@ TEST_F(World, CpuSampleOfTheCalculation)
     AddEffect(effects.staticModules, "Weapon Upgrades", acCpuNeed, -5, esStaticModules, {M("Chip")});
     AddEffect(effects.staticShip, "Electronics", acCpuOutput, 5, esStaticShip);
     auto pilot = Pilot({{"Weapon Upgrades", 4}, {"Electronics", 5}});
-    fit.SelectedCharacter = pilot.get();
+    fit.SetCharacter(pilot.get());
     fit.SetShip(Frig());
-    SetModule(fit.Slot(kSlotLow, 1), M("Chip"));
-    TShip& s = *fit.displayShip;
+    fit.SetModule(fit.Slot(kSlotLow, 1), M("Chip"));
+    const TShip& s = fit.DisplayShip();
     EXPECT_DOUBLE_EQ(s.cpuUsed, 16);
     EXPECT_DOUBLE_EQ(s.cpuOutput, 125);
     TShipLabels l = ShowShip(s, clock);
@@ -123,11 +124,11 @@ TEST_F(World, CpuSampleOfTheCalculation)
     EXPECT_TRUE(Frig()->modified);
 
     // Switched off, the module counts for nothing.
-    SetActive(fit.Slot(kSlotLow, 1), false);
+    fit.SetActive(fit.Slot(kSlotLow, 1), false);
     EXPECT_DOUBLE_EQ(s.cpuUsed, 0);
     // Without a character the raw values combine and the log shows the hint.
-    fit.SelectedCharacter = nullptr;
-    SetActive(fit.Slot(kSlotLow, 1), true);
+    fit.SetCharacter(nullptr);
+    fit.SetActive(fit.Slot(kSlotLow, 1), true);
     EXPECT_DOUBLE_EQ(s.cpuUsed, 20);
     EXPECT_DOUBLE_EQ(s.cpuOutput, 100);
     EXPECT_EQ(ShowEffectLog(s, nullptr, 1),
@@ -138,12 +139,12 @@ TEST_F(World, CpuSampleOfTheCalculation)
 TEST_F(World, StackedMembranesTargetRangeAndRedPower)
 {
     fit.SetShip(Frig());
-    SetModule(fit.Slot(kSlotLow, 1), M("Membrane"));
-    SetModule(fit.Slot(kSlotLow, 2), M("Membrane"));
-    SetModule(fit.Slot(kSlotMedium, 1), M("Booster"));
-    SetModule(fit.Slot(kSlotHigh, 1), M("Blaster"));
-    SetModule(fit.Slot(kSlotMedium, 2), M("Battery"));
-    TShip& s = *fit.displayShip;
+    fit.SetModule(fit.Slot(kSlotLow, 1), M("Membrane"));
+    fit.SetModule(fit.Slot(kSlotLow, 2), M("Membrane"));
+    fit.SetModule(fit.Slot(kSlotMedium, 1), M("Booster"));
+    fit.SetModule(fit.Slot(kSlotHigh, 1), M("Blaster"));
+    fit.SetModule(fit.Slot(kSlotMedium, 2), M("Battery"));
+    const TShip& s = fit.DisplayShip();
     TShipLabels l = ShowShip(s, clock);
     EXPECT_EQ(l.armorEm, "69.18 %");
     EXPECT_NEAR(s.ResonanceNow(rkArmorEm), 1 - 0.5 * 0.616423, 1e-6);
@@ -153,16 +154,20 @@ TEST_F(World, StackedMembranesTargetRangeAndRedPower)
     EXPECT_TRUE(IsUnset(s.capacitorCapacity));
     EXPECT_EQ(s.turretSlotsLeft, 0);
 
-    SetModule(fit.Slot(kSlotLow, 1), M("Blaster")); // fitting rules are the view's; the file trusts
-    fit.Slot(kSlotLow, 2).Module = nullptr;
-    SetModule(fit.Slot(kSlotMedium, 1), M("Membrane"));
-    TModule heavy;
-    heavy.typeName = "Heavy";
-    heavy.power = 0.13 - 1 - 25.13; // brings the total to 50.26 with the two blasters
-    heavy.typeSlot = kSlotMedium;
-    SetModule(fit.Slot(kSlotMedium, 3), &heavy);
+    // Two blasters (25.13 each) and a membrane (1) need 51.26 of 50; a module giving back 1 leaves
+    // 50.26, still over: the label reads 50.3/50 and is red.
+    fit.SetModule(fit.Slot(kSlotLow, 1), M("Blaster")); // fitting rules are the view's; the file trusts
+    fit.SetModule(fit.Slot(kSlotLow, 2), nullptr);
+    fit.SetModule(fit.Slot(kSlotMedium, 1), M("Membrane"));
+    TModule giver;
+    giver.typeName = "Giver";
+    giver.power = -1;
+    giver.typeSlot = kSlotMedium;
+    fit.SetModule(fit.Slot(kSlotMedium, 3), &giver);
     l = ShowShip(s, clock);
-    EXPECT_NEAR(s.powerUsed, 25.13 * 2 + 1 + heavy.power, 1e-9);
+    EXPECT_NEAR(s.powerUsed, 50.26, 1e-9);
+    EXPECT_EQ(l.power, "50.3/50");
+    EXPECT_TRUE(l.powerOver);
 }
 
 TEST_F(World, PowerLabelOverOutput)
@@ -183,26 +188,41 @@ TEST_F(World, PowerLabelOverOutput)
 TEST_F(World, SlotValuesCycleTimeAndChargeRules)
 {
     auto pilot = Pilot({{"Gallente Frigate", 5}});
-    fit.SelectedCharacter = pilot.get();
+    fit.SetCharacter(pilot.get());
     fit.SetShip(Frig());
-    TSlot& hi = fit.Slot(kSlotHigh, 1);
-    SetModule(hi, M("Blaster"));
-    SetCharge(hi, M("Charge S"));
-    TShip& s = *fit.displayShip;
+    const TSlot& hi = fit.Slot(kSlotHigh, 1);
+    fit.SetModule(hi, M("Blaster"));
+    fit.SetCharge(hi, M("Charge S"));
+    const TShip& s = fit.DisplayShip();
     // The ship bonus of -10 % per level at level 5 halves the cycle.
-    EXPECT_EQ(CycleTime(hi, &s), 2000);
-    EXPECT_EQ(MaxRange(hi, &s), 500);
-    EXPECT_EQ(CapacitorNeed(hi, &s), 3);
+    EXPECT_EQ(CycleTime(hi, s), 2000);
+    EXPECT_EQ(MaxRange(hi, s), 500);
+    EXPECT_EQ(CapacitorNeed(hi, s), 3);
+    // The calculation logged the charge and the ship-type lines of the active blaster once each.
     EXPECT_EQ(s.ChargeLog.size(), 2u);
     EXPECT_EQ(s.ChargeLog[0].text, "  Charge S : increased capacitor use of Blaster from 2 to 3");
     EXPECT_EQ(s.ChargeLog[1].text, "  Charge S : decreased range of Blaster from 1000 to 500");
     const std::string rof = "  Gallente Frigate 5: increased rate of fire of Blaster from 4000 to 2000";
     EXPECT_EQ(
         std::count_if(s.ShipTypeLog.begin(), s.ShipTypeLog.end(), [&](const TLogLine& l) { return l.text == rof; }), 1);
-    EXPECT_TRUE(CanActivate(hi) || hi.Ship != &s); // the simulation ship knows no effects yet
+    // Reading the values of a switched-off module logs nothing.
+    const std::string before = ShowEffectLog(s, pilot.get(), 2);
+    fit.SetActive(hi, false);
+    const std::string off = ShowEffectLog(s, pilot.get(), 2);
+    const TSlotValues values = SlotValues(hi, s);
+    EXPECT_EQ(values.cycleTime, 2000);
+    EXPECT_EQ(values.capacitorNeed, 3);
+    EXPECT_EQ(ShowEffectLog(s, pilot.get(), 2), off);
+    EXPECT_EQ(off.find("Charge S"), std::string::npos);
+    fit.SetActive(hi, true);
+    EXPECT_EQ(ShowEffectLog(s, pilot.get(), 2), before);
+    // A blaster with its charge can cycle; without one, or without a module, not.
+    EXPECT_TRUE(CanActivate(hi, s));
+    fit.SetModule(fit.Slot(kSlotHigh, 2), M("Blaster"));
+    EXPECT_FALSE(CanActivate(fit.Slot(kSlotHigh, 2), s));
     TSlot bare;
-    EXPECT_TRUE(IsUnset(CycleTime(bare, &s)));
-    EXPECT_FALSE(CanActivate(bare));
+    EXPECT_TRUE(IsUnset(CycleTime(bare, s)));
+    EXPECT_FALSE(CanActivate(bare, s));
     // The property list shows modified values but writes no log.
     const size_t logged = s.ChargeLog.size() + s.ShipTypeLog.size();
     auto rows = ShowModuleProperties(M("Blaster"), pilot.get(), &hi, s);
@@ -233,11 +253,11 @@ TEST_F(World, MendedEffectRules)
     EXPECT_EQ(r.PenaltyList(rkArmorEm).Count(), 0u);
     // A module-level max target range line names the module and both values.
     AddEffect(effects.staticModules, "Long Range Targeting", acMaxTargetRange, 5, esStaticModules, {M("Booster")});
-    fit.SelectedCharacter = pilot.get();
+    fit.SetCharacter(pilot.get());
     fit.SetShip(Frig());
-    SetModule(fit.Slot(kSlotMedium, 1), M("Booster"));
-    ASSERT_EQ(fit.displayShip->StaticModuleLog.size(), 1u);
-    EXPECT_EQ(fit.displayShip->StaticModuleLog[0].text,
+    fit.SetModule(fit.Slot(kSlotMedium, 1), M("Booster"));
+    ASSERT_EQ(fit.DisplayShip().StaticModuleLog.size(), 1u);
+    EXPECT_EQ(fit.DisplayShip().StaticModuleLog[0].text,
               "  Long Range Targeting 4: increased max target range multiplier of Booster from 1.2 to 1.44");
 }
 
@@ -254,7 +274,7 @@ TEST_F(World, SlotRules)
     EXPECT_FALSE(fit.InstallInFirstFreeSlot(M("Railgun")));
     fit.ModuleInHand = M("Railgun");
     EXPECT_FALSE(fit.AcceptsDropOnSlot(fit.Slot(kSlotHigh, 2), TDragSource::ModuleBrowser));
-    SetActive(fit.Slot(kSlotHigh, 1), false);
+    fit.SetActive(fit.Slot(kSlotHigh, 1), false);
     EXPECT_TRUE(fit.AcceptsDropOnSlot(fit.Slot(kSlotHigh, 2), TDragSource::ModuleBrowser));
     EXPECT_FALSE(fit.AcceptsDropOnSlot(fit.Slot(kSlotMedium, 2), TDragSource::ModuleBrowser)); // wrong row
     EXPECT_FALSE(fit.AcceptsDropOnSlot(fit.Slot(kSlotHigh, 5), TDragSource::ModuleBrowser));   // closed
@@ -264,7 +284,7 @@ TEST_F(World, SlotRules)
     EXPECT_EQ(fit.ModuleInHand, nullptr);
 
     // Charges: matching group and size only, onto a module.
-    TSlot& hi1 = fit.Slot(kSlotHigh, 1);
+    const TSlot& hi1 = fit.Slot(kSlotHigh, 1);
     fit.ChargeInHand = M("Charge M");
     EXPECT_FALSE(fit.AcceptsDropOnSlot(hi1, TDragSource::AmmoBrowser));
     fit.ChargeInHand = M("Charge S");
@@ -273,11 +293,11 @@ TEST_F(World, SlotRules)
     fit.DropOnSlot(hi1, TDragSource::AmmoBrowser);
     EXPECT_EQ(hi1.Charge, M("Charge S"));
     EXPECT_TRUE(HasCharges(hi1.Module));
-    SetModule(hi1, M("Railgun")); // a new module unloads the charge
+    fit.SetModule(hi1, M("Railgun")); // a new module unloads the charge
     EXPECT_EQ(hi1.Charge, nullptr);
 
     // A module dragged from one slot to another moves; off the slots it goes away.
-    SetModule(fit.Slot(kSlotMedium, 1), M("Booster"));
+    fit.SetModule(fit.Slot(kSlotMedium, 1), M("Booster"));
     fit.SelectSlot(&fit.Slot(kSlotMedium, 1));
     fit.dragSource = &fit.Slot(kSlotMedium, 1);
     fit.DropOnSlot(fit.Slot(kSlotMedium, 3), TDragSource::SlotPicture);
@@ -289,7 +309,7 @@ TEST_F(World, SlotRules)
     fit.DropOnBackground(TDragSource::SlotPicture);
     EXPECT_EQ(fit.Slot(kSlotMedium, 3).Module, nullptr);
     // Dropped onto a closed slot, a dragged module is removed as well.
-    SetModule(fit.Slot(kSlotLow, 1), M("Chip"));
+    fit.SetModule(fit.Slot(kSlotLow, 1), M("Chip"));
     fit.ModuleInHand = M("Chip");
     fit.dragSource = &fit.Slot(kSlotLow, 1);
     EXPECT_TRUE(fit.AcceptsDropOnSlot(fit.Slot(kSlotLow, 3), TDragSource::SlotPicture));
@@ -297,14 +317,58 @@ TEST_F(World, SlotRules)
     EXPECT_EQ(fit.Slot(kSlotLow, 1).Module, nullptr);
     EXPECT_EQ(fit.Slot(kSlotLow, 3).Module, nullptr);
     // While simulating nothing is accepted.
-    fit.simulating = true;
+    TSimulation sim(fit);
+    ASSERT_TRUE(sim.StartSimulation());
     fit.ModuleInHand = M("Chip");
     EXPECT_FALSE(fit.AcceptsDropOnSlot(fit.Slot(kSlotLow, 1), TDragSource::ModuleBrowser));
     fit.ShipInHand = ships.FindByName("Other");
     EXPECT_FALSE(fit.AcceptsDropOnBackground(TDragSource::ShipBrowser));
-    fit.simulating = false;
+    sim.StopSimulation();
     fit.DropOnBackground(TDragSource::ShipBrowser);
-    EXPECT_EQ(fit.ActiveShip, ships.FindByName("Other"));
+    EXPECT_EQ(fit.ActiveShip(), ships.FindByName("Other"));
+}
+
+// Every listener hears each change once: a slot change names its slot and comes after the
+// calculation; a character change recalculates; a batch of changes on one slot still names it.
+TEST_F(World, ListenersHearEachChangeOnce)
+{
+    fit.SetShip(Frig());
+    std::vector<TFitChange> first, second;
+    const int a = fit.listeners.Add([&](const TFitChange& c) { first.push_back(c); });
+    fit.listeners.Add([&](const TFitChange& c) {
+        second.push_back(c);
+        EXPECT_DOUBLE_EQ(fit.DisplayShip().cpuUsed, fit.Slot(kSlotLow, 1).Active ? 20 : 0); // computed before
+    });
+    fit.SetModule(fit.Slot(kSlotLow, 1), M("Chip"));
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].slot, &fit.Slot(kSlotLow, 1));
+    EXPECT_TRUE(first[0].recalculated);
+    EXPECT_FALSE(first[0].shipChanged);
+    EXPECT_EQ(second.size(), 1u);
+
+    AddEffect(effects.staticShip, "Electronics", acCpuOutput, 5, esStaticShip);
+    auto pilot = Pilot({{"Electronics", 5}});
+    fit.SetCharacter(pilot.get());
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_TRUE(first[1].recalculated);
+    EXPECT_FALSE(first[1].slotsChanged);
+    EXPECT_DOUBLE_EQ(fit.DisplayShip().cpuOutput, 125);
+
+    {
+        TFit::TBatch batch(fit);
+        fit.SetModule(fit.Slot(kSlotHigh, 1), M("Blaster"));
+        fit.SetCharge(fit.Slot(kSlotHigh, 1), M("Charge S"));
+        fit.SetAutoRepeat(fit.Slot(kSlotHigh, 1), true);
+        EXPECT_EQ(first.size(), 2u); // nothing until the batch ends
+    }
+    ASSERT_EQ(first.size(), 3u);
+    EXPECT_EQ(first[2].slot, &fit.Slot(kSlotHigh, 1));
+    EXPECT_TRUE(first[2].recalculated);
+
+    fit.listeners.Remove(a);
+    fit.SetActive(fit.Slot(kSlotLow, 1), false);
+    EXPECT_EQ(first.size(), 3u);
+    EXPECT_EQ(second.size(), 4u);
 }
 
 TEST_F(World, SaveQuestion)
@@ -320,11 +384,11 @@ TEST_F(World, SaveQuestion)
     fit.InstallInFirstFreeSlot(M("Chip"));
     EXPECT_FALSE(fit.SetShip(nullptr)); // Cancel leaves everything as it was
     EXPECT_EQ(asked, 1);
-    EXPECT_EQ(fit.ActiveShip, Frig());
+    EXPECT_EQ(fit.ActiveShip(), Frig());
     EXPECT_EQ(fit.Slot(kSlotLow, 1).Module, M("Chip"));
     answer = TSaveAnswer::No;
     EXPECT_TRUE(fit.SetShip(nullptr));
-    EXPECT_EQ(fit.ActiveShip, nullptr);
+    EXPECT_EQ(fit.ActiveShip(), nullptr);
     EXPECT_FALSE(fit.Slot(kSlotLow, 1).Enabled);
     EXPECT_EQ(fit.Slot(kSlotLow, 1).Module, nullptr);
 }
@@ -332,12 +396,12 @@ TEST_F(World, SaveQuestion)
 TEST_F(World, SetupFilesRoundTrip)
 {
     fit.SetShip(Frig());
-    TSlot& hi1 = fit.Slot(kSlotHigh, 1);
-    SetModule(hi1, M("Blaster"));
-    SetCharge(hi1, M("Charge S"));
-    SetAutoRepeat(hi1, true);
-    SetModule(fit.Slot(kSlotLow, 2), M("Chip"));
-    SetActive(fit.Slot(kSlotLow, 2), false);
+    const TSlot& hi1 = fit.Slot(kSlotHigh, 1);
+    fit.SetModule(hi1, M("Blaster"));
+    fit.SetCharge(hi1, M("Charge S"));
+    fit.SetAutoRepeat(hi1, true);
+    fit.SetModule(fit.Slot(kSlotLow, 2), M("Chip"));
+    fit.SetActive(fit.Slot(kSlotLow, 2), false);
     const std::string text = SetupFileText(fit);
     EXPECT_EQ(text.rfind("<!-- ship configuration data -->\r\n<?xml version=\"1.0\" encoding=\"iso-8859-1\" ?>\r\n"
                          "<shipTemplate>\r\n  <shipID>100</shipID>\r\n  <slot>\r\n",
@@ -355,10 +419,18 @@ TEST_F(World, SetupFilesRoundTrip)
     ASSERT_TRUE(SaveSetupFile(fit, dir / "fit.xml"));
     EXPECT_FALSE(Frig()->modified);
     TFit other(&effects, clock);
+    std::vector<TFitChange> changes;
+    other.listeners.Add([&](const TFitChange& c) { changes.push_back(c); });
     TLoadSetupResult r = LoadSetupFile(other, dir / "fit.xml", ships, modules);
+    // Applying the whole set-up is one change: one calculation, one notification.
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_TRUE(changes[0].shipChanged);
+    EXPECT_TRUE(changes[0].slotsChanged);
+    EXPECT_TRUE(changes[0].recalculated);
+    EXPECT_EQ(changes[0].slot, nullptr);
     EXPECT_EQ(r.code, 0);
     EXPECT_TRUE(r.complete);
-    EXPECT_EQ(other.ActiveShip, Frig());
+    EXPECT_EQ(other.ActiveShip(), Frig());
     for (int t = 0; t < kSlotRows; ++t) {
         for (int n = 1; n <= kSlotsPerRow; ++n) {
             const TSlot& a = fit.Slot(t, n);
@@ -399,16 +471,16 @@ TEST_F(World, SetupFileEdgeCases)
     EXPECT_EQ(fit.Slot(kSlotLow, 1).Module, M("Chip"));
     EXPECT_FALSE(fit.Slot(kSlotLow, 1).Active);
     EXPECT_EQ(fit.Slot(kSlotLow, 2).Module, nullptr);
-    EXPECT_DOUBLE_EQ(fit.displayShip->turretSlotsLeft, 1);
+    EXPECT_DOUBLE_EQ(fit.DisplayShip().turretSlotsLeft, 1);
 
     // An unknown ship closes everything; a missing file clears the fit.
     auto unknown = dir.Write("unknown.xml", "<shipTemplate><shipID>42</shipID></shipTemplate>");
     LoadSetupFile(fit, unknown, ships, modules);
-    EXPECT_EQ(fit.ActiveShip, nullptr);
+    EXPECT_EQ(fit.ActiveShip(), nullptr);
     EXPECT_FALSE(fit.Slot(kSlotHigh, 1).Enabled);
     fit.SetShip(Frig());
     EXPECT_EQ(LoadSetupFile(fit, dir / "missing.xml", ships, modules).code, kResultFileMissing);
-    EXPECT_EQ(fit.ActiveShip, nullptr);
+    EXPECT_EQ(fit.ActiveShip(), nullptr);
 
     // A truncated file applies what was read before the fault.
     auto truncated = dir.Write("cut.xml", "<shipTemplate><shipID>100</shipID><slot><slotType>2</slotType>"

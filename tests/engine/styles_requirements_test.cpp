@@ -82,9 +82,9 @@ TEST(Requirements, RowsOfAFit)
 
     TCharacter c(skills);
     c.baseAttributes = {10, 10, 10, 10, 10};
-    fit.SelectedCharacter = &c;
+    fit.SetCharacter(&c);
     fit.SetShip(ships.FindByName("Boat"));
-    SetModule(fit.Slot(kSlotHigh, 1), modules.Find("Gun"));
+    fit.SetModule(fit.Slot(kSlotHigh, 1), modules.Find("Gun"));
     TRequirementView v = BuildRequirementQueue(&c, fit);
     ASSERT_EQ(v.rows.size(), 2u);
     EXPECT_EQ(v.rows[0].skill, "Gunnery");

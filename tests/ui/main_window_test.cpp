@@ -105,9 +105,9 @@ TEST_F(MainWindowTest, KeepsTheLastFitAcrossARestart)
         window.RunLoadSequence();
         TFit& fit = window.Fit();
         ASSERT_TRUE(fit.SetShip(window.Data().ships.FindByName("Incursus")));
-        SetModule(fit.Slot(kSlotLow, 1), window.Data().modules.Find("Armor EM Hardener I"));
-        SetModule(fit.Slot(kSlotHigh, 2), window.Data().modules.Find("Light Ion Blaster I"));
-        SetAutoRepeat(fit.Slot(kSlotHigh, 2), true);
+        fit.SetModule(fit.Slot(kSlotLow, 1), window.Data().modules.Find("Armor EM Hardener I"));
+        fit.SetModule(fit.Slot(kSlotHigh, 2), window.Data().modules.Find("Light Ion Blaster I"));
+        fit.SetAutoRepeat(fit.Slot(kSlotHigh, 2), true);
         EXPECT_TRUE(window.close()); // the autosave marks the fit saved: no question
     }
     EXPECT_TRUE(fs::exists(folder / "autosave.xml"));
@@ -115,8 +115,8 @@ TEST_F(MainWindowTest, KeepsTheLastFitAcrossARestart)
         TMainWindow window(AppPaths(folder.Path()), std::make_unique<test::ScriptedDialogs>());
         window.RunLoadSequence();
         TFit& fit = window.Fit();
-        ASSERT_NE(fit.ActiveShip, nullptr);
-        EXPECT_EQ(fit.ActiveShip->typeName, "Incursus");
+        ASSERT_NE(fit.ActiveShip(), nullptr);
+        EXPECT_EQ(fit.ActiveShip()->typeName, "Incursus");
         EXPECT_EQ(fit.Slot(kSlotLow, 1).Module->typeName, "Armor EM Hardener I");
         EXPECT_TRUE(fit.Slot(kSlotHigh, 2).AutoRepeat);
         // A cleared shipyard stays cleared.
@@ -145,7 +145,7 @@ TEST_F(MainWindowTest, LoadsTheRosterAtStart)
     EXPECT_EQ(list[2].caption, "Ilsa Dorne");
     EXPECT_EQ(window.Accounts().Count(), 2u);
     window.SelectCharacter(1);
-    EXPECT_EQ(window.Fit().SelectedCharacter, list[1].character);
+    EXPECT_EQ(window.Fit().SelectedCharacter(), list[1].character);
     // The maker's menu offers the two other applications and the reload command.
     EXPECT_NE(window.findChild<QMenu*>("makerMenu"), nullptr);
     EXPECT_FALSE(fs::exists(config / "registry.ini")); // tests never register themselves
@@ -162,13 +162,13 @@ TEST_F(MainWindowTest, UnsavedFitAsksBeforeClosing)
     window.RunLoadSequence();
     TFit& fit = window.Fit();
     fit.SetShip(window.Data().ships.FindByName("Incursus"));
-    SetModule(fit.Slot(kSlotLow, 1), window.Data().modules.Find("Armor EM Hardener I"));
+    fit.SetModule(fit.Slot(kSlotLow, 1), window.Data().modules.Find("Armor EM Hardener I"));
     script->answers = {TAnswer::Cancel};
     EXPECT_FALSE(window.close()); // Cancel keeps the window and the fit
-    EXPECT_NE(fit.ActiveShip, nullptr);
+    EXPECT_NE(fit.ActiveShip(), nullptr);
     script->answers = {TAnswer::No};
     EXPECT_TRUE(window.close());
-    EXPECT_EQ(fit.ActiveShip, nullptr);
+    EXPECT_EQ(fit.ActiveShip(), nullptr);
     EXPECT_FALSE(fs::exists(folder / "autosave.xml"));
 }
 
