@@ -2,8 +2,8 @@
 // fit, and an hour of simulated time.
 #include "engine/calc.h"
 #include "engine/fit.h"
-#include "engine/game_data.h"
 #include "engine/simulation.h"
+#include "session/game_data.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // The calculation of a full fit, and reading and linking the skill effects, over the bundled data.
 #include "engine/calc.h"
 #include "engine/fit.h"
-#include "engine/game_data.h"
+#include "session/game_data.h"
 
 #include <benchmark/benchmark.h>
 

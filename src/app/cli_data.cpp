@@ -12,25 +12,16 @@
 #include "engine/calc.h"
 #include "engine/cap_analysis.h"
 #include "engine/fit.h"
-#include "engine/game_data.h"
 #include "engine/requirements.h"
 #include "engine/setup_file.h"
 #include "engine/simulation.h"
+#include "session/session.h"
 
 #include <ostream>
 
 namespace kh {
 
 namespace {
-
-// Collects what the load steps report.
-class TCollectingReporter final : public TLoadReporter, public TMessageSink
-{
-public:
-    std::vector<std::string> messages;
-    void Critical(std::string_view text) override { messages.emplace_back(text); }
-    void Message(std::string_view text) override { messages.emplace_back(text); }
-};
 
 struct TOptions
 {
@@ -110,18 +101,21 @@ TOptions ParseOptions(const std::vector<std::string>& args)
     return o;
 }
 
+// The session of one command: the program folder's data loaded, messages collected for the
+// output.
 struct TLoaded
 {
-    std::unique_ptr<TGameData> data = std::make_unique<TGameData>();
-    TCollectingReporter reporter;
-    std::unique_ptr<TAccounts> accounts;
+    TMessageList messages;
+    std::unique_ptr<TSession> session;
+    TGameData& Data() { return session->Data(); }
 };
 
 std::unique_ptr<TLoaded> LoadAll(const TOptions& o)
 {
     auto l = std::make_unique<TLoaded>();
-    AppPaths paths = o.programFolder.empty() ? AppPaths() : AppPaths(o.programFolder);
-    RunDataLoadSteps(*l->data, paths, l->reporter, SystemClock::Instance());
+    l->session =
+        std::make_unique<TSession>(o.programFolder.empty() ? AppPaths() : AppPaths(o.programFolder), l->messages);
+    l->session->LoadData();
     return l;
 }
 
@@ -129,32 +123,22 @@ std::unique_ptr<TLoaded> LoadAll(const TOptions& o)
 // the folder given with --roster.
 void LoadRoster(TLoaded& l, const TOptions& o)
 {
-    AppPaths paths = o.programFolder.empty() ? AppPaths() : AppPaths(o.programFolder);
     std::string folder;
     if (!o.roster.empty()) {
         folder = o.roster.string();
-        if (!folder.empty() && folder.back() != '/' && folder.back() != '\\')
+        if (folder.back() != '/' && folder.back() != '\\')
             folder += '/';
     } else {
         auto registry = CreateSystemRegistry();
-        TQorintegrator qor(*registry, nullptr, nullptr);
-        qor.BuildMenu(nullptr, "", paths.UserFile("config.dat").string(), false, "");
-        folder = qor.RosterkeepFolder();
+        folder = FindRosterkeepFolder(*registry, l.session->Paths());
     }
-    TCFG cfg;
-    std::string settings;
-    if (!folder.empty()) {
-        ReadSiblingSettings(cfg, folder);
-        settings = cfg.siblingSettingsFile;
-    }
-    l.accounts = std::make_unique<TAccounts>(l.data->skills, cfg.ResolvePath(cfg.characterXmlDir), settings);
-    l.accounts->onMessage = [&l](std::string_view t) { l.reporter.messages.emplace_back(t); };
-    l.accounts->LoadIfPresent();
+    l.session->OpenRoster(folder);
+    l.session->LoadRoster();
 }
 
 TCharacter* FindPilot(TLoaded& l, const std::string& name, std::ostream& err)
 {
-    TCharacter* c = l.accounts ? l.accounts->FindCharacterAnywhere(name) : nullptr;
+    TCharacter* c = l.session->FindPilot(name);
     if (!c)
         err << "no character \"" << name << "\" in the roster\n";
     return c;
@@ -162,13 +146,11 @@ TCharacter* FindPilot(TLoaded& l, const std::string& name, std::ostream& err)
 
 // The character of --all-skills N or --character NAME (none without either); false when the
 // named pilot is not in the roster.
-bool ChooseCharacter(TLoaded& l, const TOptions& o, std::ostream& err, std::unique_ptr<TCharacter>& holder,
-                     const TCharacter*& character)
+bool ChooseCharacter(TLoaded& l, const TOptions& o, std::ostream& err, const TCharacter*& character)
 {
     character = nullptr;
     if (o.allSkills >= 0) {
-        holder = MakeAllSkillsCharacter(l.data->skills, o.allSkills);
-        character = holder.get();
+        character = l.session->AllSkillsCharacter(o.allSkills);
     } else if (!o.character.empty()) {
         LoadRoster(l, o);
         character = FindPilot(l, o.character, err);
@@ -246,7 +228,7 @@ int CmdData(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     if (!o.positional.empty())
         throw TUsageError{"data takes no names"};
     auto l = LoadAll(o);
-    const TGameData& d = *l->data;
+    const TGameData& d = l->Data();
     TJsonWriter w;
     w.BeginObject();
     w.Key("ships").Int(static_cast<int64_t>(d.ships.Count()));
@@ -271,7 +253,7 @@ int CmdData(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     WriteStrings(w, d.ships.missedAttributes);
     w.EndObject();
     w.Key("messages");
-    WriteStrings(w, l->reporter.messages);
+    WriteStrings(w, l->messages.messages);
     w.EndObject();
     out << w.Text() << "\n";
     return 0;
@@ -282,9 +264,9 @@ int CmdShip(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     TOptions o = ParseOptions(args);
     std::string key = OneName(o, "ship");
     auto l = LoadAll(o);
-    TShip* s = l->data->ships.FindByName(key);
+    TShip* s = l->Data().ships.FindByName(key);
     if (!s && IsNumber(key))
-        s = l->data->ships.FindByTypeID(StrToIntDef(key, 0));
+        s = l->Data().ships.FindByTypeID(StrToIntDef(key, 0));
     if (!s) {
         err << "no ship type \"" << key << "\"\n";
         return 1;
@@ -335,7 +317,7 @@ int CmdModule(const std::vector<std::string>& args, std::ostream& out, std::ostr
     TOptions o = ParseOptions(args);
     std::string key = OneName(o, "module");
     auto l = LoadAll(o);
-    const TModuleList& list = l->data->modules;
+    const TModuleList& list = l->Data().modules;
     TModule* m = list.Find(key);
     if (!m && IsNumber(key))
         m = list.FindByTypeID(StrToIntDef(key, 0));
@@ -373,7 +355,7 @@ int CmdModule(const std::vector<std::string>& args, std::ostream& out, std::ostr
     w.Key("description").String(list.DescriptionOf(*m));
     w.Key("groupNamePath").String(list.GroupNamePath(m->groupID));
     w.Key("groupIdPath").String(list.GroupIdPath(m->groupID));
-    w.Key("excluded").Bool(l->data->master.IsModuleExcluded(*m));
+    w.Key("excluded").Bool(l->Data().master.IsModuleExcluded(*m));
     w.EndObject();
     out << w.Text() << "\n";
     return 0;
@@ -384,7 +366,7 @@ int CmdSkill(const std::vector<std::string>& args, std::ostream& out, std::ostre
     TOptions o = ParseOptions(args);
     std::string key = OneName(o, "skill");
     auto l = LoadAll(o);
-    const TBaseSkill* s = l->data->skills.FindSkill(key);
+    const TBaseSkill* s = l->Data().skills.FindSkill(key);
     if (!s) {
         err << "no skill type \"" << key << "\"\n";
         return 1;
@@ -433,10 +415,9 @@ int CmdFit(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (o.positional.size() != 1)
         throw TUsageError{"fit takes one set-up file"};
     auto l = LoadAll(o);
-    TGameData& d = *l->data;
-    std::unique_ptr<TCharacter> allSkills;
+    TGameData& d = l->Data();
     const TCharacter* character = nullptr;
-    if (!ChooseCharacter(*l, o, err, allSkills, character))
+    if (!ChooseCharacter(*l, o, err, character))
         return 1;
     TFit fit(&d.effects);
     fit.SetCharacter(character);
@@ -447,7 +428,7 @@ int CmdFit(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return 1;
     }
     if (!loaded.complete)
-        l->reporter.messages.push_back(file.string() + ": the set-up file could not be read completely");
+        l->messages.messages.push_back(file.string() + ": the set-up file could not be read completely");
     const TShip& ship = fit.DisplayShip();
     const bool hasShip = fit.ActiveShip() != nullptr;
     const std::vector<TLabelRow> labels = LabelRows(ShowShip(ship, SystemClock::Instance()));
@@ -592,7 +573,7 @@ int CmdFit(const std::vector<std::string>& args, std::ostream& out, std::ostream
     w.EndArray();
     w.Key("effectLogText").String(logText);
     w.Key("messages");
-    WriteStrings(w, l->reporter.messages);
+    WriteStrings(w, l->messages.messages);
     w.EndObject();
     out << w.Text() << "\n";
     return 0;
@@ -622,15 +603,15 @@ int CmdCharacter(const std::vector<std::string>& args, std::ostream& out, std::o
     if (!o.sheet.empty()) {
         if (o.name.empty() || !o.positional.empty())
             throw TUsageError{"character --sheet FILE [--training FILE] --name NAME"};
-        own = std::make_unique<TCharacter>(l->data->skills);
+        own = std::make_unique<TCharacter>(l->Data().skills);
         own->name = o.name;
         own->sheetFile = o.sheet.string();
         own->trainingFile = o.training.empty() ? (o.sheet.string() + ".no-training") : o.training.string();
-        own->onMessage = [&l](std::string_view t) { l->reporter.messages.emplace_back(t); };
+        own->messages = &l->messages;
         try {
             own->LoadFiles();
         } catch (const std::exception& e) {
-            l->reporter.messages.push_back(Format(kAddCharacterError, o.name, e.what()));
+            l->messages.messages.push_back(Format(kAddCharacterError, o.name, e.what()));
         }
         c = own.get();
     } else {
@@ -683,7 +664,7 @@ int CmdCharacter(const std::vector<std::string>& args, std::ostream& out, std::o
     w.Key("visible").Bool(c->visible);
     w.Key("lastUpdate").String(FormatCompactDateTime(c->lastUpdate));
     w.Key("messages");
-    WriteStrings(w, l->reporter.messages);
+    WriteStrings(w, l->messages.messages);
     w.EndObject();
     out << w.Text() << "\n";
     return 0;
@@ -699,9 +680,9 @@ int CmdQueue(const std::vector<std::string>& args, std::ostream& out, std::ostre
     TCharacter* c = FindPilot(*l, o.character, err);
     if (!c)
         return 1;
-    TFit fit(&l->data->effects);
+    TFit fit(&l->Data().effects);
     fit.SetCharacter(c);
-    TLoadSetupResult loaded = LoadSetupFile(fit, o.positional[0], l->data->ships, l->data->modules);
+    TLoadSetupResult loaded = LoadSetupFile(fit, o.positional[0], l->Data().ships, l->Data().modules);
     if (loaded.code == kResultFileMissing) {
         err << o.positional[0] << ": file not found\n";
         return 1;
@@ -725,7 +706,7 @@ int CmdQueue(const std::vector<std::string>& args, std::ostream& out, std::ostre
     w.EndArray();
     w.Key("total").String(view.total);
     w.Key("messages");
-    WriteStrings(w, l->reporter.messages);
+    WriteStrings(w, l->messages.messages);
     w.EndObject();
     out << w.Text() << "\n";
     return 0;
@@ -739,10 +720,9 @@ int CmdSimulate(const std::vector<std::string>& args, std::ostream& out, std::os
     if (o.seconds > 7 * 86400)
         throw TUsageError{"--seconds: at most a week"};
     auto l = LoadAll(o);
-    TGameData& d = *l->data;
-    std::unique_ptr<TCharacter> allSkills;
+    TGameData& d = l->Data();
     const TCharacter* character = nullptr;
-    if (!ChooseCharacter(*l, o, err, allSkills, character))
+    if (!ChooseCharacter(*l, o, err, character))
         return 1;
     TFit fit(&d.effects);
     fit.SetCharacter(character);
@@ -751,7 +731,7 @@ int CmdSimulate(const std::vector<std::string>& args, std::ostream& out, std::os
         err << o.positional[0] << ": file not found\n";
         return 1;
     }
-    TSimulation sim(fit, &l->reporter);
+    TSimulation sim(fit, &l->messages);
     // Simulated time only: nothing waits for the wall clock.
     if (sim.StartSimulation()) {
         sim.StartEveryCapacitorModule();
@@ -795,7 +775,7 @@ int CmdSimulate(const std::vector<std::string>& args, std::ostream& out, std::os
     w.Key("refused").Int(sim.RefusedCount());
     w.Key("explanation").String(fit.ActiveShip() ? CapacitorExplanation(ship, sim.LastDrain()) : std::string());
     w.Key("messages");
-    WriteStrings(w, l->reporter.messages);
+    WriteStrings(w, l->messages.messages);
     w.EndObject();
     out << w.Text() << "\n";
     return 0;
@@ -853,7 +833,7 @@ int CmdTemplate(const std::vector<std::string>& args, std::ostream& out, std::os
     TOptions o = ParseOptions(args);
     std::string key = OneName(o, "template");
     auto l = LoadAll(o);
-    const TModule* t = l->data->templates.Find(key);
+    const TModule* t = l->Data().templates.Find(key);
     if (!t) {
         err << "no search template \"" << key << "\"\n";
         return 1;
@@ -865,7 +845,7 @@ int CmdTemplate(const std::vector<std::string>& args, std::ostream& out, std::os
     w.Key("matchLogic").Int(t->matchLogic);
     w.Key("dataType").Int(t->dataType);
     w.Key("modules").BeginArray();
-    for (const auto& e : l->data->modules)
+    for (const auto& e : l->Data().modules)
         if (MatchesTemplate(*e.object, *t))
             w.String(e.object->typeName);
     w.EndArray();

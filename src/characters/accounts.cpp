@@ -135,7 +135,7 @@ TCharacter* TAccount::NewCharacter(std::string_view characterName, int32_t chara
     c->visible = true;
     c->name = std::string(characterName);
     c->characterID = characterID;
-    c->onMessage = [this](std::string_view t) { owner->Message(t); };
+    c->messages = owner->messages;
     TCharacter* raw = c.get();
     characters.Add(characterName, std::move(c));
     return raw;

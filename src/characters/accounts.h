@@ -3,6 +3,7 @@
 #include "characters/character.h"
 #include "common/ini_file.h"
 #include "common/keyed_list.h"
+#include "common/messages.h"
 
 #include <filesystem>
 #include <functional>
@@ -67,7 +68,7 @@ public:
     {}
 
     // Messages the user must see (errors while adding a character, unknown skills...).
-    std::function<void(std::string_view)> onMessage;
+    TMessageSink* messages = nullptr;
 
     void LoadAccounts();
     // The start-up step: LoadAccounts when the settings file exists, with an error reported as
@@ -86,8 +87,8 @@ public:
     const Clock& clock() const { return clock_; }
     void Message(std::string_view text) const
     {
-        if (onMessage)
-            onMessage(text);
+        if (messages)
+            messages->Message(text);
     }
 
 private:

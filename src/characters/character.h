@@ -2,6 +2,7 @@
 
 #include "common/clock.h"
 #include "common/keyed_list.h"
+#include "common/messages.h"
 #include "data/module.h"
 #include "data/ship.h"
 #include "data/skills.h"
@@ -117,12 +118,12 @@ public:
     std::string portraitFile;
     std::unique_ptr<TQueue> queue;
     // Messages the user must see while the character's files are read.
-    std::function<void(std::string_view)> onMessage;
+    TMessageSink* messages = nullptr;
 
     void Message(std::string_view text) const
     {
-        if (onMessage)
-            onMessage(text);
+        if (messages)
+            messages->Message(text);
     }
 
     // The training queue.

@@ -61,8 +61,8 @@ void TQorintegrator::Register(const std::string& executablePath)
                           : bare == "skychart"  ? "Skychart"
                                                 : "";
     if (product.empty()) {
-        if (showMessage_)
-            showMessage_(std::string(kUnknownQorApplication) + file);
+        if (messages_)
+            messages_->Message(std::string(kUnknownQorApplication) + file);
         return;
     }
     WriteRegistryString(registry_, KeyOf(product), "Application", executablePath);
@@ -99,9 +99,9 @@ void TQorintegrator::Launch(std::string_view caption)
             opener_->Open(path);
         return;
     }
-    if (showMessage_)
-        showMessage_(std::string(kNoInstalledVersion) + product + std::string(kCouldNotBeFound) + "\n" +
-                     std::string(kForumSentence));
+    if (messages_)
+        messages_->Message(std::string(kNoInstalledVersion) + product + std::string(kCouldNotBeFound) + "\n" +
+                           std::string(kForumSentence));
 }
 
 void TQorintegrator::AddAction(std::string_view caption, std::function<void()> command)

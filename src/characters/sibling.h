@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/messages.h"
 #include "common/registry.h"
 
 #include <functional>
@@ -40,8 +41,8 @@ inline constexpr std::string_view kForumSentence =
 class TQorintegrator
 {
 public:
-    TQorintegrator(Registry& registry, TOpener* opener, std::function<void(std::string_view)> showMessage)
-        : registry_(registry), opener_(opener), showMessage_(std::move(showMessage))
+    TQorintegrator(Registry& registry, TOpener* opener, TMessageSink* messages)
+        : registry_(registry), opener_(opener), messages_(messages)
     {}
 
     std::string ownProduct;
@@ -61,7 +62,7 @@ public:
 private:
     Registry& registry_;
     TOpener* opener_;
-    std::function<void(std::string_view)> showMessage_;
+    TMessageSink* messages_;
     TMenuBuilder* menu_ = nullptr;
     bool makerMenu_ = false;
     bool separatorAdded_ = false;

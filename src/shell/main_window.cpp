@@ -26,18 +26,28 @@ namespace kh {
 
 namespace {
 
-// Hands the load steps' reports to the window.
+// Hands the load steps' status, progress and log lines to the window.
 class TWindowReporter final : public TLoadReporter
 {
 public:
-    explicit TWindowReporter(TMainWindow& w) : w_(w) {}
+    TWindowReporter(TMainWindow& w, TMessageSink& messages) : TLoadReporter(&messages), w_(w) {}
     void ShowStatus(std::string_view text) override { w_.ShowStatus(ToQ(text)); }
     void ShowProgress(std::string_view text, int done, int total) override { w_.ShowProgress(text, done, total); }
-    void Critical(std::string_view text) override { w_.GetDialogs().ShowMessage(text); }
     void WriteLog(std::string_view text) override { w_.WriteLog(text); }
 
 private:
     TMainWindow& w_;
+};
+
+// Shows the messages of the run in message boxes.
+class TDialogMessages final : public TMessageSink
+{
+public:
+    explicit TDialogMessages(Dialogs& dialogs) : dialogs_(dialogs) {}
+    void Message(std::string_view text) override { dialogs_.ShowMessage(text); }
+
+private:
+    Dialogs& dialogs_;
 };
 
 QSize ScreenSize()
@@ -55,7 +65,9 @@ TMainWindow::TMainWindow(AppPaths paths, std::unique_ptr<Dialogs> dialogs, const
     if (!dialogs_)
         dialogs_ = std::make_unique<TQtDialogs>(this);
     setObjectName("MainForm");
-    // 1. Caption.
+    messages_ = std::make_unique<TDialogMessages>(*dialogs_);
+    session_ = std::make_unique<TSession>(paths_, *messages_, clock_);
+    // The caption.
     setWindowTitle(ToQ(Format(kMainCaption, GetVersionString("FileVersion"))));
     QMenu* fileMenu = menuBar()->addMenu(tr("&File"));
     QAction* exitAction = fileMenu->addAction(tr("E&xit"));
@@ -65,15 +77,13 @@ TMainWindow::TMainWindow(AppPaths paths, std::unique_ptr<Dialogs> dialogs, const
     QMenu* help = menuBar()->addMenu(tr("&Help"));
     help->setObjectName("Help");
 
-    // 2. Text styles, with defaults from the window's font for those the file leaves out.
-    styles_.LoadStyles(paths_.UserFile("styles.dat"));
+    // Text styles, with defaults from the window's font for those the file leaves out.
     TFontDesc windowFont;
     windowFont.name = FromQ(font().family());
     windowFont.size = font().pointSize() > 0 ? font().pointSize() : 8;
-    styles_.EnsureDefaultStyles(windowFont);
-    // 3. The two comparers join here with their views.
-    // 4. Settings file and the sibling integration's menu in front of "Help".
-    configFile_ = paths_.UserFile("config.dat");
+    session_->LoadStyles(windowFont);
+    // The two comparers join here with their views.
+    // The sibling integration's menu in front of "Help", and the roster it finds.
     if (options.registry) {
         registry_ = options.registry;
     } else {
@@ -82,24 +92,12 @@ TMainWindow::TMainWindow(AppPaths paths, std::unique_ptr<Dialogs> dialogs, const
     }
     menuBuilder_ = std::make_unique<TQtMenuBuilder>(menuBar());
     opener_ = std::make_unique<TQtOpener>();
-    qor_ = std::make_unique<TQorintegrator>(*registry_, opener_.get(),
-                                            [this](std::string_view t) { dialogs_->ShowMessage(t); });
-    qor_->BuildMenu(menuBuilder_.get(), "Help", configFile_.string(), options.registerSelf, options.executablePath);
-    // 5. The sibling application's settings.
-    siblingFolder_ = qor_->RosterkeepFolder();
-    if (!siblingFolder_.empty())
-        ReadSiblingSettings(cfg_, siblingFolder_);
-    else
-        cfg_.siblingSettingsFile = "settings.dat";
+    qor_ = std::make_unique<TQorintegrator>(*registry_, opener_.get(), messages_.get());
+    qor_->BuildMenu(menuBuilder_.get(), "Help", session_->ConfigFile().string(), options.registerSelf,
+                    options.executablePath);
+    session_->OpenRoster(qor_->RosterkeepFolder());
     qor_->AddAction("Reload Character Data", [this] { ReloadCharacterData(); });
-    // 6. The program-wide objects.
-    data_ = std::make_unique<TGameData>();
-    runLog_ = std::make_unique<TRunLog>(paths_.UserFile("keelhaven.log"), clock_);
-    favourites_ = std::make_unique<TFavourites>(paths_.UserFile("favModules.dat"), paths_.UserFile("favShips.dat"));
-    accounts_ = std::make_unique<TAccounts>(data_->skills, cfg_.ResolvePath(cfg_.characterXmlDir),
-                                            siblingFolder_.empty() ? std::string() : cfg_.siblingSettingsFile, clock_);
-    accounts_->onMessage = [this](std::string_view t) { dialogs_->ShowMessage(t); };
-    fit_ = std::make_unique<TFit>(&data_->effects, clock_);
+    fit_ = std::make_unique<TFit>(&session_->Data().effects, clock_);
     fit_->AskSave = [this] { return AskSaveSetup(); };
 
     // The character list: "no skills" and the roster's visible characters.
@@ -111,7 +109,7 @@ TMainWindow::TMainWindow(AppPaths paths, std::unique_ptr<Dialogs> dialogs, const
     bar->addWidget(charList_);
     connect(charList_, &QComboBox::currentIndexChanged, this, [this](int i) { SelectCharacter(i); });
 
-    // 7. The views: the tabs on the left, the shipyard (the fitting view's host) on the right.
+    // The views: the tabs on the left, the shipyard (the fitting view's host) on the right.
     auto* split = new QSplitter(this);
     tabs_ = new QTabWidget(split);
     tabs_->setObjectName("PageControl");
@@ -156,13 +154,12 @@ void TMainWindow::ShowProgress(std::string_view text, int done, int total)
 
 void TMainWindow::WriteLog(std::string_view text)
 {
-    if (!runLog_->WriteLog(text) && runLog_->Lines().size() == 1)
-        dialogs_->ShowMessage(Format(kCannotWriteFile, "keelhaven.log", paths_.WritableDir().string()));
+    session_->WriteLog(text);
 }
 
 bool TMainWindow::PlaceFromConfig()
 {
-    TIniFile ini(configFile_);
+    TIniFile ini(session_->ConfigFile());
     TWindowPlacement p = ReadWindowPlacement(ini);
     if (p.centred) {
         QSize screen = ScreenSize();
@@ -177,68 +174,60 @@ bool TMainWindow::PlaceFromConfig()
 
 void TMainWindow::RunLoadSequence()
 {
-    // 1.
+    // The ships tab is in front while loading.
     tabs_->setCurrentIndex(1);
     loadingCharacters_ = false;
     repaint();
-    // 2-8. The data steps (skill effects and their linking join them with the effects file).
-    TWindowReporter reporter(*this);
-    data_->modules.progress = [this](std::string_view text, int done, int total) { ShowProgress(text, done, total); };
-    RunDataLoadSteps(*data_, paths_, reporter, clock_);
-    // 9.
+    // The data steps (skill effects and their linking join them with the effects file).
+    TWindowReporter reporter(*this, *messages_);
+    Data().modules.progress = [this](std::string_view text, int done, int total) { ShowProgress(text, done, total); };
+    session_->LoadData(reporter);
+    // Settings, favourites.
     ReadConfig();
-    // 10.
     ShowStatus("loading favorites");
-    favourites_->LoadFavourites(data_->modules, data_->ships);
-    // 11. The character list ("no skills" and the sibling application's characters), 12. the
-    // ship tree of the active tab and 13. the set-up library are filled here by their views.
+    session_->LoadFavourites();
+    // The character list, with the roster's pilots when the sibling application is installed;
+    // the ship tree of the active tab and the set-up library are filled here by their views.
     ShowStatus("initializing");
-    characterList_ = CharacterListEntries(nullptr);
-    charList_->blockSignals(true);
-    charList_->clear();
-    charList_->addItem("no skills");
-    charList_->blockSignals(false);
     if (!qor_->RosterkeepFolder().empty())
         ReloadCharacterData();
-    // 14.
+    else
+        FillCharacterList();
     ShowStatus("done");
-    // 15.
+    // The fit of the last run.
     const auto autosave = paths_.UserFile("autosave.xml");
     std::error_code ec;
-    if (config_.loadKitOnStartup && std::filesystem::exists(autosave, ec)) {
-        TLoadSetupResult r = LoadSetupFile(*fit_, autosave, data_->ships, data_->modules);
+    if (Config().loadKitOnStartup && std::filesystem::exists(autosave, ec)) {
+        TLoadSetupResult r = LoadSetupFile(*fit_, autosave, Data().ships, Data().modules);
         if (!r.complete)
             dialogs_->ShowMessage(Format(kSetupIncomplete, "autosave.xml"));
     }
-    // 16.
     loadDone_ = true;
 }
 
 void TMainWindow::ReadConfig()
 {
     QSize screen = ScreenSize();
-    config_.Read(TIniFile(configFile_), screen.width(), screen.height());
+    session_->ReadConfig(screen.width(), screen.height());
 }
 
 void TMainWindow::WriteConfig()
 {
-    TIniFile ini(configFile_);
-    TWindowRect rect{x(), y(), width(), height()};
-    config_.Write(ini, isMaximized(), rect);
-    std::string why;
-    if (!ini.UpdateFile(&why))
-        dialogs_->ShowMessage(Format(kCannotWriteFile, "config.dat", why));
+    session_->WriteConfig(isMaximized(), TWindowRect{x(), y(), width(), height()});
 }
 
 void TMainWindow::ReloadCharacterData()
 {
     loadingCharacters_ = true;
-    if (accounts_->Empty())
-        accounts_->LoadIfPresent();
-    else
-        accounts_->ReloadCharacters();
+    session_->ReloadRoster();
+    FillCharacterList();
+    loadingCharacters_ = false;
+}
+
+void TMainWindow::FillCharacterList()
+{
     const TCharacter* selected = fit_->SelectedCharacter();
-    characterList_ = CharacterListEntries(accounts_.get());
+    characterList_ = session_->CharacterList();
     charList_->blockSignals(true);
     charList_->clear();
     int index = 0;
@@ -249,7 +238,6 @@ void TMainWindow::ReloadCharacterData()
     }
     charList_->setCurrentIndex(index);
     charList_->blockSignals(false);
-    loadingCharacters_ = false;
     SelectCharacter(index);
 }
 
@@ -292,8 +280,8 @@ bool TMainWindow::SaveSetupWithDialog()
 
 void TMainWindow::closeEvent(QCloseEvent* event)
 {
-    // 1. The autosave; an empty shipyard leaves none behind, so it stays empty next time.
-    if (config_.loadKitOnStartup) {
+    // The autosave; an empty shipyard leaves none behind, so it stays empty next time.
+    if (Config().loadKitOnStartup) {
         const auto autosave = paths_.UserFile("autosave.xml");
         std::string why;
         if (fit_->ActiveShip()) {
@@ -304,12 +292,12 @@ void TMainWindow::closeEvent(QCloseEvent* event)
             std::filesystem::remove(autosave, ec);
         }
     }
-    // 2. Clear the shipyard; Cancel in its save question keeps the window open.
+    // Clear the shipyard; Cancel in its save question keeps the window open.
     if (!fit_->SetShip(nullptr)) {
         event->ignore();
         return;
     }
-    // 3.
+    // The settings, from the live window.
     WriteConfig();
     event->accept();
 }

@@ -5,12 +5,8 @@
 #include "common/app_paths.h"
 #include "common/clock.h"
 #include "common/registry.h"
-#include "engine/app_config.h"
-#include "engine/favourites.h"
 #include "engine/fit.h"
-#include "engine/game_data.h"
-#include "engine/run_log.h"
-#include "engine/text_styles.h"
+#include "session/session.h"
 #include "ui/dialogs.h"
 
 #include <QMainWindow>
@@ -51,21 +47,24 @@ public:
 
     Dialogs& GetDialogs() { return *dialogs_; }
     const AppPaths& Paths() const { return paths_; }
-    TGameData& Data() { return *data_; }
-    TFavourites& Favourites() { return *favourites_; }
-    const TRunLog& Log() const { return *runLog_; }
-    TAppConfig& Config() { return config_; }
+    TSession& Session() { return *session_; }
+    TGameData& Data() { return session_->Data(); }
+    TFavourites& Favourites() { return session_->Favourites(); }
+    const TRunLog& Log() const { return session_->RunLog(); }
+    TAppConfig& Config() { return session_->Config(); }
     TFit& Fit() { return *fit_; }
-    TAccounts& Accounts() { return *accounts_; }
-    TTextStyle& Styles() { return styles_; }
+    TAccounts& Accounts() { return session_->Accounts(); }
+    TTextStyle& Styles() { return session_->Styles(); }
     TQorintegrator& Qor() { return *qor_; }
-    const TCFG& Cfg() const { return cfg_; }
+    const TCFG& Cfg() const { return session_->SiblingConfig(); }
     // "Reload Character Data": reads the roster (first time) or re-reads the visible characters,
     // then rebuilds the character list.
     void ReloadCharacterData();
     // Selects the character of the list entry (0: "no skills").
     void SelectCharacter(int index);
-    const std::vector<TCharacterListEntry>& CharacterList() const { return characterList_; }
+    // Fills the character list from the session, keeping the selected character.
+    void FillCharacterList();
+    const std::vector<TCharacterChoice>& CharacterList() const { return characterList_; }
     // The save question of the shipyard: Yes saves through the save dialog (a cancelled dialog
     // counts as Cancel).
     TSaveAnswer AskSaveSetup();
@@ -94,23 +93,17 @@ private:
     AppPaths paths_;
     std::unique_ptr<Dialogs> dialogs_;
     const Clock& clock_;
-    std::filesystem::path configFile_;
-    std::unique_ptr<TGameData> data_;
-    std::unique_ptr<TRunLog> runLog_;
-    std::unique_ptr<TFavourites> favourites_;
+    // Every message for the user, from any part of the program, reaches the dialogs through it.
+    std::unique_ptr<TMessageSink> messages_;
+    std::unique_ptr<TSession> session_;
     std::unique_ptr<TFit> fit_;
-    TTextStyle styles_;
     std::unique_ptr<Registry> ownRegistry_;
     Registry* registry_ = nullptr;
     std::unique_ptr<TQtMenuBuilder> menuBuilder_;
     std::unique_ptr<TQtOpener> opener_;
     std::unique_ptr<TQorintegrator> qor_;
-    TCFG cfg_;
-    std::string siblingFolder_;
-    std::unique_ptr<TAccounts> accounts_;
-    std::vector<TCharacterListEntry> characterList_;
+    std::vector<TCharacterChoice> characterList_;
     QComboBox* charList_ = nullptr;
-    TAppConfig config_;
     bool loadingCharacters_ = false;
     bool loadDone_ = false;
     QTabWidget* tabs_ = nullptr;

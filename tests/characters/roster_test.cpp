@@ -25,9 +25,10 @@ TEST(Roster, AccountsCharactersAndFiles)
     dir.Write("xml/78.xml", "<characters><character name=\"Cid\" characterID=\"78\"><skills><skillGroup>"
                             "<skill typeName=\"Gunnery\" typeID=\"1\"></skill></skillGroup></skills></character>"
                             "</characters>");
-    std::vector<std::string> messages;
+    TMessageList sink;
+    const std::vector<std::string>& messages = sink.messages;
     TAccounts accounts(Skills(), (dir / "xml").string() + "/", (dir / "settings.dat").string());
-    accounts.onMessage = [&](std::string_view t) { messages.emplace_back(t); };
+    accounts.messages = &sink;
     accounts.LoadAccounts();
     ASSERT_EQ(accounts.Count(), 2u);
     TAccount* one = accounts.FindAccount("one");

@@ -20,11 +20,12 @@ struct Sheet : ::testing::Test
         TryEncodeDateTime({2007, 6, 1, 12, 0, 0, 0}, now);
         clock.Set(now);
         c.name = "Ann";
-        c.onMessage = [this](std::string_view t) { messages.emplace_back(t); };
+        c.messages = &sink;
     }
     ManualClock clock;
     TCharacter c;
-    std::vector<std::string> messages;
+    TMessageList sink;
+    std::vector<std::string>& messages = sink.messages;
     test::TempDir dir;
 };
 
@@ -118,7 +119,7 @@ TEST_F(Sheet, TrainingFileSetsTheSkillInTraining)
     // Another character ID: the message, and no training.
     TCharacter other(Skills(), clock);
     other.name = "Ann";
-    other.onMessage = c.onMessage;
+    other.messages = &sink;
     other.ApplySheet(training.substr(0, training.find("<characterID>77")) + "<characterID>5</characterID>" +
                          training.substr(training.find("</characterID>") + 14),
                      true);

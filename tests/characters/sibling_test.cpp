@@ -41,9 +41,10 @@ TEST(Sibling, RegistersMenusAndPaths)
     test::TempDir dir;
     TIniRegistry registry(dir / "registry.ini");
     RecordingOpener opener;
-    std::vector<std::string> messages;
+    TMessageList sink;
+    const std::vector<std::string>& messages = sink.messages;
     auto config = dir.Write("config.dat", "[Qor Integration]\nSkychart=C:\\sky\\skychart.exe\n");
-    TQorintegrator qor(registry, &opener, [&](std::string_view t) { messages.emplace_back(t); });
+    TQorintegrator qor(registry, &opener, &sink);
     RecordingMenu menu;
     qor.BuildMenu(&menu, "Help", config.string(), true, "/opt/kh/keelhaven");
     EXPECT_EQ(qor.ownProduct, "Keelhaven");
@@ -65,10 +66,10 @@ TEST(Sibling, RegistersMenusAndPaths)
     EXPECT_EQ(opener.opened, std::vector<std::string>{"C:\\sky\\skychart.exe"});
 
     // Without an installed Rosterkeep the click explains.
-    TQorintegrator bare(registry, &opener, [&](std::string_view t) { messages.emplace_back(t); });
+    TQorintegrator bare(registry, &opener, &sink);
     test::TempDir other;
     TIniRegistry empty(other / "registry.ini");
-    TQorintegrator none(empty, &opener, [&](std::string_view t) { messages.emplace_back(t); });
+    TQorintegrator none(empty, &opener, &sink);
     none.Launch("&Rosterkeep");
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].rfind("Sorry, no installed version of Rosterkeep could be found.\n", 0), 0u);
@@ -78,8 +79,9 @@ TEST(Sibling, UnknownProgramNamesAreReported)
 {
     test::TempDir dir;
     TIniRegistry registry(dir / "registry.ini");
-    std::vector<std::string> messages;
-    TQorintegrator qor(registry, nullptr, [&](std::string_view t) { messages.emplace_back(t); });
+    TMessageList sink;
+    const std::vector<std::string>& messages = sink.messages;
+    TQorintegrator qor(registry, nullptr, &sink);
     RecordingMenu menu;
     qor.BuildMenu(&menu, "", (dir / "none.dat").string(), true, "/opt/kh/Fitting-Tool");
     EXPECT_EQ(messages, std::vector<std::string>{"unknown Qor application: fitting-tool"});

@@ -1,6 +1,7 @@
 // Checks that the reference data the program ships with reads cleanly and is consistent.
 #include "common/text.h"
-#include "engine/game_data.h"
+#include "session/game_data.h"
+#include "session/recorder.h"
 #include "support/bundled_data.h"
 
 #include <gtest/gtest.h>
@@ -12,12 +13,7 @@
 namespace kh {
 namespace {
 
-class Recorder final : public TLoadReporter
-{
-public:
-    std::vector<std::string> critical;
-    void Critical(std::string_view t) override { critical.emplace_back(t); }
-};
+using test::Recorder;
 
 class BundledData : public ::testing::Test
 {

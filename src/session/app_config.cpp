@@ -1,4 +1,4 @@
-#include "engine/app_config.h"
+#include "session/app_config.h"
 
 #include "common/numbers.h"
 

@@ -1,4 +1,4 @@
-#include "engine/text_styles.h"
+#include "session/text_styles.h"
 
 #include "common/file_io.h"
 #include "common/numbers.h"

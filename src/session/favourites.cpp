@@ -1,4 +1,4 @@
-#include "engine/favourites.h"
+#include "session/favourites.h"
 
 #include "common/file_io.h"
 #include "common/numbers.h"

@@ -2,6 +2,7 @@
 
 #include "common/app_paths.h"
 #include "common/clock.h"
+#include "common/messages.h"
 #include "data/master.h"
 #include "data/module.h"
 #include "data/ship.h"
@@ -14,17 +15,25 @@
 
 namespace kh {
 
-// What the load steps tell the person watching: status texts, progress, problems that need to
-// be seen, and timed log lines. The window shows them; the headless program collects them.
+// What the load steps tell the person watching: status texts, progress and timed log lines. The
+// window shows them; the headless program leaves them out. Problems the user must see (a missing
+// or damaged data file, a file that cannot be written) go to the run's message sink.
 class TLoadReporter
 {
 public:
+    explicit TLoadReporter(TMessageSink* messages = nullptr) : messages_(messages) {}
     virtual ~TLoadReporter() = default;
     virtual void ShowStatus(std::string_view) {}
     virtual void ShowProgress(std::string_view, int, int) {}
-    // A problem the user must see (a missing or damaged data file, a file that cannot be written).
-    virtual void Critical(std::string_view) {}
     virtual void WriteLog(std::string_view) {}
+    void Critical(std::string_view text)
+    {
+        if (messages_)
+            messages_->Message(text);
+    }
+
+private:
+    TMessageSink* messages_;
 };
 
 inline constexpr std::string_view kCriticalNotFound = "critical: %s not found!";

@@ -1,8 +1,5 @@
-#include "common/ini_file.h"
-#include "engine/app_config.h"
-#include "engine/favourites.h"
-#include "engine/game_data.h"
-#include "engine/run_log.h"
+#include "session/game_data.h"
+#include "session/recorder.h"
 #include "support/program_folder.h"
 
 #include <gtest/gtest.h>
@@ -11,17 +8,7 @@ namespace kh {
 namespace {
 
 namespace fs = std::filesystem;
-
-class Recorder final : public TLoadReporter
-{
-public:
-    std::vector<std::string> status, critical, log;
-    int progress = 0;
-    void ShowStatus(std::string_view t) override { status.emplace_back(t); }
-    void ShowProgress(std::string_view, int, int) override { ++progress; }
-    void Critical(std::string_view t) override { critical.emplace_back(t); }
-    void WriteLog(std::string_view t) override { log.emplace_back(t); }
-};
+using test::Recorder;
 
 // A clock that moves 1.5 s every time it is read.
 class SteppingClock final : public Clock
@@ -107,99 +94,6 @@ TEST(LoadSteps, StepTimesShowSecondsAndMilliseconds)
     EXPECT_EQ(FormatStepTime(0, 61.5 / 86400), "01.500");
     EXPECT_EQ(FormatStepTime(1, 1 + 0.123 / 86400), "00.123");
 }
-
-TEST(RunLog, NewestFirstAndRewrittenEachLine)
-{
-    test::TempDir dir;
-    ManualClock clock;
-    TDateTime t = 0;
-    ASSERT_TRUE(TryEncodeDateTime({2026, 12, 16, 7, 0, 0, 0}, t));
-    clock.Set(t);
-    TRunLog log(dir / "keelhaven.log", clock);
-    dir.Write("keelhaven.log", "old run\n");
-    EXPECT_TRUE(log.WriteLog("master load in 00.010"));
-    clock.AdvanceMs(1000);
-    EXPECT_TRUE(log.WriteLog("modules load in 00.020"));
-    EXPECT_EQ(test::ReadAll(dir / "keelhaven.log"),
-              "20261216070001 modules load in 00.020\n20261216070000 master load in 00.010\n");
-}
-
-TEST(Favourites, AddRemoveAndKeepUnknownLines)
-{
-    test::ProgramFolder folder;
-    TGameData data;
-    Recorder r;
-    RunDataLoadSteps(data, AppPaths(folder.Path()), r, SystemClock::Instance());
-    folder.Write("favModules.dat", "561\nabc\n77777\n");
-    TFavourites fav(folder / "favModules.dat", folder / "favShips.dat");
-    fav.LoadFavourites(data.modules, data.ships);
-    ASSERT_EQ(fav.favouriteModules.size(), 3u);
-    EXPECT_EQ(fav.favouriteModules[0].item, data.modules.FindByTypeID(561));
-    EXPECT_EQ(fav.favouriteModules[1].item, nullptr);
-    EXPECT_EQ(fav.favouriteModules[2].item, nullptr);
-    EXPECT_TRUE(fav.favouriteShips.empty());
-
-    TModule* miner = data.modules.Find("Miner I");
-    EXPECT_TRUE(fav.AddFavourite(miner));
-    EXPECT_TRUE(fav.AddFavourite(miner));
-    EXPECT_EQ(test::ReadAll(folder / "favModules.dat"), "561\nabc\n77777\n483\n");
-    EXPECT_TRUE(fav.RemoveFavourite(data.modules.FindByTypeID(561)));
-    EXPECT_EQ(test::ReadAll(folder / "favModules.dat"), "abc\n77777\n483\n");
-    EXPECT_TRUE(fav.AddFavourite(data.ships.FindByName("Incursus")));
-    EXPECT_EQ(test::ReadAll(folder / "favShips.dat"), "594\n");
-}
-
-TEST(Config, FirstRunDefaults)
-{
-    TIniFile empty;
-    TAppConfig c;
-    c.Read(empty, 1920, 1080);
-    EXPECT_EQ(c.rosterkeepPath, "--");
-    EXPECT_TRUE(c.simulationLog);
-    EXPECT_TRUE(c.loadKitOnStartup);
-    EXPECT_EQ(c.modulesTreeHeight, 133);
-    EXPECT_TRUE(c.showPortraits);
-    EXPECT_EQ(c.shipCompare, (TWindowRect{192, 108, 1536, 864}));
-    EXPECT_EQ(c.modCompare, c.shipCompare);
-    TWindowPlacement p = ReadWindowPlacement(empty);
-    EXPECT_TRUE(p.centred);
-    EXPECT_EQ(p.rect.width, 800);
-    EXPECT_EQ(p.rect.height, 800);
-    EXPECT_TRUE(p.maximized);
-    // Halves round to even: 0.8 * 1001 = 800.8 -> 801, (1001 - 801) / 2 = 100.
-    c.Read(empty, 1001, 11);
-    EXPECT_EQ(c.shipCompare, (TWindowRect{100, 1, 801, 9}));
-}
-
-TEST(Config, WriteKeepsWhatItDoesNotOwn)
-{
-    TIniFile ini = TIniFile::FromText("[Qor Integration]\nRosterkeep=C:\\rk\\rk.exe\n[layout]\nleft=5\nwidth=900\n"
-                                      "top=6\nheight=700\nwindowstate=normal\nshipCompareLeft=1\n[system]\n"
-                                      "skillListPassphrase=secret\n");
-    TAppConfig c;
-    c.Read(ini, 1000, 1000);
-    EXPECT_EQ(c.shipCompare.left, 1);
-    TWindowPlacement p = ReadWindowPlacement(ini);
-    EXPECT_FALSE(p.centred);
-    EXPECT_FALSE(p.maximized);
-    EXPECT_EQ(p.rect, (TWindowRect{5, 6, 900, 700}));
-    c.modulesShowAll = true;
-    c.Write(ini, true, {1, 2, 3, 4});
-    EXPECT_EQ(ini.ReadString("layout", "windowstate", ""), "maximized");
-    EXPECT_EQ(ini.ReadInteger("layout", "left", 0), 5); // old geometry stays when maximised
-    EXPECT_TRUE(ini.ReadBool("preferences", "modulesShowAll", false));
-    EXPECT_EQ(ini.ReadString("Qor Integration", "Rosterkeep", ""), "C:\\rk\\rk.exe");
-    EXPECT_EQ(ini.ReadString("system", "skillListPassphrase", ""), "secret");
-    c.Write(ini, false, {10, 20, 300, 400});
-    EXPECT_EQ(ini.ReadString("layout", "windowstate", ""), "normal");
-    EXPECT_EQ(ReadWindowPlacement(ini).rect, (TWindowRect{10, 20, 300, 400}));
-}
-
-} // namespace
-} // namespace kh
-
-namespace kh {
-namespace {
 
 TEST(SkillEffects, ReadsTheFileAndReportsUnknownNames)
 {

@@ -1,4 +1,4 @@
-#include "engine/game_data.h"
+#include "session/game_data.h"
 
 #include "common/file_io.h"
 #include "common/format.h"

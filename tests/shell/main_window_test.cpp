@@ -7,6 +7,7 @@
 #include "support/scripted_dialogs.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QMenu>
 #include <QTabWidget>
@@ -139,13 +140,16 @@ TEST_F(MainWindowTest, LoadsTheRosterAtStart)
                        options);
     window.RunLoadSequence();
     const auto& list = window.CharacterList();
-    ASSERT_EQ(list.size(), 3u); // "no skills" and two visible pilots; one is hidden
+    // "no skills", the six all-skills characters and two visible pilots; one is hidden.
+    ASSERT_EQ(list.size(), 9u);
     EXPECT_EQ(list[0].caption, "no skills");
-    EXPECT_EQ(list[1].caption, "Tomas Rhee");
-    EXPECT_EQ(list[2].caption, "Ilsa Dorne");
+    EXPECT_EQ(list[1].caption, "all skills 0");
+    EXPECT_EQ(list[7].caption, "Tomas Rhee");
+    EXPECT_EQ(list[8].caption, "Ilsa Dorne");
+    EXPECT_EQ(window.findChild<QComboBox*>("charList")->count(), 9);
     EXPECT_EQ(window.Accounts().Count(), 2u);
-    window.SelectCharacter(1);
-    EXPECT_EQ(window.Fit().SelectedCharacter(), list[1].character);
+    window.SelectCharacter(7);
+    EXPECT_EQ(window.Fit().SelectedCharacter(), list[7].character);
     // The maker's menu offers the two other applications and the reload command.
     EXPECT_NE(window.findChild<QMenu*>("makerMenu"), nullptr);
     EXPECT_FALSE(fs::exists(config / "registry.ini")); // tests never register themselves

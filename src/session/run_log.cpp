@@ -1,4 +1,4 @@
-#include "engine/run_log.h"
+#include "session/run_log.h"
 
 #include "common/file_io.h"
 #include "common/format.h"

@@ -1,0 +1,126 @@
+#include "session/session.h"
+
+#include "common/format.h"
+#include "common/ini_file.h"
+
+namespace kh {
+
+TSession::TSession(AppPaths paths, TMessageSink& messages, const Clock& clock)
+    : paths_(std::move(paths)), messages_(messages), clock_(clock), data_(std::make_unique<TGameData>()),
+      favourites_(std::make_unique<TFavourites>(paths_.UserFile("favModules.dat"), paths_.UserFile("favShips.dat"))),
+      runLog_(std::make_unique<TRunLog>(paths_.UserFile("keelhaven.log"), clock))
+{
+    OpenRoster("");
+}
+
+void TSession::LoadData(TLoadReporter& reporter)
+{
+    RunDataLoadSteps(*data_, paths_, reporter, clock_);
+}
+
+void TSession::LoadData()
+{
+    TLoadReporter quiet(&messages_);
+    LoadData(quiet);
+}
+
+void TSession::OpenRoster(const std::string& folder)
+{
+    siblingConfig_ = TCFG();
+    std::string settings;
+    if (!folder.empty()) {
+        ReadSiblingSettings(siblingConfig_, folder);
+        settings = siblingConfig_.siblingSettingsFile;
+    }
+    accounts_ = std::make_unique<TAccounts>(data_->skills, siblingConfig_.ResolvePath(siblingConfig_.characterXmlDir),
+                                            settings, clock_);
+    accounts_->messages = &messages_;
+}
+
+void TSession::LoadRoster()
+{
+    accounts_->LoadIfPresent();
+}
+
+void TSession::ReloadRoster()
+{
+    if (accounts_->Empty())
+        accounts_->LoadIfPresent();
+    else
+        accounts_->ReloadCharacters();
+}
+
+TCharacter* TSession::FindPilot(std::string_view name) const
+{
+    return accounts_->FindCharacterAnywhere(name);
+}
+
+const TCharacter* TSession::AllSkillsCharacter(int level)
+{
+    if (level < 0 || level > 5)
+        return nullptr;
+    auto& c = allSkills_[static_cast<size_t>(level)];
+    if (!c)
+        c = MakeAllSkillsCharacter(data_->skills, level, clock_);
+    return c.get();
+}
+
+std::vector<TCharacterChoice> TSession::CharacterList()
+{
+    std::vector<TCharacterChoice> list{{"no skills", nullptr, false}};
+    for (int level = 0; level <= 5; ++level)
+        list.push_back({Format("all skills %d", level), AllSkillsCharacter(level), false});
+    for (const TCharacterListEntry& e : CharacterListEntries(accounts_.get()))
+        if (e.character)
+            list.push_back({e.caption, e.character, true});
+    return list;
+}
+
+int TSession::RosterEntryCount() const
+{
+    return static_cast<int>(CharacterListEntries(accounts_.get()).size());
+}
+
+void TSession::ReadConfig(int screenWidth, int screenHeight)
+{
+    config_.Read(TIniFile(ConfigFile()), screenWidth, screenHeight);
+}
+
+bool TSession::WriteConfig(bool maximized, const TWindowRect& window)
+{
+    TIniFile ini(ConfigFile());
+    config_.Write(ini, maximized, window);
+    std::string why;
+    if (ini.UpdateFile(&why))
+        return true;
+    messages_.Message(Format(kCannotWriteFile, "config.dat", why));
+    return false;
+}
+
+void TSession::LoadFavourites()
+{
+    favourites_->LoadFavourites(data_->modules, data_->ships);
+}
+
+void TSession::LoadStyles(const TFontDesc& windowFont)
+{
+    styles_.LoadStyles(paths_.UserFile("styles.dat"));
+    styles_.EnsureDefaultStyles(windowFont);
+}
+
+void TSession::WriteLog(std::string_view text)
+{
+    if (runLog_->WriteLog(text) || logFailureShown_)
+        return;
+    logFailureShown_ = true;
+    messages_.Message(Format(kCannotWriteFile, "keelhaven.log", paths_.WritableDir().string()));
+}
+
+std::string FindRosterkeepFolder(Registry& registry, const AppPaths& paths)
+{
+    TQorintegrator qor(registry, nullptr, nullptr);
+    qor.BuildMenu(nullptr, "", paths.UserFile("config.dat").string(), false, "");
+    return qor.RosterkeepFolder();
+}
+
+} // namespace kh
