@@ -159,6 +159,17 @@ bool ChooseCharacter(TLoaded& l, const TOptions& o, std::ostream& err, const TCh
     return true;
 }
 
+// Loads the set-up file named on the command line into the fit; false (with the error line) when
+// it does not exist.
+bool LoadSetupArgument(TLoaded& l, TFit& fit, const std::filesystem::path& file, std::ostream& err)
+{
+    if (l.session->LoadSetup(fit, file).code == kResultFileMissing) {
+        err << file.string() << ": file not found\n";
+        return false;
+    }
+    return true;
+}
+
 void WriteStrings(TJsonWriter& w, const std::vector<std::string>& list)
 {
     w.BeginArray();
@@ -187,24 +198,24 @@ void WriteRequirements(TJsonWriter& w, const TRequiredSkills& list)
 void WriteEffect(TJsonWriter& w, const TEffect& e)
 {
     w.BeginObject();
-    w.Key("Value").Number(e.Value);
-    w.Key("SkillName").String(e.SkillName);
-    w.Key("IsAbsolute").Bool(e.IsAbsolute);
-    w.Key("AffectedModules").BeginArray();
+    w.Key("value").Number(e.Value);
+    w.Key("skillName").String(e.SkillName);
+    w.Key("isAbsolute").Bool(e.IsAbsolute);
+    w.Key("affectedModules").BeginArray();
     for (const TModule* m : e.AffectedModules)
         w.String(m->typeName);
     w.EndArray();
-    w.Key("BaseValue").Number(e.BaseValue);
-    w.Key("Attribute").Int(e.Attribute);
+    w.Key("baseValue").Number(e.BaseValue);
+    w.Key("attribute").Int(e.Attribute);
     w.Key("attributeName").String(AttributeDisplayName(e.Attribute));
-    w.Key("Scope").Int(e.Scope);
-    w.Key("TypeName").String(e.TypeName);
-    w.Key("AffectedText").String(e.AffectedText);
-    w.Key("SizeClass").Int(e.SizeClass);
-    w.Key("WeaponClass").Int(e.WeaponClass);
-    w.Key("NoSkill").Bool(e.NoSkill);
-    w.Key("EffectiveValue").Number(e.EffectiveValue());
-    w.Key("BonusText").String(BonusText(e));
+    w.Key("scope").Int(e.Scope);
+    w.Key("typeName").String(e.TypeName);
+    w.Key("affectedText").String(e.AffectedText);
+    w.Key("sizeClass").Int(e.SizeClass);
+    w.Key("weaponClass").Int(e.WeaponClass);
+    w.Key("noSkill").Bool(e.NoSkill);
+    w.Key("effectiveValue").Number(e.EffectiveValue());
+    w.Key("bonusText").String(BonusText(e));
     w.EndObject();
 }
 
@@ -339,7 +350,7 @@ int CmdModule(const std::vector<std::string>& args, std::ostream& out, std::ostr
     w.Key("launcherGroup").Int(m->launcherGroup);
     w.Key("launcherGroupName").String(LauncherGroupName(m->launcherGroup));
     w.Key("chargeSize").Int(m->chargeSize);
-    w.Key("WeaponClass").Int(m->WeaponClass);
+    w.Key("weaponClass").Int(m->WeaponClass);
     w.Key("requiredSkills");
     WriteRequirements(w, m->requiredSkills);
     w.Key("typeSlot").Int(m->typeSlot);
@@ -351,7 +362,7 @@ int CmdModule(const std::vector<std::string>& args, std::ostream& out, std::ostr
     w.Key("matchType").Int(m->matchType);
     w.Key("matchLogic").Int(m->matchLogic);
     w.Key("dataType").Int(m->dataType);
-    w.Key("ResistanceLayer").Int(m->ResistanceLayer());
+    w.Key("resistanceLayer").Int(m->ResistanceLayer());
     w.Key("description").String(list.DescriptionOf(*m));
     w.Key("groupNamePath").String(list.GroupNamePath(m->groupID));
     w.Key("groupIdPath").String(list.GroupIdPath(m->groupID));
@@ -421,14 +432,8 @@ int CmdFit(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return 1;
     TFit fit(&d.effects);
     fit.SetCharacter(character);
-    const std::filesystem::path file = o.positional[0];
-    TLoadSetupResult loaded = LoadSetupFile(fit, file, d.ships, d.modules);
-    if (loaded.code == kResultFileMissing) {
-        err << file.string() << ": file not found\n";
+    if (!LoadSetupArgument(*l, fit, o.positional[0], err))
         return 1;
-    }
-    if (!loaded.complete)
-        l->messages.messages.push_back(file.string() + ": the set-up file could not be read completely");
     const TShip& ship = fit.DisplayShip();
     const bool hasShip = fit.ActiveShip() != nullptr;
     const std::vector<TLabelRow> labels = LabelRows(ShowShip(ship, SystemClock::Instance()));
@@ -682,11 +687,8 @@ int CmdQueue(const std::vector<std::string>& args, std::ostream& out, std::ostre
         return 1;
     TFit fit(&l->Data().effects);
     fit.SetCharacter(c);
-    TLoadSetupResult loaded = LoadSetupFile(fit, o.positional[0], l->Data().ships, l->Data().modules);
-    if (loaded.code == kResultFileMissing) {
-        err << o.positional[0] << ": file not found\n";
+    if (!LoadSetupArgument(*l, fit, o.positional[0], err))
         return 1;
-    }
     TRequirementView view = BuildRequirementQueue(c, fit);
     TJsonWriter w;
     w.BeginObject();
@@ -726,11 +728,8 @@ int CmdSimulate(const std::vector<std::string>& args, std::ostream& out, std::os
         return 1;
     TFit fit(&d.effects);
     fit.SetCharacter(character);
-    TLoadSetupResult loaded = LoadSetupFile(fit, o.positional[0], d.ships, d.modules);
-    if (loaded.code == kResultFileMissing) {
-        err << o.positional[0] << ": file not found\n";
+    if (!LoadSetupArgument(*l, fit, o.positional[0], err))
         return 1;
-    }
     TSimulation sim(fit, &l->messages);
     // Simulated time only: nothing waits for the wall clock.
     if (sim.StartSimulation()) {
@@ -814,9 +813,9 @@ int CmdCapacitor(const std::vector<std::string>& args, std::ostream& out, std::o
             w.EndArray();
         };
         w.Key("plot").BeginObject();
-        series("A", p.a);
-        series("B", p.b);
-        series("C", p.c);
+        series("level", p.a);
+        series("rechargeRate", p.b);
+        series("drain", p.c);
         w.Key("leftMax").Number(p.leftMax);
         w.Key("rightMin").Number(p.rightMin);
         w.Key("rightMax").Number(p.rightMax);

@@ -81,6 +81,14 @@ int TSession::RosterEntryCount() const
     return static_cast<int>(CharacterListEntries(accounts_.get()).size());
 }
 
+TLoadSetupResult TSession::LoadSetup(TFit& fit, const std::filesystem::path& file)
+{
+    TLoadSetupResult r = LoadSetupFile(fit, file, data_->ships, data_->modules);
+    if (r.code == kResultOk && !r.complete)
+        messages_.Message(Format(kSetupIncomplete, file.filename().string()));
+    return r;
+}
+
 void TSession::ReadConfig(int screenWidth, int screenHeight)
 {
     config_.Read(TIniFile(ConfigFile()), screenWidth, screenHeight);

@@ -6,6 +6,7 @@
 #include "common/clock.h"
 #include "common/messages.h"
 #include "common/registry.h"
+#include "engine/setup_file.h"
 #include "session/app_config.h"
 #include "session/favourites.h"
 #include "session/game_data.h"
@@ -67,6 +68,9 @@ public:
     // How many entries the list had before the all-skills ones joined it ("no skills" and the
     // roster's pilots): the effect log's import hint counts these.
     int RosterEntryCount() const;
+
+    // Loads a set-up file into the fit; a file read only in part is reported.
+    TLoadSetupResult LoadSetup(TFit& fit, const std::filesystem::path& file);
 
     TAppConfig& Config() { return config_; }
     void ReadConfig(int screenWidth, int screenHeight);

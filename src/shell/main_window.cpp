@@ -198,9 +198,7 @@ void TMainWindow::RunLoadSequence()
     const auto autosave = paths_.UserFile("autosave.xml");
     std::error_code ec;
     if (Config().loadKitOnStartup && std::filesystem::exists(autosave, ec)) {
-        TLoadSetupResult r = LoadSetupFile(*fit_, autosave, Data().ships, Data().modules);
-        if (!r.complete)
-            dialogs_->ShowMessage(Format(kSetupIncomplete, "autosave.xml"));
+        session_->LoadSetup(*fit_, autosave);
     }
     loadDone_ = true;
 }

@@ -151,14 +151,14 @@ TEST(CliData, LookUps)
     EXPECT_NE(ship.out.find("\"requiredSkills\": [{\"name\": \"Gallente Frigate\", \"level\": \"1\", \"skill\": "
                             "\"Gallente Frigate\"}]"),
               std::string::npos);
-    EXPECT_NE(ship.out.find("\"TypeName\": \"RoF_Hybrid_S\""), std::string::npos);
-    EXPECT_NE(ship.out.find("\"BonusText\": \"increase rate of fire of small hybrid turret by 10%\""),
+    EXPECT_NE(ship.out.find("\"typeName\": \"RoF_Hybrid_S\""), std::string::npos);
+    EXPECT_NE(ship.out.find("\"bonusText\": \"increase rate of fire of small hybrid turret by 10%\""),
               std::string::npos);
 
     CliRun mod = Cli({"module", "Light Ion Blaster I", "--program-folder", pf});
     ASSERT_EQ(mod.status, 0) << mod.err;
     for (const char* part :
-         {"\"WeaponClass\": 4", "\"hardpoint\": 0", "\"chargeGroups\": [\"Hybrid Ammo\", \"Advanced Blaster Ammo\"]",
+         {"\"weaponClass\": 4", "\"hardpoint\": 0", "\"chargeGroups\": [\"Hybrid Ammo\", \"Advanced Blaster Ammo\"]",
           "\"groupNamePath\": \"hybrid charges#ammunition & charges#\"", "\"groupIdPath\": \"100#11#\"",
           "\"description\": \"A small but powerful blaster.\"", "\"trackingSpeed\": 0.42", "\"launcherGroup\": 8"})
         EXPECT_NE(mod.out.find(part), std::string::npos) << part;
@@ -325,7 +325,7 @@ TEST(CliCapacitor, AnalysisAndSimulation)
     CliRun eleven = Cli({"capacitor", "--capacity", "1000", "--recharge", "250000", "--drain", "11", "--plot"});
     EXPECT_NE(eleven.out.find("\"stableLevel\": null"), std::string::npos);
     EXPECT_NE(eleven.out.find("\"verdict\": \"capacitor will drain to 0\""), std::string::npos);
-    EXPECT_NE(eleven.out.find("\"C\": [[0, 11], [250, 11]]"), std::string::npos);
+    EXPECT_NE(eleven.out.find("\"drain\": [[0, 11], [250, 11]]"), std::string::npos);
     CliRun quick = Cli({"capacitor", "--capacity", "1000", "--recharge", "500", "--drain", "1"});
     EXPECT_NE(quick.out.find("capacitor will drain to 0"), std::string::npos);
     EXPECT_EQ(Cli({"capacitor", "--capacity", "x", "--recharge", "1", "--drain", "1"}).status, 2);
