@@ -497,22 +497,39 @@ std::optional<std::string> CharacterFileText(const std::string& stored)
 
 } // namespace
 
+namespace {
+
+// Where loading a character's files stood when it failed; the number goes into the error text.
+enum class TLoadFilesStep
+{
+    LookingForSheet = 1,
+    PreparingSheet = 2,
+    ReadingSheet = 3,
+    TakingSheetText = 4,
+    ApplyingSheet = 5,
+    AfterSheet = 6,
+};
+
+} // namespace
+
 void TCharacter::LoadFiles()
 {
-    int step = 1;
+    TLoadFilesStep step = TLoadFilesStep::LookingForSheet;
     try {
         std::error_code ec;
         if (std::filesystem::is_regular_file(AppPaths::FromStoredPath(sheetFile), ec)) {
-            step = 4; // the file is read and its text taken in one go
+            // Reading the file and taking its text are one call.
+            step = TLoadFilesStep::TakingSheetText;
             auto text = CharacterFileText(sheetFile);
-            step = 5;
+            step = TLoadFilesStep::ApplyingSheet;
             ApplySheet(text.value_or(std::string()), false);
-            step = 6;
+            step = TLoadFilesStep::AfterSheet;
         }
+        // The training part leaves the step as it is.
         if (auto text = CharacterFileText(trainingFile))
             ApplySheet(*text, true);
     } catch (const std::exception& e) {
-        throw ECharacterError(Format("[loadSkills#%d] %s", step, e.what()));
+        throw ECharacterError(Format(kLoadSkillsError, static_cast<int>(step), e.what()));
     }
 }
 

@@ -65,6 +65,8 @@ inline constexpr std::string_view kInvalidDateString = "invalid date string";
 // A training level outside 0..5: the training record is damaged and ignored.
 inline constexpr std::string_view kDamagedTrainingLevel = "damaged value: trainingToLevel %d";
 inline constexpr std::string_view kNoPathData = "error: PathParser has no data!";
+// The context of an error while loading a character's files: the step it failed in and its text.
+inline constexpr std::string_view kLoadSkillsError = "[loadSkills#%d] %s";
 
 // Replaces every character that is not a letter, digit or blank by a blank.
 std::string CleanSkillName(std::string_view name);

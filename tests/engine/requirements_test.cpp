@@ -46,7 +46,9 @@ TEST(Requirements, RowsOfAFit)
     EXPECT_EQ(v.rows[1].reason, "Gun");
     // Gunnery 0->2 (1414 points at 15 a minute) is 94 minutes 16 seconds.
     EXPECT_EQ(v.rows[0].duration, "1h 34m 16s");
-    EXPECT_EQ(v.total, FormatDuration(1, v.rows[0].seconds + v.rows[1].seconds));
+    // Motion 0->4 is 90510 points, 6034 minutes: 367,696 seconds in all.
+    EXPECT_EQ(v.rows[1].duration, "4d 4h 34m");
+    EXPECT_EQ(v.total, "4 days, 6 hours, 8 mins, 16 secs");
 
     // All trained: nothing left to show.
     c.skills.AddSkill("Gunnery", 256000);
