@@ -169,8 +169,7 @@ TEST_F(BundledData, EveryChargeFitsAWeapon)
             continue;
         bool fits = false;
         for (const auto& w : data_->modules)
-            fits = fits || (w.object->typeSlot != kSlotNone && w.object->WeaponClass == c.object->launcherGroup &&
-                            w.object->chargeSize == c.object->chargeSize);
+            fits = fits || (w.object->typeSlot != kSlotNone && ChargeFits(*c.object, *w.object));
         EXPECT_TRUE(fits) << c.object->typeName;
     }
 }

@@ -1,0 +1,42 @@
+#include "ui/fit_bridge.h"
+
+namespace kh {
+
+TFitBridge::TFitBridge(TFit& fit, QObject* parent) : QObject(parent), fit_(fit)
+{
+    fitListener_ = fit_.listeners.Add([this](const TFitChange& c) {
+        if (c.shipChanged)
+            emit shipChanged();
+        if (c.slotsChanged)
+            emit slotsChanged(c.slot ? c.slot->Index() : -1);
+        if (c.recalculated)
+            emit recalculated();
+    });
+}
+
+TFitBridge::~TFitBridge()
+{
+    Detach();
+    fit_.listeners.Remove(fitListener_);
+}
+
+void TFitBridge::Attach(TSimulation& simulation)
+{
+    Detach();
+    simulation_ = &simulation;
+    simulationListener_ = simulation.listeners.Add([this](const TSimulationChange& c) {
+        if (c.kind == TSimulationEvent::Stepped)
+            emit simulationStepped();
+        else
+            emit simulationEvent(c.kind, c.slot ? c.slot->Index() : -1);
+    });
+}
+
+void TFitBridge::Detach()
+{
+    if (simulation_)
+        simulation_->listeners.Remove(simulationListener_);
+    simulation_ = nullptr;
+}
+
+} // namespace kh

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "engine/fit.h"
+#include "engine/simulation.h"
+
+#include <QObject>
+
+namespace kh {
+
+// The one place where the fit's and the simulation's notifications become Qt signals: views
+// connect to the bridge, never to each other. One change of the fit (or one batch) gives one
+// signal of each kind it touched, in the order ship, slots, calculation.
+class TFitBridge final : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TFitBridge(TFit& fit, QObject* parent = nullptr);
+    ~TFitBridge() override;
+    TFitBridge(const TFitBridge&) = delete;
+    TFitBridge& operator=(const TFitBridge&) = delete;
+
+    // Also passes on what the simulation does (one simulation at a time).
+    void Attach(TSimulation& simulation);
+    void Detach();
+
+signals:
+    // Another ship type, or none: everything is to be shown anew.
+    void shipChanged();
+    // Slots are to be drawn anew: the slot's index (0..23), or -1 when several changed.
+    void slotsChanged(int slotIndex);
+    // The display ship was computed again: labels, logs and lists follow.
+    void recalculated();
+    // The 200 ms step of the simulation: its texts, ship and verdict are new.
+    void simulationStepped();
+    // A cycle of the slot started, is stopping, ended or was refused; or the simulation started or
+    // stopped (slot index -1).
+    void simulationEvent(kh::TSimulationEvent kind, int slotIndex);
+
+private:
+    TFit& fit_;
+    int fitListener_ = 0;
+    TSimulation* simulation_ = nullptr;
+    int simulationListener_ = 0;
+};
+
+} // namespace kh
