@@ -74,7 +74,7 @@ struct TSimulationChange
 // The capacitor simulation of a fit: the simulation ship, its clock, the slot cycles, the 200 ms
 // step and the log. One operation drives it: Advance moves the simulated time on, running the
 // 10 ms cycle ticks and the 200 ms steps that fall into it; the window calls it from one timer,
-// keelhaven-cli and the tests call it directly.
+// keelhaven-cli and the tests call it directly. A simulation lives no longer than its fit.
 class TSimulation
 {
 public:

@@ -9,7 +9,8 @@ namespace kh {
 
 // The one place where the fit's and the simulation's notifications become Qt signals: views
 // connect to the bridge, never to each other. One change of the fit (or one batch) gives one
-// signal of each kind it touched, in the order ship, slots, calculation.
+// signal of each kind it touched, in the order ship, slots, calculation. The bridge lives no
+// longer than the fit (and is detached before its simulation ends).
 class TFitBridge final : public QObject
 {
     Q_OBJECT

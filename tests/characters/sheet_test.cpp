@@ -22,6 +22,18 @@ struct Sheet : ::testing::Test
         c.name = "Ann";
         c.messages = &sink;
     }
+    // A training file of character 77 (or another) training Gunnery to a level, ending 300 s after
+    // now (the file's times are UTC).
+    std::string TrainingFile(int toLevel, int characterId = 77) const
+    {
+        const TDateTime endUtc = clock.Now() + 300 / kSecondsPerDay - UtcOffsetSeconds() / kSecondsPerDay;
+        return "<characters><character name=\"Ann\" characterID=\"77\"><skillTraining><skill typeID=\"3300\" "
+               "trainingEndTime=\"" +
+               FormatDateTime("dd/mm/yyyy hh:nn:ss", endUtc) + "\"/><characterID>" + std::to_string(characterId) +
+               "</characterID><trainingToLevel>" + std::to_string(toLevel) +
+               "</trainingToLevel></skillTraining></character></characters>";
+    }
+
     ManualClock clock;
     TCharacter c;
     TMessageList sink;
@@ -91,13 +103,7 @@ TEST_F(Sheet, TrainingFileSetsTheSkillInTraining)
     c.baseAttributes = {10, 10, 10, 10, 10};
     c.ApplySheet(kSheet, false);
     ASSERT_EQ(c.trainingSkill, nullptr); // no training file yet: the sheet alone clears it
-    // Ends 300 s after now, in UTC.
-    const TDateTime endUtc = clock.Now() + 300 / kSecondsPerDay - UtcOffsetSeconds() / kSecondsPerDay;
-    const std::string training = "<characters><character name=\"Ann\" characterID=\"77\"><skillTraining>"
-                                 "<skill typeID=\"3300\" trainingEndTime=\"" +
-                                 FormatDateTime("dd/mm/yyyy hh:nn:ss", endUtc) +
-                                 "\"/><characterID>77</characterID><trainingToLevel>3</trainingToLevel>"
-                                 "</skillTraining></character></characters>";
+    const std::string training = TrainingFile(3);
     c.ApplySheet(training, true);
     ASSERT_NE(c.trainingSkill, nullptr);
     EXPECT_EQ(c.trainingSkill->BaseName(), "Gunnery");
@@ -120,9 +126,7 @@ TEST_F(Sheet, TrainingFileSetsTheSkillInTraining)
     TCharacter other(Skills(), clock);
     other.name = "Ann";
     other.messages = &sink;
-    other.ApplySheet(training.substr(0, training.find("<characterID>77")) + "<characterID>5</characterID>" +
-                         training.substr(training.find("</characterID>") + 14),
-                     true);
+    other.ApplySheet(TrainingFile(3, 5), true);
     EXPECT_EQ(other.trainingSkill, nullptr);
     EXPECT_EQ(messages.back(), "invalid character ID");
 }
@@ -188,13 +192,7 @@ TEST_F(Sheet, DamagedValuesAreRefusedOrHeld)
     const TAttributes a = c.EffectiveAttributes();
     EXPECT_EQ(a.memory, kAttributeLimit);
 
-    const TDateTime endUtc = clock.Now() + 300 / kSecondsPerDay - UtcOffsetSeconds() / kSecondsPerDay;
-    const std::string training = "<characters><character name=\"Ann\" characterID=\"77\"><skillTraining>"
-                                 "<skill typeID=\"3300\" trainingEndTime=\"" +
-                                 FormatDateTime("dd/mm/yyyy hh:nn:ss", endUtc) +
-                                 "\"/><characterID>77</characterID><trainingToLevel>13</trainingToLevel>"
-                                 "</skillTraining></character></characters>";
-    c.ApplySheet(training, true);
+    c.ApplySheet(TrainingFile(13), true);
     EXPECT_EQ(c.trainingSkill, nullptr);
     EXPECT_GE(c.skills.FindSkill("Gunnery")->skillPoints, 0);
     EXPECT_EQ(messages.back(), "damaged value: trainingToLevel 13");
