@@ -243,6 +243,46 @@ void TFit::Recalculate()
     Notify({.recalculated = true});
 }
 
+TFitState TFit::State() const
+{
+    TFitState state;
+    state.ship = activeShip_;
+    for (const auto& row : slots_)
+        for (const TSlot& s : row)
+            state.slots[static_cast<size_t>(s.Index())] = {s.Module, s.Charge, s.Active, s.AutoRepeat};
+    return state;
+}
+
+void TFit::Restore(const TFitState& state)
+{
+    TBatch batch(*this);
+    if (state.ship != activeShip_) {
+        SelectSlot(nullptr);
+        activeShip_ = state.ship;
+        pending_.shipChanged = true;
+    }
+    for (int t = 0; t < kSlotRows; ++t) {
+        const int open = !activeShip_ ? 0
+                         : t == 0     ? activeShip_->hiSlots
+                         : t == 1     ? activeShip_->medSlots
+                                      : activeShip_->lowSlots;
+        for (int n = 1; n <= kSlotsPerRow; ++n) {
+            TSlot& s = slots_[static_cast<size_t>(t)][static_cast<size_t>(n - 1)];
+            const TFitState::TSlotState& want = state.slots[static_cast<size_t>(s.Index())];
+            s.Enabled = n <= open;
+            s.Module = s.Enabled ? want.module : nullptr;
+            s.Charge = s.Enabled ? want.charge : nullptr;
+            s.Active = s.Enabled && want.active;
+            s.AutoRepeat = want.autoRepeat;
+        }
+    }
+    if (activeShip_)
+        activeShip_->modified = true;
+    pending_.slotsChanged = true;
+    pendingSlots_ = 2; // every slot
+    pendingRecalculation_ = activeShip_ != nullptr;
+}
+
 bool TFit::AcceptsDropOnSlot(const TSlot& target, TDragSource source) const
 {
     if (Simulating())

@@ -80,6 +80,22 @@ struct TFitChange
     bool recalculated = false;   // the display ship was computed again
 };
 
+// What a fit holds: its ship type and each slot's module, charge and switches. Undo keeps these.
+struct TFitState
+{
+    struct TSlotState
+    {
+        const TModule* module = nullptr;
+        const TModule* charge = nullptr;
+        bool active = false;
+        bool autoRepeat = false;
+        bool operator==(const TSlotState&) const = default;
+    };
+    TShip* ship = nullptr;
+    std::array<TSlotState, kSlotCount> slots{};
+    bool operator==(const TFitState&) const = default;
+};
+
 // The fit: the ship type being fitted and its 24 slots, with the hand-over state shared with the
 // browsers. Listeners learn of every change; a batch of changes recalculates and notifies once.
 class TFit
@@ -131,6 +147,10 @@ public:
     void SelectCharge(const TSlot* slot);
     // Recomputes the display ship for the selected character.
     void Recalculate();
+    // The fit as it stands, and the fit put back as a state held it: one change, recalculated and
+    // marked modified like any other, without the save question.
+    TFitState State() const;
+    void Restore(const TFitState& state);
 
     // Changes made while a batch lives recalculate and notify once, when the outermost ends.
     class TBatch

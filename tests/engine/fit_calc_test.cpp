@@ -2,6 +2,7 @@
 #include "data/master.h"
 #include "engine/calc.h"
 #include "engine/fit.h"
+#include "engine/fit_history.h"
 #include "engine/setup_file.h"
 #include "engine/simulation.h"
 #include "support/temp_dir.h"
@@ -369,6 +370,63 @@ TEST_F(World, ListenersHearEachChangeOnce)
     fit.SetActive(fit.Slot(kSlotLow, 1), false);
     EXPECT_EQ(first.size(), 3u);
     EXPECT_EQ(second.size(), 4u);
+}
+
+// Undo and redo: each action is one step, a restored fit is computed and marked modified again,
+// and an action that changes nothing leaves no step.
+TEST_F(World, UndoAndRedoStepThroughActions)
+{
+    TFitHistory history(fit);
+    int changes = 0;
+    history.onChanged = [&] { ++changes; };
+    EXPECT_FALSE(history.CanUndo());
+    history.Run([&] { fit.SetShip(Frig()); });
+    history.Run([&] {
+        fit.SetModule(fit.Slot(kSlotHigh, 1), M("Blaster"));
+        fit.SetCharge(fit.Slot(kSlotHigh, 1), M("Charge S"));
+    });
+    history.Run([&] { fit.SetModule(fit.Slot(kSlotLow, 1), M("Chip")); });
+    history.Run([&] { fit.SetActive(fit.Slot(kSlotLow, 1), true); }); // no change: no step
+    EXPECT_EQ(changes, 3);
+    const TFitState full = fit.State();
+    EXPECT_DOUBLE_EQ(fit.DisplayShip().cpuUsed, 20);
+
+    history.Undo();
+    EXPECT_EQ(fit.Slot(kSlotLow, 1).Module, nullptr);
+    EXPECT_DOUBLE_EQ(fit.DisplayShip().cpuUsed, 0);
+    EXPECT_TRUE(Frig()->modified);
+    history.Undo();
+    EXPECT_EQ(fit.Slot(kSlotHigh, 1).Module, nullptr);
+    EXPECT_EQ(fit.Slot(kSlotHigh, 1).Charge, nullptr);
+    history.Undo();
+    EXPECT_EQ(fit.ActiveShip(), nullptr);
+    EXPECT_FALSE(fit.Slot(kSlotHigh, 1).Enabled);
+    EXPECT_FALSE(history.CanUndo());
+    history.Undo(); // nothing left: nothing happens
+
+    history.Redo();
+    history.Redo();
+    history.Redo();
+    EXPECT_EQ(fit.State(), full);
+    EXPECT_DOUBLE_EQ(fit.DisplayShip().cpuUsed, 20);
+    EXPECT_FALSE(history.CanRedo());
+
+    // A new action after an undo drops what could have been redone.
+    history.Undo();
+    history.Run([&] { fit.SetModule(fit.Slot(kSlotLow, 2), M("Chip")); });
+    EXPECT_FALSE(history.CanRedo());
+    EXPECT_EQ(fit.Slot(kSlotLow, 1).Module, nullptr);
+    EXPECT_EQ(fit.Slot(kSlotLow, 2).Module, M("Chip"));
+    // A ship change undone brings the whole fit back in one notification.
+    history.Run([&] { fit.SetShip(ships.FindByName("Other")); });
+    int notifications = 0;
+    fit.listeners.Add([&](const TFitChange& c) {
+        ++notifications;
+        EXPECT_TRUE(c.shipChanged && c.slotsChanged && c.recalculated);
+    });
+    history.Undo();
+    EXPECT_EQ(notifications, 1);
+    EXPECT_EQ(fit.Slot(kSlotLow, 2).Module, M("Chip"));
 }
 
 TEST_F(World, SaveQuestion)
