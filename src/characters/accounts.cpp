@@ -38,11 +38,13 @@ void ReadSiblingSettings(TCFG& cfg, const std::string& siblingFolder)
 void TAccounts::LoadAccounts()
 {
     TIniFile ini(Stored(settingsFile_));
+    // Accounts and pilots already known stay as they are; those added since appear.
     for (const std::string& key : ini.ReadSection("accounts")) {
-        if (FindAccount(key))
-            continue;
-        TAccount* a = AddAccount(key);
-        a->folder = folder_;
+        TAccount* a = FindAccount(key);
+        if (!a) {
+            a = AddAccount(key);
+            a->folder = folder_;
+        }
         a->LoadCharacters(ini);
     }
 }

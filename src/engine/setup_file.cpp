@@ -219,6 +219,10 @@ TLoadSetupResult LoadSetupFile(TFit& fit, const std::filesystem::path& file, con
     reader.setup->ShipID = 0;
     result.code = reader.ReadSetup(file);
     result.complete = reader.LastError().empty();
+    // A file that is not there, or so damaged that it names no ship, leaves the fit as it is:
+    // applying it would clear the shipyard.
+    if (result.code == kResultFileMissing || (!result.complete && reader.setup->ShipID <= 0))
+        return result;
     result.applied = ApplySetup(fit, *reader.setup, ships, modules);
     return result;
 }

@@ -44,9 +44,11 @@ void TSession::LoadRoster()
 
 void TSession::ReloadRoster()
 {
-    if (accounts_->Empty())
-        accounts_->LoadIfPresent();
-    else
+    // Accounts and pilots added in the roster since the start join; every known pilot's files are
+    // read again.
+    const bool first = accounts_->Empty();
+    accounts_->LoadIfPresent();
+    if (!first)
         accounts_->ReloadCharacters();
 }
 
@@ -55,7 +57,7 @@ TCharacter* TSession::FindPilot(std::string_view name) const
     return accounts_->FindCharacterAnywhere(name);
 }
 
-const TCharacter* TSession::AllSkillsCharacter(int level)
+TCharacter* TSession::AllSkillsCharacter(int level)
 {
     if (level < 0 || level > 5)
         return nullptr;

@@ -25,7 +25,7 @@ namespace kh {
 struct TCharacterChoice
 {
     std::string caption;
-    const TCharacter* character = nullptr;
+    TCharacter* character = nullptr;
     bool fromRoster = false;
 };
 
@@ -54,8 +54,8 @@ public:
     void OpenRoster(const std::string& folder);
     // Reads the accounts and their characters when the roster has a settings file.
     void LoadRoster();
-    // "Reload Character Data": reads the accounts again, so pilots added since appear, and the
-    // files of every known pilot.
+    // "Reload Character Data": reads the accounts again, so accounts and pilots added since
+    // appear, and the files of every known pilot; errors go to the message sink.
     void ReloadRoster();
     TAccounts& Accounts() { return *accounts_; }
     const TCFG& SiblingConfig() const { return siblingConfig_; }
@@ -63,7 +63,7 @@ public:
     TCharacter* FindPilot(std::string_view name) const;
 
     // The character every skill type has at `level` (0..5), made once.
-    const TCharacter* AllSkillsCharacter(int level);
+    TCharacter* AllSkillsCharacter(int level);
     std::vector<TCharacterChoice> CharacterList();
     // How many entries the list had before the all-skills ones joined it ("no skills" and the
     // roster's pilots): the effect log's import hint counts these.

@@ -4,23 +4,35 @@
 #include "common/ini_file.h"
 #include "common/numbers.h"
 #include "common/version.h"
+#include "engine/calc.h"
+#include "engine/requirements.h"
 #include "engine/setup_file.h"
 #include "ui/dialogs.h"
+#include "ui/fit_bridge.h"
+#include "ui/fit_form.h"
+#include "ui/pictures.h"
 #include "ui/qt_services.h"
 #include "ui/qt_text.h"
+#include "ui/skill_queue_form.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QComboBox>
+#include <QFile>
+#include <QIcon>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 namespace kh {
 
@@ -69,20 +81,83 @@ TMainWindow::TMainWindow(AppPaths paths, std::unique_ptr<Dialogs> dialogs, const
     session_ = std::make_unique<TSession>(paths_, *messages_, clock_);
     // The caption.
     setWindowTitle(ToQ(Format(kMainCaption, GetVersionString("FileVersion"))));
-    QMenu* fileMenu = menuBar()->addMenu(tr("&File"));
-    QAction* exitAction = fileMenu->addAction(tr("E&xit"));
-    exitAction->setObjectName("acExit");
-    exitAction->setShortcut(QKeySequence::Quit);
-    connect(exitAction, &QAction::triggered, this, &QWidget::close);
-    QMenu* help = menuBar()->addMenu(tr("&Help"));
-    help->setObjectName("Help");
 
     // Text styles, with defaults from the window's font for those the file leaves out.
     TFontDesc windowFont;
     windowFont.name = FromQ(font().family());
     windowFont.size = font().pointSize() > 0 ? font().pointSize() : 8;
     session_->LoadStyles(windowFont);
-    // The two comparers join here with their views.
+
+    // The fit, its undo history and the bridge every view listens to.
+    fit_ = std::make_unique<TFit>(&session_->Data().effects, clock_);
+    fit_->AskSave = [this] { return AskSaveSetup(); };
+    history_ = std::make_unique<TFitHistory>(*fit_);
+    bridge_ = std::make_unique<TFitBridge>(*fit_);
+    pictures_ = std::make_unique<TPictureBook>();
+    pictures_->raceOfShip = [this](int typeID) {
+        const TShip* ship = session_->Data().ships.FindByTypeID(typeID);
+        return ship ? ship->race & 0x7F : -1;
+    };
+
+    // Commands.
+    auto action = [this](const char* name, const QString& caption, const QString& hint) {
+        auto* a = new QAction(caption, this);
+        a->setObjectName(name);
+        a->setToolTip(hint);
+        a->setStatusTip(hint);
+        return a;
+    };
+    QAction* load = action("acLoadTemplate", "Load Ship Template", "load a ship set-up from a file");
+    load->setShortcut(QKeySequence::Open);
+    connect(load, &QAction::triggered, this, [this] { LoadSetupWithDialog(); });
+    QAction* save = action("acSaveTemplate", "Save Ship Template", "save the ship set-up to a file");
+    save->setShortcut(QKeySequence::Save);
+    connect(save, &QAction::triggered, this, [this] { SaveSetupWithDialog(); });
+    QAction* clear = action("acClearShipyard", "Clear Shipyard", "clear shipyard");
+    connect(clear, &QAction::triggered, this, [this] { ClearShipyard(); });
+    QAction* exit = action("acExit", "E&xit", "close the program");
+    exit->setShortcut(QKeySequence::Quit);
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+    undo_ = action("acUndo", "&Undo", "undo the last change of the fit");
+    undo_->setShortcut(QKeySequence::Undo);
+    connect(undo_, &QAction::triggered, this, [this] { history_->Undo(); });
+    redo_ = action("acRedo", "&Redo", "redo the change undone last");
+    redo_->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence::Redo});
+    connect(redo_, &QAction::triggered, this, [this] { history_->Redo(); });
+    auto historyChanged = [this] {
+        undo_->setEnabled(history_->CanUndo());
+        redo_->setEnabled(history_->CanRedo());
+    };
+    history_->onChanged = historyChanged;
+    historyChanged();
+    QAction* refresh = action("acRefresh", "Refresh", "compute the fit again for the selected character");
+    connect(refresh, &QAction::triggered, this, [this] { fit_->Recalculate(); });
+
+    QMenu* fileMenu = menuBar()->addMenu(tr("&File"));
+    fileMenu->setObjectName("File");
+    fileMenu->addAction(load);
+    fileMenu->addAction(save);
+    fileMenu->addSeparator();
+    fileMenu->addAction(exit);
+    QMenu* editMenu = menuBar()->addMenu(tr("&Edit"));
+    editMenu->setObjectName("Edit");
+    editMenu->addAction(undo_);
+    editMenu->addAction(redo_);
+    editMenu->addSeparator();
+    editMenu->addAction(clear);
+    QMenu* tools = menuBar()->addMenu(tr("&Tools"));
+    tools->setObjectName("Tools");
+    tools->addAction(refresh);
+    QMenu* help = menuBar()->addMenu(tr("&Help"));
+    help->setObjectName("Help");
+
+    QToolBar* bar = addToolBar(tr("Set-ups"));
+    bar->setObjectName("toolBar");
+    bar->addAction(load);
+    bar->addAction(save);
+    bar->addSeparator();
+    bar->addAction(clear);
+
     // The sibling integration's menu in front of "Help", and the roster it finds.
     if (options.registry) {
         registry_ = options.registry;
@@ -97,41 +172,100 @@ TMainWindow::TMainWindow(AppPaths paths, std::unique_ptr<Dialogs> dialogs, const
                     options.executablePath);
     session_->OpenRoster(qor_->RosterkeepFolder());
     qor_->AddAction("Reload Character Data", [this] { ReloadCharacterData(); });
-    fit_ = std::make_unique<TFit>(&session_->Data().effects, clock_);
-    fit_->AskSave = [this] { return AskSaveSetup(); };
 
-    // The character list: "no skills" and the roster's visible characters.
-    QToolBar* bar = addToolBar(tr("Characters"));
-    bar->setObjectName("characterBar");
-    charList_ = new QComboBox(bar);
-    charList_->setObjectName("charList");
-    charList_->setMinimumContentsLength(24);
-    bar->addWidget(charList_);
-    connect(charList_, &QComboBox::currentIndexChanged, this, [this](int i) { SelectCharacter(i); });
-
-    // The views: the tabs on the left, the shipyard (the fitting view's host) on the right.
+    // The character list at the left, with the portraits of the roster's pilots.
     auto* split = new QSplitter(this);
+    split->setObjectName("mainSplitter");
+    charList_ = new QListWidget(split);
+    charList_->setObjectName("charList");
+    charList_->setToolTip("all active characters");
+    charList_->setIconSize(QSize(64, 64));
+    charList_->setMovement(QListView::Static);
+    charList_->setResizeMode(QListView::Adjust);
+    charList_->setWordWrap(true);
+    charList_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    showPortraits_ = new QAction("Show Portraits", charList_);
+    showPortraits_->setObjectName("acShowPortraits");
+    showNames_ = new QAction("Show Names", charList_);
+    showNames_->setObjectName("acShowNames");
+    auto* viewGroup = new QActionGroup(charList_);
+    for (QAction* a : {showPortraits_, showNames_}) {
+        a->setCheckable(true);
+        viewGroup->addAction(a);
+        charList_->addAction(a);
+    }
+    connect(showPortraits_, &QAction::triggered, this, [this] { ShowPortraits(true); });
+    connect(showNames_, &QAction::triggered, this, [this] { ShowPortraits(false); });
+    connect(charList_, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (!loadingCharacters_)
+            SelectCharacter(row);
+    });
+    ShowPortraits(true);
+
+    // The shipyard in the middle above the effect log and the skill requirements.
+    auto* middle = new QSplitter(Qt::Vertical, split);
+    middle->setObjectName("shipyardSplitter");
+    auto* shipyard = new QWidget(middle);
+    shipyard->setObjectName("shipyard");
+    shipyard->setMinimumSize(608, 490);
+    auto* shipyardLayout = new QVBoxLayout(shipyard);
+    shipyardLayout->setContentsMargins(0, 0, 0, 0);
+    fitForm_ = new TFitForm(*fit_, session_->Data(), *bridge_, *history_, *pictures_, shipyard);
+    shipyardLayout->addWidget(fitForm_);
+    pages_ = new QTabWidget(middle);
+    pages_->setObjectName("pages");
+    effectLog_ = new QPlainTextEdit(pages_);
+    effectLog_->setObjectName("effectLog");
+    effectLog_->setReadOnly(true);
+    effectLog_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    pages_->addTab(effectLog_, "Effects");
+    queueForm_ = new TSkillQueueForm(session_->Styles(), pages_);
+    pages_->addTab(queueForm_, "Skill Requirements");
+    connect(pages_, &QTabWidget::currentChanged, this, [this] { ShowEffectLogPage(); });
+    middle->setStretchFactor(0, 3);
+    middle->setStretchFactor(1, 1);
+
+    // The browsers at the right.
     tabs_ = new QTabWidget(split);
     tabs_->setObjectName("PageControl");
-    for (const char* name : {"Skill Requirements", "Ships", "Modules", "Ammo"}) {
+    for (const char* name : {"Modules", "Ammo", "Ships"}) {
         auto* page = new QWidget(tabs_);
-        page->setObjectName(QString("tab") + QString(name).remove(' '));
+        page->setObjectName(QString("tab") + name);
         tabs_->addTab(page, name);
     }
-    auto* shipyard = new QWidget(split);
-    shipyard->setObjectName("shipyard");
-    split->addWidget(tabs_);
-    split->addWidget(shipyard);
     split->setStretchFactor(1, 1);
-    split->setSizes({420, 600});
+    split->setSizes({140, 700, 300});
     setCentralWidget(split);
 
-    for (int i = 0; i < 2; ++i) {
+    // The requirements and the effect log follow every calculation and ship change.
+    auto showRequirements = [this] {
+        if (fit_->ActiveShip())
+            queueForm_->Show(BuildRequirementQueue(SelectedPilot(), *fit_));
+        else
+            queueForm_->Show(ShowRequirementQueue(nullptr));
+    };
+    connect(bridge_.get(), &TFitBridge::recalculated, this, showRequirements);
+    connect(bridge_.get(), &TFitBridge::shipChanged, this, showRequirements);
+    connect(bridge_.get(), &TFitBridge::recalculated, this, [this] { ShowEffectLogPage(); });
+    connect(bridge_.get(), &TFitBridge::shipChanged, this, [this] { ShowEffectLogPage(); });
+
+    // The status bar: three panels; the second carries status texts and hints.
+    const int widths[] = {50, 300, 50};
+    for (int i = 0; i < 3; ++i) {
         statusPanels_[i] = new QLabel(this);
         statusPanels_[i]->setObjectName(QString("statusPanel%1").arg(i));
+        statusPanels_[i]->setMinimumWidth(widths[i]);
         statusBar()->addWidget(statusPanels_[i], i == 1 ? 1 : 0);
     }
     statusPanels_[1]->setObjectName("statusText");
+}
+
+TCharacter* TMainWindow::SelectedPilot() const
+{
+    for (const TCharacterChoice& c : characterList_)
+        if (c.character && c.character == fit_->SelectedCharacter())
+            return c.character;
+    return nullptr;
 }
 
 TMainWindow::~TMainWindow() = default;
@@ -175,7 +309,7 @@ bool TMainWindow::PlaceFromConfig()
 void TMainWindow::RunLoadSequence()
 {
     // The ships tab is in front while loading.
-    tabs_->setCurrentIndex(1);
+    tabs_->setCurrentIndex(2);
     loadingCharacters_ = false;
     repaint();
     // The data steps (skill effects and their linking join them with the effects file).
@@ -184,6 +318,7 @@ void TMainWindow::RunLoadSequence()
     session_->LoadData(reporter);
     // Settings, favourites.
     ReadConfig();
+    ShowPortraits(Config().showPortraits);
     ShowStatus("loading favorites");
     session_->LoadFavourites();
     // The character list, with the roster's pilots when the sibling application is installed;
@@ -220,22 +355,74 @@ void TMainWindow::ReloadCharacterData()
     session_->ReloadRoster();
     FillCharacterList();
     loadingCharacters_ = false;
+    fit_->Recalculate();
+}
+
+namespace {
+
+// The picture of a pilot without a portrait: a head and shoulders.
+QPixmap DefaultPortrait(qreal dpr)
+{
+    QPixmap p(QSize(64, 64) * dpr);
+    p.setDevicePixelRatio(dpr);
+    p.fill(QColor(0x2a, 0x2f, 0x38));
+    QPainter painter(&p);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x8a, 0x94, 0xa6));
+    painter.drawEllipse(QPointF(32, 24), 11, 12);
+    painter.drawRoundedRect(QRectF(12, 40, 40, 30), 14, 14);
+    return p;
+}
+
+} // namespace
+
+QIcon TMainWindow::PortraitOf(const TCharacter* character)
+{
+    const QIcon fallback(DefaultPortrait(devicePixelRatioF()));
+    if (!character || Cfg().portraitDir.empty())
+        return fallback;
+    const std::string file = Format("%s%d.jpg", Cfg().ResolvePath(Cfg().portraitDir), character->characterID);
+    const auto path = AppPaths::FromStoredPath(file);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        return fallback;
+    QPixmap portrait;
+    if (portrait.load(QString::fromStdString(path.string())))
+        return QIcon(portrait.scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    // A damaged portrait is deleted, so the next start does not trip over it again.
+    std::filesystem::remove(path, ec);
+    dialogs_->ShowMessage(std::string(kPortraitDeleted) + "\n" + file);
+    return fallback;
+}
+
+void TMainWindow::ShowPortraits(bool on)
+{
+    session_->Config().showPortraits = on;
+    (on ? showPortraits_ : showNames_)->setChecked(true);
+    charList_->setViewMode(on ? QListView::IconMode : QListView::ListMode);
+    charList_->setIconSize(on ? QSize(64, 64) : QSize(0, 0));
+    charList_->setGridSize(on ? QSize(96, 96) : QSize());
 }
 
 void TMainWindow::FillCharacterList()
 {
     const TCharacter* selected = fit_->SelectedCharacter();
     characterList_ = session_->CharacterList();
-    charList_->blockSignals(true);
+    const bool wasLoading = loadingCharacters_;
+    loadingCharacters_ = true;
     charList_->clear();
     int index = 0;
     for (size_t i = 0; i < characterList_.size(); ++i) {
-        charList_->addItem(ToQ(characterList_[i].caption));
-        if (characterList_[i].character && characterList_[i].character == selected)
+        const TCharacterChoice& c = characterList_[i];
+        auto* item = new QListWidgetItem(c.fromRoster ? PortraitOf(c.character) : PortraitOf(nullptr), ToQ(c.caption),
+                                         charList_);
+        item->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        if (c.character && c.character == selected)
             index = static_cast<int>(i);
     }
-    charList_->setCurrentIndex(index);
-    charList_->blockSignals(false);
+    charList_->setCurrentRow(index);
+    loadingCharacters_ = wasLoading;
     SelectCharacter(index);
 }
 
@@ -243,7 +430,50 @@ void TMainWindow::SelectCharacter(int index)
 {
     if (index < 0 || static_cast<size_t>(index) >= characterList_.size())
         return;
+    if (charList_->currentRow() != index) {
+        const bool wasLoading = loadingCharacters_;
+        loadingCharacters_ = true;
+        charList_->setCurrentRow(index);
+        loadingCharacters_ = wasLoading;
+    }
     fit_->SetCharacter(characterList_[static_cast<size_t>(index)].character);
+}
+
+void TMainWindow::ShowEffectLogPage()
+{
+    if (pages_->currentWidget() != effectLog_)
+        return;
+    const QString text =
+        fit_->ActiveShip()
+            ? ToQ(ShowEffectLog(fit_->DisplayShip(), fit_->SelectedCharacter(), session_->RosterEntryCount()))
+            : QString();
+    // Replaced only when it changed, without flicker.
+    if (effectLog_->toPlainText() == text)
+        return;
+    effectLog_->setUpdatesEnabled(false);
+    effectLog_->setPlainText(text);
+    effectLog_->setUpdatesEnabled(true);
+}
+
+void TMainWindow::LoadSetupWithDialog()
+{
+    const std::string file = dialogs_->OpenFileName("Load Ship Template", paths_.WritableDir().string(),
+                                                    "ship templates (*.xml);;all files (*.*)");
+    if (file.empty())
+        return;
+    history_->Do([&] {
+        const TLoadSetupResult r = session_->LoadSetup(*fit_, file);
+        if (r.code == kResultFileMissing)
+            dialogs_->ShowMessage(file + ": file not found");
+        else if (!r.applied && !r.complete)
+            dialogs_->ShowMessage(Format(kSetupIncomplete, std::filesystem::path(file).filename().string()));
+        return r.applied;
+    });
+}
+
+void TMainWindow::ClearShipyard()
+{
+    history_->Do([&] { return fit_->SetShip(nullptr); });
 }
 
 TSaveAnswer TMainWindow::AskSaveSetup()

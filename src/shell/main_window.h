@@ -6,6 +6,7 @@
 #include "common/clock.h"
 #include "common/registry.h"
 #include "engine/fit.h"
+#include "engine/fit_history.h"
 #include "session/session.h"
 #include "ui/dialogs.h"
 
@@ -13,14 +14,21 @@
 
 #include <memory>
 
-class QComboBox;
+class QAction;
+class QIcon;
 class QLabel;
+class QListWidget;
+class QPlainTextEdit;
 class QTabWidget;
 
 namespace kh {
 
+class TFitBridge;
+class TFitForm;
+class TPictureBook;
 class TQtMenuBuilder;
 class TQtOpener;
+class TSkillQueueForm;
 
 struct TMainWindowOptions
 {
@@ -32,6 +40,7 @@ struct TMainWindowOptions
 };
 
 inline constexpr std::string_view kMainCaption = "EVE Online Vantorel - v%s";
+inline constexpr std::string_view kPortraitDeleted = "error loading portrait, portrait deleted";
 
 // The program's main window. It owns the program-wide objects for the whole run.
 class TMainWindow : public QMainWindow
@@ -53,6 +62,11 @@ public:
     const TRunLog& Log() const { return session_->RunLog(); }
     TAppConfig& Config() { return session_->Config(); }
     TFit& Fit() { return *fit_; }
+    TFitHistory& History() { return *history_; }
+    TFitForm& FitForm() { return *fitForm_; }
+    TSkillQueueForm& SkillQueueForm() { return *queueForm_; }
+    QPlainTextEdit* EffectLog() const { return effectLog_; }
+    TPictureBook& Pictures() { return *pictures_; }
     TAccounts& Accounts() { return session_->Accounts(); }
     TTextStyle& Styles() { return session_->Styles(); }
     TQorintegrator& Qor() { return *qor_; }
@@ -65,11 +79,23 @@ public:
     // Fills the character list from the session, keeping the selected character.
     void FillCharacterList();
     const std::vector<TCharacterChoice>& CharacterList() const { return characterList_; }
+    // The selected character, as the list holds it (the fit keeps it read-only).
+    TCharacter* SelectedPilot() const;
     // The save question of the shipyard: Yes saves through the save dialog (a cancelled dialog
     // counts as Cancel).
     TSaveAnswer AskSaveSetup();
     // "Save Ship Template": false when nothing was saved.
     bool SaveSetupWithDialog();
+    // "Load Ship Template": the chosen file into the fit, one step of the history.
+    void LoadSetupWithDialog();
+    // "Clear Shipyard".
+    void ClearShipyard();
+    // The "Effects" page, rewritten only while it is the shown page (and when it becomes shown).
+    void ShowEffectLogPage();
+    // "Show Portraits" / "Show Names".
+    void ShowPortraits(bool on);
+    // A pilot's portrait from the roster's portrait folder, or the default picture.
+    QIcon PortraitOf(const TCharacter* character);
 
     // Puts the text into the status bar's second panel and repaints it at once.
     void ShowStatus(const QString& text);
@@ -97,17 +123,28 @@ private:
     std::unique_ptr<TMessageSink> messages_;
     std::unique_ptr<TSession> session_;
     std::unique_ptr<TFit> fit_;
+    std::unique_ptr<TFitHistory> history_;
+    std::unique_ptr<TFitBridge> bridge_;
+    std::unique_ptr<TPictureBook> pictures_;
+    TFitForm* fitForm_ = nullptr;
+    TSkillQueueForm* queueForm_ = nullptr;
+    QPlainTextEdit* effectLog_ = nullptr;
+    QTabWidget* pages_ = nullptr;
+    QAction* undo_ = nullptr;
+    QAction* redo_ = nullptr;
+    QAction* showPortraits_ = nullptr;
+    QAction* showNames_ = nullptr;
     std::unique_ptr<Registry> ownRegistry_;
     Registry* registry_ = nullptr;
     std::unique_ptr<TQtMenuBuilder> menuBuilder_;
     std::unique_ptr<TQtOpener> opener_;
     std::unique_ptr<TQorintegrator> qor_;
     std::vector<TCharacterChoice> characterList_;
-    QComboBox* charList_ = nullptr;
+    QListWidget* charList_ = nullptr;
     bool loadingCharacters_ = false;
     bool loadDone_ = false;
     QTabWidget* tabs_ = nullptr;
-    QLabel* statusPanels_[2] = {nullptr, nullptr};
+    QLabel* statusPanels_[3] = {nullptr, nullptr, nullptr};
     QString lastProgress_;
 };
 

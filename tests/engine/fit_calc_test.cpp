@@ -531,14 +531,24 @@ TEST_F(World, SetupFileEdgeCases)
     EXPECT_EQ(fit.Slot(kSlotLow, 2).Module, nullptr);
     EXPECT_DOUBLE_EQ(fit.DisplayShip().turretSlotsLeft, 1);
 
-    // An unknown ship closes everything; a missing file clears the fit.
+    // An unknown ship closes everything. A missing file, or one so damaged that it names no ship,
+    // leaves the fit as it was instead of clearing it.
     auto unknown = dir.Write("unknown.xml", "<shipTemplate><shipID>42</shipID></shipTemplate>");
     LoadSetupFile(fit, unknown, ships, modules);
     EXPECT_EQ(fit.ActiveShip(), nullptr);
     EXPECT_FALSE(fit.Slot(kSlotHigh, 1).Enabled);
     fit.SetShip(Frig());
-    EXPECT_EQ(LoadSetupFile(fit, dir / "missing.xml", ships, modules).code, kResultFileMissing);
-    EXPECT_EQ(fit.ActiveShip(), nullptr);
+    fit.SetModule(fit.Slot(kSlotLow, 2), M("Chip"));
+    const TFitState kept = fit.State();
+    TLoadSetupResult missing = LoadSetupFile(fit, dir / "missing.xml", ships, modules);
+    EXPECT_EQ(missing.code, kResultFileMissing);
+    EXPECT_FALSE(missing.applied);
+    EXPECT_EQ(fit.State(), kept);
+    auto garbage = dir.Write("garbage.xml", "this is <not a set-up");
+    TLoadSetupResult damaged = LoadSetupFile(fit, garbage, ships, modules);
+    EXPECT_FALSE(damaged.complete);
+    EXPECT_FALSE(damaged.applied);
+    EXPECT_EQ(fit.State(), kept);
 
     // A truncated file applies what was read before the fault.
     auto truncated = dir.Write("cut.xml", "<shipTemplate><shipID>100</shipID><slot><slotType>2</slotType>"

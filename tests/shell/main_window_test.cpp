@@ -7,8 +7,8 @@
 #include "support/scripted_dialogs.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QTabWidget>
 #include <QTest>
@@ -56,7 +56,8 @@ TEST_F(MainWindowTest, StartsOnAProgramFolderAndSavesSettingsWhenClosed)
     auto* status = window.findChild<QLabel*>("statusText");
     window.RunLoadSequence();
     EXPECT_EQ(status->text(), "done");
-    EXPECT_EQ(window.findChild<QTabWidget*>("PageControl")->currentIndex(), 1);
+    auto* browsers = window.findChild<QTabWidget*>("PageControl");
+    EXPECT_EQ(browsers->tabText(browsers->currentIndex()), "Ships");
     EXPECT_EQ(window.Data().ships.Count(), 2u);
     EXPECT_EQ(window.Log().Lines().size(), 7u);
     std::string log = test::ReadAll(folder / "keelhaven.log");
@@ -73,12 +74,12 @@ TEST_F(MainWindowTest, StartsOnAProgramFolderAndSavesSettingsWhenClosed)
 
     window.showNormal();
     window.move(40, 30);
-    window.resize(900, 640);
+    window.resize(1100, 820);
     EXPECT_TRUE(window.close());
     TIniFile config(folder / "config.dat");
     EXPECT_EQ(config.ReadString("layout", "windowstate", ""), "normal");
-    EXPECT_EQ(config.ReadInteger("layout", "width", 0), 900);
-    EXPECT_EQ(config.ReadInteger("layout", "height", 0), 640);
+    EXPECT_EQ(config.ReadInteger("layout", "width", 0), 1100);
+    EXPECT_EQ(config.ReadInteger("layout", "height", 0), 820);
     EXPECT_TRUE(config.ReadBool("system", "loadKitOnStartup", false));
     EXPECT_EQ(config.ReadInteger("layout", "modulesTreeHeight", 0), 133);
 }
@@ -146,7 +147,7 @@ TEST_F(MainWindowTest, LoadsTheRosterAtStart)
     EXPECT_EQ(list[1].caption, "all skills 0");
     EXPECT_EQ(list[7].caption, "Tomas Rhee");
     EXPECT_EQ(list[8].caption, "Ilsa Dorne");
-    EXPECT_EQ(window.findChild<QComboBox*>("charList")->count(), 9);
+    EXPECT_EQ(window.findChild<QListWidget*>("charList")->count(), 9);
     EXPECT_EQ(window.Accounts().Count(), 2u);
     window.SelectCharacter(7);
     EXPECT_EQ(window.Fit().SelectedCharacter(), list[7].character);

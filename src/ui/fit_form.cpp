@@ -1,0 +1,622 @@
+#include "ui/fit_form.h"
+
+#include "common/format.h"
+#include "engine/calc.h"
+#include "ui/fit_bridge.h"
+#include "ui/pictures.h"
+#include "ui/qt_text.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProgressBar>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace kh {
+
+namespace {
+
+inline constexpr std::string_view kNoShipCaption = "<select a ship! (drag one here)>";
+inline constexpr std::string_view kEmptySlotHint = "empty slot";
+constexpr const char* kRowNames[] = {"hi", "med", "lo"};
+constexpr const char* kEmptyPictures[] = {"32_HISLOT", "32_MEDSLOT", "32_LOSLOT"};
+
+// Colours of the power and CPU labels: red when the fit needs more than the ship gives.
+const QColor kOverColour(0xd9, 0x53, 0x4f);
+const QColor kFineColour(0x3c, 0x9a, 0x48);
+
+// The captions of the value labels, in the order of LabelRows.
+const std::map<std::string, const char*, std::less<>>& Captions()
+{
+    static const std::map<std::string, const char*, std::less<>> captions = {
+        {"hull", "Structure"},
+        {"power", "Power grid"},
+        {"cpu", "CPU"},
+        {"shield", "Shield"},
+        {"armor", "Armor"},
+        {"velocity", "Velocity"},
+        {"drones", "Drone bay"},
+        {"capacitor", "Capacitor"},
+        {"cargo", "Cargo hold"},
+        {"turrets", "Turret hardpoints"},
+        {"launchers", "Launcher hardpoints"},
+        {"recharge", "Recharge"},
+        {"shieldRecharge", "Shield recharge"},
+        {"maxLockedTargets", "Max locked targets"},
+        {"scanResolution", "Scan resolution"},
+        {"maxTargetRange", "Max target range"},
+    };
+    return captions;
+}
+
+// Accepts a drag over a slot (or the background, with none) when the fit's rules take it.
+void Consider(TFitForm& form, const TSlot* slot, QDragMoveEvent* e)
+{
+    const auto payload = DragPayloadOf(e->mimeData());
+    if (payload && form.AcceptsDrop(*payload, slot))
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
+} // namespace
+
+// ---- slot pictures ---------------------------------------------------------------------------
+
+TSlotPicture::TSlotPicture(TFitForm& form, const TSlot& slot, QWidget* parent)
+    : QWidget(parent), form_(form), slot_(slot), activeBox_(new QCheckBox(this))
+{
+    setObjectName(QString("%1Slot%2").arg(kRowNames[slot.SlotType]).arg(slot.SlotNr));
+    setFixedSize(40, 40);
+    setAcceptDrops(true);
+    activeBox_->setObjectName("activeBox");
+    activeBox_->setToolTip("module switched on");
+    activeBox_->setFocusPolicy(Qt::NoFocus);
+    activeBox_->adjustSize();
+    activeBox_->move(width() - activeBox_->width() + 3, height() - activeBox_->height() + 3);
+    connect(activeBox_, &QCheckBox::clicked, this, [this](bool on) { form_.SetSlotActive(slot_, on); });
+    Refresh();
+}
+
+std::string TSlotPicture::PictureName() const
+{
+    if (!slot_.Enabled)
+        return "32_disabled";
+    if (slot_.Module)
+        return "B32_" + slot_.Module->typeIcon;
+    return kEmptyPictures[slot_.SlotType];
+}
+
+void TSlotPicture::Refresh()
+{
+    activeBox_->setVisible(slot_.Enabled && slot_.Module);
+    activeBox_->setChecked(slot_.Active);
+    setToolTip(!slot_.Enabled ? QString() : slot_.Module ? ToQ(slot_.Module->typeName) : ToQ(kEmptySlotHint));
+    update();
+}
+
+void TSlotPicture::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPixmap picture = form_.Pictures().Picture(PictureName(), devicePixelRatioF());
+    p.drawPixmap(QPoint(4, 4), picture);
+    if (slot_.Module && !slot_.Active) {
+        // A switched-off module is shown dimmed.
+        p.fillRect(QRect(4, 4, 32, 32), QColor(0x1c, 0x20, 0x28, 140));
+    }
+    if (slot_.AutoRepeat && slot_.Module) {
+        p.setPen(QPen(QColor(0xf2, 0xc9, 0x4c), 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(6, 6, 9, 9), 30 * 16, 300 * 16);
+    }
+    if (form_.Fit().selectedSlot == &slot_) {
+        p.setPen(QPen(QColor(0xe0, 0x3c, 0x3c), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(2, 2, 36, 36), 6, 6);
+    }
+}
+
+void TSlotPicture::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton) {
+        form_.PressSlot(slot_);
+        pressAt_ = e->position().toPoint();
+        dragArmed_ = slot_.Enabled && slot_.Module && !form_.Fit().Simulating();
+    } else if (e->button() == Qt::RightButton) {
+        form_.ToggleAutoRepeat(slot_);
+    }
+}
+
+void TSlotPicture::mouseMoveEvent(QMouseEvent* e)
+{
+    if (!dragArmed_ || !(e->buttons() & Qt::LeftButton))
+        return;
+    if ((e->position().toPoint() - pressAt_).manhattanLength() < QApplication::startDragDistance())
+        return;
+    dragArmed_ = false;
+    form_.StartSlotDrag(slot_);
+}
+
+void TSlotPicture::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton)
+        form_.EmptySlot(slot_);
+}
+
+void TSlotPicture::dragEnterEvent(QDragEnterEvent* e)
+{
+    Consider(form_, &slot_, e);
+}
+
+void TSlotPicture::dragMoveEvent(QDragMoveEvent* e)
+{
+    Consider(form_, &slot_, e);
+}
+
+void TSlotPicture::dropEvent(QDropEvent* e)
+{
+    if (const auto payload = DragPayloadOf(e->mimeData())) {
+        form_.Drop(*payload, &slot_);
+        e->acceptProposedAction();
+    }
+}
+
+TChargePicture::TChargePicture(TFitForm& form, const TSlot& slot, QWidget* parent)
+    : QWidget(parent), form_(form), slot_(slot)
+{
+    setObjectName(QString("hiCharge%1").arg(slot.SlotNr));
+    setFixedSize(18, 18);
+    setAcceptDrops(true);
+    Refresh();
+}
+
+std::string TChargePicture::PictureName() const
+{
+    return slot_.Charge ? "16B_16_" + slot_.Charge->typeIcon : "16B_EMPTY";
+}
+
+void TChargePicture::Refresh()
+{
+    // The charge position shows on an open high slot whose module takes charges.
+    setVisible(slot_.Enabled && slot_.Module && HasCharges(slot_.Module));
+    setToolTip(slot_.Charge ? ToQ(slot_.Charge->typeName) : QString("no charge loaded"));
+    update();
+}
+
+void TChargePicture::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.drawPixmap(QPoint(1, 1), form_.Pictures().Picture(PictureName(), devicePixelRatioF()));
+}
+
+void TChargePicture::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton)
+        form_.PressCharge(slot_);
+}
+
+void TChargePicture::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton)
+        form_.UnloadCharge(slot_);
+}
+
+void TChargePicture::dragEnterEvent(QDragEnterEvent* e)
+{
+    Consider(form_, &slot_, e);
+}
+
+void TChargePicture::dragMoveEvent(QDragMoveEvent* e)
+{
+    Consider(form_, &slot_, e);
+}
+
+void TChargePicture::dropEvent(QDropEvent* e)
+{
+    if (const auto payload = DragPayloadOf(e->mimeData())) {
+        form_.Drop(*payload, &slot_);
+        e->acceptProposedAction();
+    }
+}
+
+// ---- the view -------------------------------------------------------------------------------
+
+TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& history, TPictureBook& pictures,
+                   QWidget* parent)
+    : QWidget(parent), fit_(fit), data_(data), history_(history), pictures_(pictures)
+{
+    setObjectName("FitForm");
+    setAcceptDrops(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setMinimumSize(608, 490);
+
+    auto* layout = new QVBoxLayout(this);
+    auto* header = new QHBoxLayout;
+    shipIcon_ = new QLabel(this);
+    shipIcon_->setObjectName("imgShip");
+    shipIcon_->setFixedSize(32, 32);
+    shipName_ = new QLabel(this);
+    shipName_->setObjectName("lblShipName");
+    QFont big = shipName_->font();
+    big.setPointSizeF(big.pointSizeF() * 1.3);
+    big.setBold(true);
+    shipName_->setFont(big);
+    header->addWidget(shipIcon_);
+    header->addWidget(shipName_, 1);
+    layout->addLayout(header);
+
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName("fitTabs");
+    layout->addWidget(tabs_, 1);
+    auto* page = new QWidget(tabs_);
+    page->setObjectName("tabFit");
+    tabs_->addTab(page, "Fit");
+    auto* grid = new QGridLayout(page);
+
+    // The slots: three rows of eight; a high slot's charge picture sits at its lower left.
+    auto* slotBox = new QGroupBox("Slots", page);
+    auto* slotGrid = new QGridLayout(slotBox);
+    slotGrid->setHorizontalSpacing(4);
+    slotGrid->setVerticalSpacing(2);
+    const char* rowCaptions[] = {"High", "Medium", "Low"};
+    for (int t = 0; t < kSlotRows; ++t) {
+        auto* caption = new QLabel(rowCaptions[t], slotBox);
+        slotGrid->addWidget(caption, t * 2, 0, 2, 1);
+        for (int n = 1; n <= kSlotsPerRow; ++n) {
+            const TSlot& s = fit_.Slot(t, n);
+            auto* cell = new QWidget(slotBox);
+            auto* cellLayout = new QVBoxLayout(cell);
+            cellLayout->setContentsMargins(0, 0, 0, 0);
+            cellLayout->setSpacing(0);
+            auto* picture = new TSlotPicture(*this, s, cell);
+            slots_[static_cast<size_t>(s.Index())] = picture;
+            cellLayout->addWidget(picture, 0, Qt::AlignHCenter);
+            if (t == kSlotHigh) {
+                auto* charge = new TChargePicture(*this, s, cell);
+                charges_[static_cast<size_t>(n - 1)] = charge;
+                cellLayout->addWidget(charge, 0, Qt::AlignHCenter);
+            } else {
+                cellLayout->addSpacing(18);
+            }
+            slotGrid->addWidget(cell, t * 2, n, 2, 1);
+        }
+    }
+    grid->addWidget(slotBox, 0, 0);
+
+    // The ship's values.
+    auto* values = new QGroupBox("Fitted ship", page);
+    auto* valueGrid = new QGridLayout(values);
+    valueGrid->setHorizontalSpacing(12);
+    int row = 0;
+    auto addValue = [&](const std::string& id, int column) {
+        auto* caption = new QLabel(QString(Captions().at(id)) + ":", values);
+        auto* value = new QLabel(values);
+        value->setObjectName(QString("lbl") + ToQ(id));
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        values_[id] = value;
+        valueGrid->addWidget(caption, row, column);
+        valueGrid->addWidget(value, row, column + 1);
+    };
+    for (const char* id : {"power", "cpu"}) {
+        addValue(id, 0);
+        auto* gauge = new QProgressBar(values);
+        gauge->setObjectName(QString(id) == "power" ? "gaugePower" : "gaugeCpu");
+        gauge->setToolTip(QString(id) == "power" ? "power grid left" : "CPU left");
+        gauge->setMaximumHeight(16);
+        (QString(id) == "power" ? powerGauge_ : cpuGauge_) = gauge;
+        valueGrid->addWidget(gauge, row, 2, 1, 2);
+        ++row;
+    }
+    const char* pairs[][2] = {{"hull", "velocity"},
+                              {"shield", "shieldRecharge"},
+                              {"armor", "cargo"},
+                              {"capacitor", "recharge"},
+                              {"turrets", "launchers"},
+                              {"drones", "maxLockedTargets"},
+                              {"scanResolution", "maxTargetRange"}};
+    for (const auto& pair : pairs) {
+        addValue(pair[0], 0);
+        addValue(pair[1], 2);
+        ++row;
+    }
+    // The resistances: shield and armor against the four damage types.
+    auto* resistances = new QGridLayout;
+    const char* damage[] = {"Em", "Thermal", "Kinetic", "Explosive"};
+    const char* damageCaptions[] = {"EM", "Thermal", "Kinetic", "Explosive"};
+    for (int d = 0; d < 4; ++d) {
+        auto* head = new QLabel(damageCaptions[d], values);
+        head->setAlignment(Qt::AlignRight);
+        resistances->addWidget(head, 0, d + 1);
+    }
+    const char* layers[] = {"shield", "armor"};
+    for (int l = 0; l < 2; ++l) {
+        resistances->addWidget(new QLabel(l == 0 ? "Shield resists" : "Armor resists", values), l + 1, 0);
+        for (int d = 0; d < 4; ++d) {
+            const std::string id = std::string(layers[l]) + damage[d];
+            auto* value = new QLabel(values);
+            value->setObjectName(QString("lbl") + ToQ(id));
+            value->setAlignment(Qt::AlignRight);
+            values_[id] = value;
+            resistances->addWidget(value, l + 1, d + 1);
+        }
+    }
+    valueGrid->addLayout(resistances, row, 0, 1, 4);
+    grid->addWidget(values, 0, 1);
+
+    // The property list of the selected module or charge.
+    auto* propertyBox = new QGroupBox("Module properties", page);
+    auto* propertyLayout = new QVBoxLayout(propertyBox);
+    moduleName_ = new QLabel(propertyBox);
+    moduleName_->setObjectName("lblModuleName");
+    propertyLayout->addWidget(moduleName_);
+    properties_ = new QTreeWidget(propertyBox);
+    properties_->setObjectName("propertyList");
+    properties_->setHeaderLabels({"Property", "Value"});
+    properties_->setRootIsDecorated(false);
+    properties_->setUniformRowHeights(true);
+    properties_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    properties_->setToolTip("a * marks a value changed by skills, the ship or the charge");
+    propertyLayout->addWidget(properties_);
+    grid->addWidget(propertyBox, 1, 0, 1, 2);
+    grid->setRowStretch(1, 1);
+
+    connect(&bridge, &TFitBridge::shipChanged, this, [this] { ShowShipHeader(); });
+    connect(&bridge, &TFitBridge::slotsChanged, this, [this](int index) { RefreshSlots(index); });
+    connect(&bridge, &TFitBridge::recalculated, this, [this] {
+        ShowLabels();
+        ShowProperties();
+    });
+    ShowShipHeader();
+    RefreshSlots(-1);
+    ShowLabels();
+}
+
+QLabel* TFitForm::ValueLabel(std::string_view id) const
+{
+    auto it = values_.find(id);
+    return it == values_.end() ? nullptr : it->second;
+}
+
+void TFitForm::ShowShipHeader()
+{
+    const TShip* ship = fit_.ActiveShip();
+    if (!ship) {
+        shipName_->setText(ToQ(kNoShipCaption));
+        shipIcon_->setPixmap(QPixmap());
+        ShowLabels();
+        ShowProperties();
+        return;
+    }
+    shipName_->setText(ToQ(Format("%s (%s)", ship->typeName, ship->groupName)));
+    shipIcon_->setPixmap(pictures_.Picture("32_S" + std::to_string(ship->typeID), devicePixelRatioF()));
+}
+
+void TFitForm::RefreshSlots(int slotIndex)
+{
+    for (int i = 0; i < kSlotCount; ++i) {
+        if (slotIndex >= 0 && i != slotIndex)
+            continue;
+        slots_[static_cast<size_t>(i)]->Refresh();
+        if (i < kSlotsPerRow)
+            charges_[static_cast<size_t>(i)]->Refresh();
+    }
+}
+
+void TFitForm::ShowLabels()
+{
+    if (!fit_.ActiveShip()) {
+        for (auto& [id, label] : values_)
+            label->clear();
+        for (QProgressBar* g : {powerGauge_, cpuGauge_}) {
+            g->setRange(0, 1);
+            g->setValue(0);
+            g->setFormat("");
+        }
+        return;
+    }
+    const TShipLabels labels = ShowShip(fit_.DisplayShip(), fit_.clock());
+    for (const TLabelRow& row : LabelRows(labels)) {
+        QLabel* label = ValueLabel(row.id);
+        if (!label)
+            continue;
+        label->setText(ToQ(row.text));
+        if (row.id == "power" || row.id == "cpu") {
+            QPalette palette = label->palette();
+            palette.setColor(QPalette::WindowText, row.over ? kOverColour : kFineColour);
+            label->setPalette(palette);
+        }
+    }
+    auto gauge = [](QProgressBar* g, int max, int pos, const std::string& text) {
+        g->setRange(0, std::max(1, max));
+        g->setValue(std::min(pos, std::max(1, max)));
+        g->setFormat(ToQ(text));
+    };
+    gauge(powerGauge_, labels.powerGaugeMax, labels.powerGaugePos, labels.powerGaugeText);
+    gauge(cpuGauge_, labels.cpuGaugeMax, labels.cpuGaugePos, labels.cpuGaugeText);
+}
+
+void TFitForm::ShowProperties()
+{
+    properties_->clear();
+    const TSlot* slot = fit_.selectedSlot;
+    const TModule* item = !slot ? nullptr : showingCharge_ ? slot->Charge : slot->Module;
+    if (!item || !fit_.ActiveShip()) {
+        moduleName_->clear();
+        return;
+    }
+    moduleName_->setText(ToQ(item->typeName));
+    QList<QTreeWidgetItem*> rows;
+    for (const TPropertyRow& r : ShowModuleProperties(item, fit_.SelectedCharacter(), slot, fit_.DisplayShip())) {
+        auto* row = new QTreeWidgetItem({ToQ(r.name), ToQ(r.value)});
+        row->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+        rows.push_back(row);
+    }
+    properties_->addTopLevelItems(rows);
+}
+
+void TFitForm::TakeInHand(const TDragPayload& payload)
+{
+    switch (payload.source) {
+    case TDragSource::ModuleBrowser:
+    case TDragSource::Comparer:
+        fit_.ModuleInHand = data_.modules.FindByTypeID(payload.typeID);
+        break;
+    case TDragSource::SlotPicture:
+        // The slot's own drag: what it carries is already in hand.
+        break;
+    case TDragSource::AmmoBrowser:
+        fit_.ChargeInHand = data_.modules.FindByTypeID(payload.typeID);
+        break;
+    case TDragSource::ShipBrowser:
+        fit_.ShipInHand = data_.ships.FindByTypeID(payload.typeID);
+        break;
+    default:
+        break;
+    }
+}
+
+bool TFitForm::AcceptsDrop(const TDragPayload& payload, const TSlot* target)
+{
+    TakeInHand(payload);
+    // A drag that does not come from a slot forgets the slot a module was dragged from.
+    if (payload.source != TDragSource::SlotPicture)
+        fit_.dragSource = nullptr;
+    return target ? fit_.AcceptsDropOnSlot(*target, payload.source) : fit_.AcceptsDropOnBackground(payload.source);
+}
+
+void TFitForm::Drop(const TDragPayload& payload, const TSlot* target)
+{
+    if (!AcceptsDrop(payload, target))
+        return;
+    history_.Run([&] {
+        if (target)
+            fit_.DropOnSlot(*target, payload.source);
+        else
+            fit_.DropOnBackground(payload.source);
+    });
+    if (target)
+        showingCharge_ = payload.source == TDragSource::AmmoBrowser;
+    RefreshSlots(-1);
+    ShowProperties();
+}
+
+void TFitForm::StartSlotDrag(const TSlot& slot)
+{
+    if (!slot.Module || fit_.Simulating())
+        return;
+    fit_.dragSource = &slot;
+    fit_.ModuleInHand = slot.Module;
+    auto* drag = new QDrag(slots_[static_cast<size_t>(slot.Index())]);
+    drag->setMimeData(MakeDragData({TDragSource::SlotPicture, slot.Module->typeID, slot.Index()}).release());
+    drag->setPixmap(pictures_.Picture("B32_" + slot.Module->typeIcon, devicePixelRatioF()));
+    drag->exec(Qt::MoveAction);
+    fit_.dragSource = nullptr;
+}
+
+void TFitForm::PressSlot(const TSlot& slot)
+{
+    if (!slot.Enabled || fit_.Simulating())
+        return;
+    showingCharge_ = false;
+    fit_.SelectSlot(&slot);
+    RefreshSlots(-1);
+    ShowProperties();
+}
+
+void TFitForm::ToggleAutoRepeat(const TSlot& slot)
+{
+    if (!slot.Enabled)
+        return;
+    history_.Run([&] { fit_.SetAutoRepeat(slot, !slot.AutoRepeat); });
+}
+
+void TFitForm::EmptySlot(const TSlot& slot)
+{
+    if (fit_.Simulating() || !slot.Module)
+        return;
+    history_.Run([&] {
+        TFit::TBatch batch(fit_);
+        fit_.SetModule(slot, nullptr);
+        fit_.SetCharge(slot, nullptr);
+    });
+}
+
+void TFitForm::PressCharge(const TSlot& slot)
+{
+    if (!slot.Enabled || fit_.Simulating())
+        return;
+    showingCharge_ = true;
+    fit_.SelectCharge(&slot);
+    RefreshSlots(-1);
+    ShowProperties();
+}
+
+void TFitForm::UnloadCharge(const TSlot& slot)
+{
+    if (fit_.Simulating() || !slot.Charge)
+        return;
+    history_.Run([&] { fit_.SetCharge(slot, nullptr); });
+}
+
+void TFitForm::SetSlotActive(const TSlot& slot, bool on)
+{
+    if (fit_.Simulating()) {
+        SlotPicture(slot)->Refresh();
+        return;
+    }
+    history_.Run([&] { fit_.SetActive(slot, on); });
+}
+
+void TFitForm::RemoveSelected()
+{
+    const TSlot* slot = fit_.selectedSlot;
+    if (!slot || fit_.Simulating() || !slot->Module)
+        return;
+    history_.Run([&] {
+        TFit::TBatch batch(fit_);
+        fit_.SetActive(*slot, false);
+        fit_.SetModule(*slot, nullptr);
+    });
+}
+
+void TFitForm::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Period || e->key() == Qt::Key_Delete) {
+        RemoveSelected();
+        e->accept();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void TFitForm::dragEnterEvent(QDragEnterEvent* e)
+{
+    Consider(*this, nullptr, e);
+}
+
+void TFitForm::dragMoveEvent(QDragMoveEvent* e)
+{
+    Consider(*this, nullptr, e);
+}
+
+void TFitForm::dropEvent(QDropEvent* e)
+{
+    if (const auto payload = DragPayloadOf(e->mimeData())) {
+        Drop(*payload, nullptr);
+        e->acceptProposedAction();
+    }
+}
+
+} // namespace kh

@@ -1,0 +1,159 @@
+#pragma once
+
+#include "engine/fit.h"
+#include "engine/fit_history.h"
+#include "session/game_data.h"
+#include "ui/drag_data.h"
+
+#include <QWidget>
+
+#include <array>
+#include <map>
+#include <string>
+
+class QCheckBox;
+class QLabel;
+class QProgressBar;
+class QTabWidget;
+class QTreeWidget;
+
+namespace kh {
+
+class TFitBridge;
+class TFitForm;
+class TPictureBook;
+
+// One slot's picture: the empty, closed or module picture, the selection frame and the active
+// check box; on high slots the charge picture beside it.
+class TSlotPicture final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    TSlotPicture(TFitForm& form, const TSlot& slot, QWidget* parent);
+    const TSlot& Slot() const { return slot_; }
+    QCheckBox* ActiveBox() const { return activeBox_; }
+    // The resource name of what the picture shows.
+    std::string PictureName() const;
+    void Refresh();
+    QSize sizeHint() const override { return {40, 40}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+
+private:
+    TFitForm& form_;
+    const TSlot& slot_;
+    QCheckBox* activeBox_;
+    QPoint pressAt_;
+    bool dragArmed_ = false;
+};
+
+// The charge picture of a high slot.
+class TChargePicture final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    TChargePicture(TFitForm& form, const TSlot& slot, QWidget* parent);
+    const TSlot& Slot() const { return slot_; }
+    std::string PictureName() const;
+    void Refresh();
+    QSize sizeHint() const override { return {18, 18}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+
+private:
+    TFitForm& form_;
+    const TSlot& slot_;
+};
+
+// The fitting view: the ship's name and icon, the 24 slots, the labels and gauges of the fitted
+// ship and the property list of the selected module or charge. It shows what the fit computed and
+// changes the fit only through its operations (each one step of the undo history); the drop rules
+// are the fit's.
+class TFitForm final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& history, TPictureBook& pictures,
+             QWidget* parent = nullptr);
+
+    TFit& Fit() { return fit_; }
+    TPictureBook& Pictures() { return pictures_; }
+    TSlotPicture* SlotPicture(const TSlot& slot) const { return slots_[static_cast<size_t>(slot.Index())]; }
+    TChargePicture* ChargePicture(const TSlot& slot) const
+    {
+        return slot.SlotType == kSlotHigh ? charges_[static_cast<size_t>(slot.SlotNr - 1)] : nullptr;
+    }
+    // The value label of a ship label (LabelRows identifiers: "hull", "power", "cpu", ...).
+    QLabel* ValueLabel(std::string_view id) const;
+    QProgressBar* PowerGauge() const { return powerGauge_; }
+    QProgressBar* CpuGauge() const { return cpuGauge_; }
+    QTreeWidget* PropertyList() const { return properties_; }
+    QLabel* ShipName() const { return shipName_; }
+
+    // What a drag over a slot (or its charge picture, or the background with no slot) may drop,
+    // and the drop itself: the item in hand is taken from the payload, the rules are the fit's.
+    bool AcceptsDrop(const TDragPayload& payload, const TSlot* target);
+    void Drop(const TDragPayload& payload, const TSlot* target);
+    // Starts dragging the module of a slot (a left press that moves).
+    void StartSlotDrag(const TSlot& slot);
+
+    // The slot mouse and keyboard actions of the view, each one step of the history.
+    void PressSlot(const TSlot& slot);
+    void ToggleAutoRepeat(const TSlot& slot);
+    void EmptySlot(const TSlot& slot);
+    void PressCharge(const TSlot& slot);
+    void UnloadCharge(const TSlot& slot);
+    void SetSlotActive(const TSlot& slot, bool on);
+    // "." and Delete: switch off and remove the selected slot's module.
+    void RemoveSelected();
+
+    // Shows the properties of the selected slot's module or charge.
+    void ShowProperties();
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+
+private:
+    // Puts the payload's item into the fit's hand-over slots.
+    void TakeInHand(const TDragPayload& payload);
+    void ShowShipHeader();
+    void RefreshSlots(int slotIndex);
+    void ShowLabels();
+
+    TFit& fit_;
+    TGameData& data_;
+    TFitHistory& history_;
+    TPictureBook& pictures_;
+    QLabel* shipIcon_ = nullptr;
+    QLabel* shipName_ = nullptr;
+    QTabWidget* tabs_ = nullptr;
+    std::array<TSlotPicture*, kSlotCount> slots_{};
+    std::array<TChargePicture*, kSlotsPerRow> charges_{};
+    std::map<std::string, QLabel*, std::less<>> values_;
+    QProgressBar* powerGauge_ = nullptr;
+    QProgressBar* cpuGauge_ = nullptr;
+    QLabel* moduleName_ = nullptr;
+    QTreeWidget* properties_ = nullptr;
+    bool showingCharge_ = false;
+};
+
+} // namespace kh
