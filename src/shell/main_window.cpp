@@ -183,6 +183,7 @@ TMainWindow::TMainWindow(AppPaths paths, std::unique_ptr<Dialogs> dialogs, const
     charList_->setMovement(QListView::Static);
     charList_->setResizeMode(QListView::Adjust);
     charList_->setWordWrap(true);
+    charList_->setMinimumWidth(116);
     charList_->setContextMenuPolicy(Qt::ActionsContextMenu);
     showPortraits_ = new QAction("Show Portraits", charList_);
     showPortraits_->setObjectName("acShowPortraits");
@@ -207,7 +208,7 @@ TMainWindow::TMainWindow(AppPaths paths, std::unique_ptr<Dialogs> dialogs, const
     middle->setObjectName("shipyardSplitter");
     auto* shipyard = new QWidget(middle);
     shipyard->setObjectName("shipyard");
-    shipyard->setMinimumSize(608, 490);
+    // At least 608 x 490; the fitting view's own layout asks for more and keeps every slot whole.
     auto* shipyardLayout = new QVBoxLayout(shipyard);
     shipyardLayout->setContentsMargins(0, 0, 0, 0);
     fitForm_ = new TFitForm(*fit_, session_->Data(), *bridge_, *history_, *pictures_, shipyard);
@@ -228,6 +229,7 @@ TMainWindow::TMainWindow(AppPaths paths, std::unique_ptr<Dialogs> dialogs, const
     // The browsers at the right.
     tabs_ = new QTabWidget(split);
     tabs_->setObjectName("PageControl");
+    tabs_->setMinimumWidth(240);
     for (const char* name : {"Modules", "Ammo", "Ships"}) {
         auto* page = new QWidget(tabs_);
         page->setObjectName(QString("tab") + name);
@@ -402,7 +404,7 @@ void TMainWindow::ShowPortraits(bool on)
     (on ? showPortraits_ : showNames_)->setChecked(true);
     charList_->setViewMode(on ? QListView::IconMode : QListView::ListMode);
     charList_->setIconSize(on ? QSize(64, 64) : QSize(0, 0));
-    charList_->setGridSize(on ? QSize(96, 96) : QSize());
+    charList_->setGridSize(on ? QSize(100, 96) : QSize());
 }
 
 void TMainWindow::FillCharacterList()

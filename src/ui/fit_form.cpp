@@ -49,13 +49,13 @@ const std::map<std::string, const char*, std::less<>>& Captions()
         {"drones", "Drone bay"},
         {"capacitor", "Capacitor"},
         {"cargo", "Cargo hold"},
-        {"turrets", "Turret hardpoints"},
-        {"launchers", "Launcher hardpoints"},
+        {"turrets", "Turret slots"},
+        {"launchers", "Launcher slots"},
         {"recharge", "Recharge"},
         {"shieldRecharge", "Shield recharge"},
-        {"maxLockedTargets", "Max locked targets"},
+        {"maxLockedTargets", "Max targets"},
         {"scanResolution", "Scan resolution"},
-        {"maxTargetRange", "Max target range"},
+        {"maxTargetRange", "Target range"},
     };
     return captions;
 }
@@ -240,7 +240,6 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
     setObjectName("FitForm");
     setAcceptDrops(true);
     setFocusPolicy(Qt::StrongFocus);
-    setMinimumSize(608, 490);
 
     auto* layout = new QVBoxLayout(this);
     auto* header = new QHBoxLayout;
@@ -268,6 +267,8 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
     // The slots: three rows of eight; a high slot's charge picture sits at its lower left.
     auto* slotBox = new QGroupBox("Slots", page);
     auto* slotGrid = new QGridLayout(slotBox);
+    // The slots keep their size: the box never squeezes a picture.
+    slotGrid->setSizeConstraint(QLayout::SetMinimumSize);
     slotGrid->setHorizontalSpacing(4);
     slotGrid->setVerticalSpacing(2);
     const char* rowCaptions[] = {"High", "Medium", "Low"};
@@ -293,6 +294,7 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
             slotGrid->addWidget(cell, t * 2, n, 2, 1);
         }
     }
+    slotBox->setMinimumSize(slotBox->sizeHint());
     grid->addWidget(slotBox, 0, 0);
 
     // The ship's values.
@@ -333,6 +335,7 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
     }
     // The resistances: shield and armor against the four damage types.
     auto* resistances = new QGridLayout;
+    resistances->setHorizontalSpacing(10);
     const char* damage[] = {"Em", "Thermal", "Kinetic", "Explosive"};
     const char* damageCaptions[] = {"EM", "Thermal", "Kinetic", "Explosive"};
     for (int d = 0; d < 4; ++d) {
@@ -353,10 +356,11 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
         }
     }
     valueGrid->addLayout(resistances, row, 0, 1, 4);
-    grid->addWidget(values, 0, 1);
+    grid->addWidget(values, 1, 0, 1, 2);
 
     // The property list of the selected module or charge.
     auto* propertyBox = new QGroupBox("Module properties", page);
+    propertyBox->setMinimumWidth(220);
     auto* propertyLayout = new QVBoxLayout(propertyBox);
     moduleName_ = new QLabel(propertyBox);
     moduleName_->setObjectName("lblModuleName");
@@ -369,7 +373,8 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
     properties_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     properties_->setToolTip("a * marks a value changed by skills, the ship or the charge");
     propertyLayout->addWidget(properties_);
-    grid->addWidget(propertyBox, 1, 0, 1, 2);
+    grid->addWidget(propertyBox, 0, 1);
+    grid->setColumnStretch(1, 1);
     grid->setRowStretch(1, 1);
 
     connect(&bridge, &TFitBridge::shipChanged, this, [this] { ShowShipHeader(); });

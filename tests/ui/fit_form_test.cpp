@@ -1,0 +1,249 @@
+#include "engine/calc.h"
+#include "engine/simulation.h"
+#include "session/session.h"
+#include "support/bundled_data.h"
+#include "ui/fit_bridge.h"
+#include "ui/fit_form.h"
+#include "ui/pictures.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace kh {
+namespace {
+
+constexpr int kTristan = 593;   // 3 high slots, 2 turret hardpoints
+constexpr int kBlaster = 564;   // Light Neutron Blaster I: small hybrid turret
+constexpr int kChargeS = 222;   // Antimatter Charge S: fits it
+constexpr int kChargeM = 230;   // Antimatter Charge M: the wrong size
+constexpr int kHardener = 1541; // Armor EM Hardener I: low slot
+
+class FitFormTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "test_ui";
+        static char* argv[] = {name, nullptr};
+        app_ = new QApplication(argc, argv);
+        folder_ = new test::BundledProgramFolder();
+        messages_ = new TMessageList();
+        session_ = new TSession(AppPaths(folder_->Path()), *messages_);
+        session_->LoadData();
+    }
+    static void TearDownTestSuite()
+    {
+        delete session_;
+        delete messages_;
+        delete folder_;
+        delete app_;
+    }
+
+    FitFormTest() : fit(&Data().effects, clock), history(fit), bridge(fit), form(fit, Data(), bridge, history, pictures)
+    {
+        form.resize(form.sizeHint());
+    }
+
+    static TGameData& Data() { return session_->Data(); }
+    static const TModule* Module(int id) { return Data().modules.FindByTypeID(id); }
+    const TSlot& Hi(int n) const { return fit.Slot(kSlotHigh, n); }
+    TDragPayload FromModules(int id) const { return {TDragSource::ModuleBrowser, id, -1}; }
+
+    // Sends a real drag-enter and drop to a widget, as a drag from elsewhere would.
+    static bool DropOn(QWidget* target, const TDragPayload& payload)
+    {
+        QMimeData mime;
+        mime.setData(kDragMimeType, EncodeDrag(payload));
+        const QPoint at = target->rect().center();
+        QDragEnterEvent enter(at, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent drop(QPointF(at), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+        return drop.isAccepted();
+    }
+
+    ManualClock clock{46000.0};
+    TFit fit;
+    TFitHistory history;
+    TFitBridge bridge;
+    TPictureBook pictures;
+    TFitForm form;
+    static QApplication* app_;
+    static test::BundledProgramFolder* folder_;
+    static TMessageList* messages_;
+    static TSession* session_;
+};
+QApplication* FitFormTest::app_ = nullptr;
+test::BundledProgramFolder* FitFormTest::folder_ = nullptr;
+TMessageList* FitFormTest::messages_ = nullptr;
+TSession* FitFormTest::session_ = nullptr;
+
+TEST_F(FitFormTest, DropsFollowTheFitsRules)
+{
+    // A ship from the ship browser, dropped on the view.
+    EXPECT_TRUE(DropOn(&form, {TDragSource::ShipBrowser, kTristan, -1}));
+    ASSERT_NE(fit.ActiveShip(), nullptr);
+    EXPECT_EQ(fit.ActiveShip()->typeID, kTristan);
+    EXPECT_NE(form.ShipName()->text().indexOf("Tristan"), -1);
+
+    // Modules: the right row, an open slot and a free hardpoint.
+    EXPECT_TRUE(DropOn(form.SlotPicture(Hi(1)), FromModules(kBlaster)));
+    EXPECT_TRUE(DropOn(form.SlotPicture(Hi(2)), FromModules(kBlaster)));
+    EXPECT_FALSE(DropOn(form.SlotPicture(Hi(3)), FromModules(kBlaster)));                    // no turret hardpoint left
+    EXPECT_FALSE(DropOn(form.SlotPicture(Hi(4)), FromModules(kBlaster)));                    // closed
+    EXPECT_FALSE(DropOn(form.SlotPicture(fit.Slot(kSlotMedium, 1)), FromModules(kBlaster))); // wrong row
+    EXPECT_TRUE(DropOn(form.SlotPicture(fit.Slot(kSlotLow, 1)), FromModules(kHardener)));
+    EXPECT_EQ(Hi(1).Module, Module(kBlaster));
+    EXPECT_EQ(Hi(3).Module, nullptr);
+    EXPECT_EQ(form.SlotPicture(Hi(1))->PictureName(), "B32_" + Module(kBlaster)->typeIcon);
+    EXPECT_EQ(form.SlotPicture(Hi(4))->PictureName(), "32_disabled");
+    EXPECT_EQ(form.SlotPicture(Hi(3))->PictureName(), "32_HISLOT");
+
+    // Charges: onto the charge picture of a weapon of their size only.
+    ASSERT_NE(form.ChargePicture(Hi(1)), nullptr);
+    EXPECT_FALSE(form.ChargePicture(Hi(1))->isHidden());
+    EXPECT_TRUE(form.ChargePicture(Hi(3))->isHidden()); // no module, no charge position
+    EXPECT_FALSE(DropOn(form.ChargePicture(Hi(1)), {TDragSource::AmmoBrowser, kChargeM, -1}));
+    EXPECT_TRUE(DropOn(form.ChargePicture(Hi(1)), {TDragSource::AmmoBrowser, kChargeS, -1}));
+    EXPECT_EQ(Hi(1).Charge, Module(kChargeS));
+    EXPECT_EQ(form.ChargePicture(Hi(1))->PictureName(), "16B_16_" + Module(kChargeS)->typeIcon);
+    EXPECT_FALSE(DropOn(form.SlotPicture(fit.Slot(kSlotLow, 1)), {TDragSource::AmmoBrowser, kChargeS, -1}));
+
+    // A module dragged from one slot to another moves; dragged onto a closed slot it goes.
+    const TSlot& low1 = fit.Slot(kSlotLow, 1);
+    const TSlot& low2 = fit.Slot(kSlotLow, 2);
+    fit.dragSource = &low1;
+    fit.ModuleInHand = low1.Module;
+    EXPECT_TRUE(DropOn(form.SlotPicture(low2), {TDragSource::SlotPicture, kHardener, low1.Index()}));
+    EXPECT_EQ(low1.Module, nullptr);
+    EXPECT_EQ(low2.Module, Module(kHardener));
+    fit.dragSource = &Hi(2);
+    fit.ModuleInHand = Hi(2).Module;
+    EXPECT_TRUE(DropOn(form.SlotPicture(Hi(5)), {TDragSource::SlotPicture, kBlaster, Hi(2).Index()}));
+    EXPECT_EQ(Hi(2).Module, nullptr);
+    // The freed hardpoint takes the third blaster now.
+    EXPECT_TRUE(DropOn(form.SlotPicture(Hi(3)), FromModules(kBlaster)));
+
+    // While simulating nothing is taken.
+    TSimulation sim(fit);
+    ASSERT_TRUE(sim.StartSimulation());
+    EXPECT_FALSE(DropOn(form.SlotPicture(Hi(2)), FromModules(kBlaster)));
+    EXPECT_FALSE(DropOn(&form, {TDragSource::ShipBrowser, kTristan, -1}));
+    sim.StopSimulation();
+}
+
+TEST_F(FitFormTest, MouseAndKeys)
+{
+    history.Run([&] { fit.SetShip(Data().ships.FindByTypeID(kTristan)); });
+    form.Drop(FromModules(kBlaster), &Hi(1));
+    form.Drop({TDragSource::AmmoBrowser, kChargeS, -1}, &Hi(1));
+    form.Drop(FromModules(kHardener), &fit.Slot(kSlotLow, 1));
+    const double cpu = fit.DisplayShip().cpuUsed;
+    ASSERT_GT(cpu, 0);
+
+    // The active box switches the module off and on.
+    QCheckBox* box = form.SlotPicture(fit.Slot(kSlotLow, 1))->ActiveBox();
+    ASSERT_FALSE(box->isHidden());
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_FALSE(fit.Slot(kSlotLow, 1).Active);
+    EXPECT_LT(fit.DisplayShip().cpuUsed, cpu);
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_TRUE(fit.Slot(kSlotLow, 1).Active);
+
+    // Right button: auto-repeat; left: selection; double-click on the charge unloads it.
+    QTest::mouseClick(form.SlotPicture(Hi(1)), Qt::RightButton);
+    EXPECT_TRUE(Hi(1).AutoRepeat);
+    QTest::mouseClick(form.SlotPicture(Hi(1)), Qt::LeftButton);
+    EXPECT_EQ(fit.selectedSlot, &Hi(1));
+    QTest::mouseDClick(form.ChargePicture(Hi(1)), Qt::LeftButton);
+    EXPECT_EQ(Hi(1).Charge, nullptr);
+    EXPECT_EQ(Hi(1).Module, Module(kBlaster));
+
+    // "." and Delete remove the selected module; the slot stays open.
+    QTest::keyClick(&form, Qt::Key_Period);
+    EXPECT_EQ(Hi(1).Module, nullptr);
+    EXPECT_TRUE(Hi(1).Enabled);
+    QTest::mouseClick(form.SlotPicture(fit.Slot(kSlotLow, 1)), Qt::LeftButton);
+    QTest::keyClick(&form, Qt::Key_Delete);
+    EXPECT_EQ(fit.Slot(kSlotLow, 1).Module, nullptr);
+
+    // A double-click empties a slot; every step can be undone and redone.
+    form.Drop(FromModules(kBlaster), &Hi(2));
+    QTest::mouseDClick(form.SlotPicture(Hi(2)), Qt::LeftButton);
+    EXPECT_EQ(Hi(2).Module, nullptr);
+    history.Undo();
+    EXPECT_EQ(Hi(2).Module, Module(kBlaster));
+    history.Undo(); // the drop
+    history.Undo(); // Delete
+    EXPECT_EQ(fit.Slot(kSlotLow, 1).Module, Module(kHardener));
+    history.Redo();
+    EXPECT_EQ(fit.Slot(kSlotLow, 1).Module, nullptr);
+}
+
+// The labels show what the engine computes; an over-CPU fit turns the CPU label red and empties
+// its gauge.
+TEST_F(FitFormTest, LabelsGaugesAndProperties)
+{
+    TCharacter* pilot = session_->AllSkillsCharacter(5);
+    fit.SetCharacter(pilot);
+    history.Run([&] { fit.SetShip(Data().ships.FindByTypeID(kTristan)); });
+    form.Drop(FromModules(kBlaster), &Hi(1));
+    form.Drop({TDragSource::AmmoBrowser, kChargeS, -1}, &Hi(1));
+    for (const TLabelRow& row : LabelRows(ShowShip(fit.DisplayShip(), clock))) {
+        ASSERT_NE(form.ValueLabel(row.id), nullptr) << row.id;
+        EXPECT_EQ(form.ValueLabel(row.id)->text().toStdString(), row.text) << row.id;
+    }
+    EXPECT_EQ(form.CpuGauge()->format(), QString::fromStdString(ShowShip(fit.DisplayShip(), clock).cpuGaugeText));
+
+    // The property list of the blaster: values changed by the pilot's skills carry a "*".
+    QTest::mouseClick(form.SlotPicture(Hi(1)), Qt::LeftButton);
+    QTreeWidget* list = form.PropertyList();
+    ASSERT_GT(list->topLevelItemCount(), 0);
+    bool starred = false;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        starred = starred || list->topLevelItem(i)->text(0).endsWith('*');
+    EXPECT_TRUE(starred);
+    EXPECT_EQ(form.findChild<QLabel*>("lblModuleName")->text().toStdString(), Module(kBlaster)->typeName);
+
+    // A module whose CPU need is far beyond the ship's output.
+    TModule hog = *Module(kHardener);
+    hog.cpu = 10000;
+    history.Run([&] { fit.SetModule(fit.Slot(kSlotLow, 2), &hog); });
+    QLabel* cpu = form.ValueLabel("cpu");
+    EXPECT_EQ(cpu->palette().color(QPalette::WindowText), QColor(0xd9, 0x53, 0x4f));
+    EXPECT_EQ(form.CpuGauge()->value(), 0);
+    EXPECT_EQ(form.CpuGauge()->format(), "0%");
+    history.Undo();
+    EXPECT_NE(cpu->palette().color(QPalette::WindowText), QColor(0xd9, 0x53, 0x4f));
+}
+
+// Every picture the view asks for is drawn, whatever the case of its name; an unknown one falls
+// back to a generic picture, never to an empty one.
+TEST_F(FitFormTest, PicturesByNameWithAFallback)
+{
+    for (const char* name : {"32_HISLOT", "32_medslot", "32_LoSlot", "32_disabled", "B32_hybrid", "b32_SHIELD",
+                             "16B_16_ammo", "16B_EMPTY", "32_S587", "256_S_EMPTY"}) {
+        EXPECT_TRUE(TPictureBook::Knows(name)) << name;
+        const QImage image = pictures.Picture(name).toImage();
+        EXPECT_FALSE(image.isNull()) << name;
+        EXPECT_NE(image.pixelColor(image.width() / 2, image.height() / 2).alpha(), 0) << name;
+    }
+    EXPECT_FALSE(TPictureBook::Knows("B32_no such icon"));
+    const QImage fallback = pictures.Picture("nothing at all").toImage();
+    EXPECT_EQ(fallback.width(), 32);
+    EXPECT_NE(fallback.pixelColor(16, 16).alpha(), 0);
+    EXPECT_EQ(pictures.Picture("64_S587", 2.0).size(), QSize(128, 128)); // sharp on high-DPI screens
+}
+
+} // namespace
+} // namespace kh
