@@ -4,6 +4,7 @@
 #include "ui/qt_text.h"
 
 #include <QApplication>
+#include <QTimer>
 
 int main(int argc, char** argv)
 {
@@ -31,5 +32,10 @@ int main(int argc, char** argv)
         throw;
     }
     QApplication::restoreOverrideCursor();
+    // For timing the start: quit as soon as the loaded window has been shown.
+    if (QApplication::arguments().contains("--quit-when-shown")) {
+        QTimer::singleShot(0, &app, [&window] { window.close(); });
+        QTimer::singleShot(0, &app, &QApplication::quit);
+    }
     return QApplication::exec();
 }

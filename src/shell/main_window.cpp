@@ -465,10 +465,9 @@ void TMainWindow::LoadSetupWithDialog()
         return;
     history_->Do([&] {
         const TLoadSetupResult r = session_->LoadSetup(*fit_, file);
+        // A file read only in part is reported by the session.
         if (r.code == kResultFileMissing)
             dialogs_->ShowMessage(file + ": file not found");
-        else if (!r.applied && !r.complete)
-            dialogs_->ShowMessage(Format(kSetupIncomplete, std::filesystem::path(file).filename().string()));
         return r.applied;
     });
 }

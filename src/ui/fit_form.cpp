@@ -505,16 +505,22 @@ void TFitForm::Drop(const TDragPayload& payload, const TSlot* target)
 {
     if (!AcceptsDrop(payload, target))
         return;
+    const TSlot* before = fit_.selectedSlot;
+    if (target)
+        showingCharge_ = payload.source == TDragSource::AmmoBrowser;
     history_.Run([&] {
         if (target)
             fit_.DropOnSlot(*target, payload.source);
         else
             fit_.DropOnBackground(payload.source);
     });
-    if (target)
-        showingCharge_ = payload.source == TDragSource::AmmoBrowser;
-    RefreshSlots(-1);
-    ShowProperties();
+    // The change itself arrives through the bridge; the selection frame moves here.
+    if (fit_.selectedSlot != before) {
+        for (const TSlot* s : {before, fit_.selectedSlot})
+            if (s)
+                SlotPicture(*s)->update();
+        ShowProperties();
+    }
 }
 
 void TFitForm::StartSlotDrag(const TSlot& slot)
@@ -535,9 +541,7 @@ void TFitForm::PressSlot(const TSlot& slot)
     if (!slot.Enabled || fit_.Simulating())
         return;
     showingCharge_ = false;
-    fit_.SelectSlot(&slot);
-    RefreshSlots(-1);
-    ShowProperties();
+    Select([&] { fit_.SelectSlot(&slot); });
 }
 
 void TFitForm::ToggleAutoRepeat(const TSlot& slot)
@@ -563,8 +567,16 @@ void TFitForm::PressCharge(const TSlot& slot)
     if (!slot.Enabled || fit_.Simulating())
         return;
     showingCharge_ = true;
-    fit_.SelectCharge(&slot);
-    RefreshSlots(-1);
+    Select([&] { fit_.SelectCharge(&slot); });
+}
+
+void TFitForm::Select(const std::function<void()>& select)
+{
+    const TSlot* before = fit_.selectedSlot;
+    select();
+    for (const TSlot* s : {before, fit_.selectedSlot})
+        if (s)
+            SlotPicture(*s)->update();
     ShowProperties();
 }
 

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -136,6 +137,8 @@ private:
     // Puts the payload's item into the fit's hand-over slots.
     void TakeInHand(const TDragPayload& payload);
     void ShowShipHeader();
+    // Changes the selection, redrawing the frames that move and showing the properties.
+    void Select(const std::function<void()>& select);
     void RefreshSlots(int slotIndex);
     void ShowLabels();
 

@@ -1,17 +1,24 @@
 #include "common/ini_file.h"
+#include "engine/calc.h"
 #include "engine/fit.h"
+#include "engine/requirements.h"
 #include "shell/main_window.h"
 #include "support/bundled_data.h"
 #include "support/demo_roster.h"
 #include "support/program_folder.h"
 #include "support/scripted_dialogs.h"
+#include "ui/fit_form.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -175,6 +182,129 @@ TEST_F(MainWindowTest, UnsavedFitAsksBeforeClosing)
     EXPECT_TRUE(window.close());
     EXPECT_EQ(fit.ActiveShip(), nullptr);
     EXPECT_FALSE(fs::exists(folder / "autosave.xml"));
+}
+
+// The Effects page follows the fit only while it is shown; the requirements follow every change,
+// each row in its style; undo and redo go through the Edit menu's actions.
+TEST_F(MainWindowTest, PagesRequirementsAndUndo)
+{
+    test::BundledProgramFolder folder;
+    const auto roster = test::CopyDemoRoster(folder);
+    folder.Write("config.dat", "[Qor Integration]\nRosterkeep=" + (roster / "rostkeep.exe").string() + "\n");
+    test::TempDir config;
+    TIniRegistry registry(config / "registry.ini");
+    TMainWindowOptions options;
+    options.registry = &registry;
+    TMainWindow window(AppPaths(folder.Path()), std::make_unique<test::ScriptedDialogs>(), SystemClock::Instance(),
+                       options);
+    window.RunLoadSequence();
+    auto* pages = window.findChild<QTabWidget*>("pages");
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(pages->tabText(0), "Effects");
+    EXPECT_EQ(pages->tabText(1), "Skill Requirements");
+    pages->setCurrentIndex(1); // the requirements in front: the effect page is left as it is
+    window.SelectCharacter(7); // Tomas Rhee, mid-career
+    TFit& fit = window.Fit();
+    window.History().Do([&] { return fit.SetShip(window.Data().ships.FindByName("Megathron")); });
+    window.History().Run(
+        [&] { fit.SetModule(fit.Slot(kSlotHigh, 1), window.Data().modules.Find("Neutron Blaster Cannon I")); });
+    EXPECT_TRUE(window.EffectLog()->toPlainText().isEmpty());
+    auto* queue = window.findChild<QTreeWidget*>("queueList");
+    ASSERT_NE(queue, nullptr);
+    ASSERT_GT(queue->topLevelItemCount(), 0); // he cannot fly a battleship yet
+    const TRequirementView expected = BuildRequirementQueue(window.SelectedPilot(), fit);
+    ASSERT_EQ(queue->topLevelItemCount(), static_cast<int>(expected.rows.size()));
+    for (int i = 0; i < queue->topLevelItemCount(); ++i) {
+        EXPECT_EQ(queue->topLevelItem(i)->text(0).toStdString(), expected.rows[static_cast<size_t>(i)].skill);
+        EXPECT_EQ(queue->topLevelItem(i)->data(0, Qt::UserRole).toString().toStdString(),
+                  expected.rows[static_cast<size_t>(i)].style);
+    }
+    EXPECT_EQ(window.findChild<QLineEdit*>("edTotal")->text().toStdString(), expected.total);
+
+    pages->setCurrentIndex(0); // shown: written at once, and after every change
+    const QString shown = window.EffectLog()->toPlainText();
+    EXPECT_TRUE(shown.startsWith("dynamic modules") || shown.startsWith("static modules")) << shown.toStdString();
+    window.History().Run([&] { fit.SetActive(fit.Slot(kSlotHigh, 1), false); });
+    EXPECT_NE(window.EffectLog()->toPlainText(), shown);
+
+    auto* undo = window.findChild<QAction*>("acUndo");
+    auto* redo = window.findChild<QAction*>("acRedo");
+    ASSERT_TRUE(undo && redo);
+    EXPECT_TRUE(undo->isEnabled());
+    undo->trigger();
+    EXPECT_TRUE(fit.Slot(kSlotHigh, 1).Active);
+    EXPECT_EQ(window.EffectLog()->toPlainText(), shown);
+    redo->trigger();
+    EXPECT_FALSE(fit.Slot(kSlotHigh, 1).Active);
+    undo->trigger();
+    undo->trigger();
+    undo->trigger();
+    EXPECT_EQ(fit.ActiveShip(), nullptr);
+    EXPECT_FALSE(undo->isEnabled());
+    window.close();
+}
+
+// "Reload Character Data" brings in a pilot added to the roster since the start.
+TEST_F(MainWindowTest, ReloadPicksUpANewPilot)
+{
+    test::BundledProgramFolder folder;
+    const auto roster = test::CopyDemoRoster(folder);
+    folder.Write("config.dat", "[Qor Integration]\nRosterkeep=" + (roster / "rostkeep.exe").string() + "\n");
+    test::TempDir config;
+    TIniRegistry registry(config / "registry.ini");
+    TMainWindowOptions options;
+    options.registry = &registry;
+    TMainWindow window(AppPaths(folder.Path()), std::make_unique<test::ScriptedDialogs>(), SystemClock::Instance(),
+                       options);
+    window.RunLoadSequence();
+    ASSERT_EQ(window.CharacterList().size(), 9u);
+    TIniFile settings(roster / "settings.dat");
+    settings.WriteString("account.Borealis", "characters", "Ilsa Dorne#Nova Quinn");
+    settings.WriteString("character.Nova Quinn", "ID", "90000009");
+    ASSERT_TRUE(settings.UpdateFile());
+    window.ReloadCharacterData();
+    ASSERT_EQ(window.CharacterList().size(), 10u);
+    EXPECT_EQ(window.CharacterList().back().caption, "Nova Quinn");
+    EXPECT_EQ(window.findChild<QListWidget*>("charList")->count(), 10);
+    window.close();
+}
+
+// "Load Ship Template" and "Save Ship Template" through the dialogs; a file that cannot be read
+// leaves the fit as it was.
+TEST_F(MainWindowTest, LoadAndSaveCommands)
+{
+    test::BundledProgramFolder folder;
+    auto dialogs = std::make_unique<test::ScriptedDialogs>();
+    test::ScriptedDialogs* script = dialogs.get();
+    TMainWindow window(AppPaths(folder.Path()), std::move(dialogs));
+    window.RunLoadSequence();
+    script->expectedMessages = {"no active ship"};
+    window.findChild<QAction*>("acSaveTemplate")->trigger();
+
+    TFit& fit = window.Fit();
+    fit.SetShip(window.Data().ships.FindByName("Rifter"));
+    fit.SetModule(fit.Slot(kSlotLow, 1), window.Data().modules.Find("Damage Control I"));
+    script->fileNames = {(folder / "mine.xml").string()};
+    window.findChild<QAction*>("acSaveTemplate")->trigger();
+    ASSERT_TRUE(fs::exists(folder / "mine.xml"));
+
+    folder.Write("broken.xml", "not a set-up at all <");
+    script->fileNames = {(folder / "broken.xml").string()};
+    script->expectedMessages = {"broken.xml could not be read completely"};
+    window.findChild<QAction*>("acLoadTemplate")->trigger();
+    ASSERT_NE(fit.ActiveShip(), nullptr);
+    EXPECT_EQ(fit.ActiveShip()->typeName, "Rifter");
+
+    window.findChild<QAction*>("acClearShipyard")->trigger();
+    EXPECT_EQ(fit.ActiveShip(), nullptr);
+    script->fileNames = {(folder / "mine.xml").string()};
+    window.findChild<QAction*>("acLoadTemplate")->trigger();
+    ASSERT_NE(fit.ActiveShip(), nullptr);
+    EXPECT_EQ(fit.Slot(kSlotLow, 1).Module->typeName, "Damage Control I");
+    // The labels show what the engine computes for the loaded fit.
+    for (const TLabelRow& row : LabelRows(ShowShip(fit.DisplayShip(), SystemClock::Instance())))
+        EXPECT_EQ(window.FitForm().ValueLabel(row.id)->text().toStdString(), row.text) << row.id;
+    EXPECT_TRUE(window.close());
 }
 
 } // namespace

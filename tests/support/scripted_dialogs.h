@@ -16,6 +16,8 @@ class ScriptedDialogs final : public Dialogs
 public:
     std::deque<std::string> expectedMessages;
     std::deque<TAnswer> answers;
+    // The files the open and save dialogs choose, in order.
+    std::deque<std::string> fileNames;
     std::vector<std::string> shown;
 
     ~ScriptedDialogs() override
@@ -51,13 +53,23 @@ public:
     }
     std::string OpenFileName(std::string_view caption, std::string_view, std::string_view) override
     {
-        ADD_FAILURE() << "unexpected open dialog: " << caption;
-        return {};
+        return ChooseFile("open", caption);
     }
     std::string SaveFileName(std::string_view caption, std::string_view, std::string_view) override
     {
-        ADD_FAILURE() << "unexpected save dialog: " << caption;
-        return {};
+        return ChooseFile("save", caption);
+    }
+
+private:
+    std::string ChooseFile(const char* kind, std::string_view caption)
+    {
+        if (fileNames.empty()) {
+            ADD_FAILURE() << "unexpected " << kind << " dialog: " << caption;
+            return {};
+        }
+        std::string file = fileNames.front();
+        fileNames.pop_front();
+        return file;
     }
 };
 

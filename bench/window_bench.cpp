@@ -1,0 +1,75 @@
+// The window's refresh: a module dropped on a full 24-slot fit, with everything the view shows
+// brought up to date and painted (labels, gauges, slot pictures, requirements, the effect page),
+// offscreen, for a pilot with every skill at 5.
+#include "shell/main_window.h"
+#include "ui/fit_form.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QTabWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+namespace {
+
+void BM_DropOnFullFitAndRefresh(benchmark::State& state)
+{
+    kh::TMainWindow window(kh::AppPaths(kh::AppPaths::ExecutableDir()));
+    window.resize(1400, 900);
+    window.show();
+    window.RunLoadSequence();
+    kh::TGameData& d = window.Data();
+    kh::TFit& fit = window.Fit();
+    if (!d.ships.FindByName("Megathron")) {
+        state.SkipWithError("no bundled data beside the benchmark");
+        return;
+    }
+    window.SelectCharacter(6); // "all skills 5"
+    fit.SetShip(d.ships.FindByName("Megathron"));
+    const char* names[3][8] = {
+        {"Neutron Blaster Cannon I", "Neutron Blaster Cannon I", "Neutron Blaster Cannon I", "Neutron Blaster Cannon I",
+         "Neutron Blaster Cannon I", "Neutron Blaster Cannon I", "Neutron Blaster Cannon I",
+         "Heavy Energy Nosferatu I"},
+        {"100MN Afterburner I", "Large Shield Booster I", "Large Shield Extender I", "Heavy Capacitor Booster I",
+         "Sensor Booster I", "Tracking Computer I", "Warp Scrambler I", "Stasis Webifier I"},
+        {"Large Armor Repairer I", "1600mm Steel Plates I", "EM Energized Membrane I", "Thermal Energized Membrane I",
+         "Damage Control I", "Magnetic Field Stabilizer I", "Tracking Enhancer I", "Power Diagnostic System I"}};
+    {
+        kh::TFit::TBatch batch(fit);
+        for (int t = 0; t < 3; ++t) {
+            for (int n = 1; n <= 8; ++n) {
+                fit.SetEnabled(fit.Slot(t, n), true);
+                fit.SetModule(fit.Slot(t, n), d.modules.Find(names[t][n - 1]));
+            }
+        }
+    }
+    window.findChild<QTabWidget*>("pages")->setCurrentIndex(0); // the Effects page is shown
+    QApplication::processEvents();
+    const kh::TModule* a = d.modules.Find("1600mm Steel Plates I");
+    const kh::TModule* b = d.modules.Find("Damage Control I");
+    const kh::TSlot& target = fit.Slot(kh::kSlotLow, 2);
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        window.FitForm().Drop({kh::TDragSource::ModuleBrowser, (flip ? b : a)->typeID, -1}, &target);
+        QApplication::processEvents(); // paint what changed
+        benchmark::DoNotOptimize(fit.DisplayShip().cpuUsed);
+    }
+    fit.AskSave = [] { return kh::TSaveAnswer::No; };
+}
+
+BENCHMARK(BM_DropOnFullFitAndRefresh)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
