@@ -375,7 +375,7 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
     propertyLayout->addWidget(properties_);
     grid->addWidget(propertyBox, 0, 1);
     grid->setColumnStretch(1, 1);
-    grid->setRowStretch(1, 1);
+    grid->setRowStretch(2, 1); // extra height goes below the values, which stay together
 
     connect(&bridge, &TFitBridge::shipChanged, this, [this] { ShowShipHeader(); });
     connect(&bridge, &TFitBridge::slotsChanged, this, [this](int index) { RefreshSlots(index); });
