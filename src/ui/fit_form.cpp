@@ -288,8 +288,6 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
                 auto* charge = new TChargePicture(*this, s, cell);
                 charges_[static_cast<size_t>(n - 1)] = charge;
                 cellLayout->addWidget(charge, 0, Qt::AlignHCenter);
-            } else {
-                cellLayout->addSpacing(18);
             }
             slotGrid->addWidget(cell, t * 2, n, 2, 1);
         }
@@ -301,12 +299,15 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
     auto* values = new QGroupBox("Fitted ship", page);
     auto* valueGrid = new QGridLayout(values);
     valueGrid->setHorizontalSpacing(12);
+    valueGrid->setVerticalSpacing(2);
     int row = 0;
     auto addValue = [&](const std::string& id, int column) {
         auto* caption = new QLabel(QString(Captions().at(id)) + ":", values);
         auto* value = new QLabel(values);
         value->setObjectName(QString("lbl") + ToQ(id));
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        // Wide enough for any value, so a new number does not move the others.
+        value->setMinimumWidth(value->fontMetrics().horizontalAdvance("00000.0/00000.0 m/sec"));
         values_[id] = value;
         valueGrid->addWidget(caption, row, column);
         valueGrid->addWidget(value, row, column + 1);
@@ -351,6 +352,7 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
             auto* value = new QLabel(values);
             value->setObjectName(QString("lbl") + ToQ(id));
             value->setAlignment(Qt::AlignRight);
+            value->setMinimumWidth(value->fontMetrics().horizontalAdvance("100.00 %") + 4);
             values_[id] = value;
             resistances->addWidget(value, l + 1, d + 1);
         }
@@ -364,6 +366,8 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
     auto* propertyLayout = new QVBoxLayout(propertyBox);
     moduleName_ = new QLabel(propertyBox);
     moduleName_->setObjectName("lblModuleName");
+    // A long module name must not widen the box and move the slots beside it.
+    moduleName_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     propertyLayout->addWidget(moduleName_);
     properties_ = new QTreeWidget(propertyBox);
     properties_->setObjectName("propertyList");
@@ -443,10 +447,15 @@ void TFitForm::ShowLabels()
             label->setPalette(palette);
         }
     }
+    // Only what changed is set: each change of a gauge repaints it.
     auto gauge = [](QProgressBar* g, int max, int pos, const std::string& text) {
-        g->setRange(0, std::max(1, max));
-        g->setValue(std::min(pos, std::max(1, max)));
-        g->setFormat(ToQ(text));
+        const int top = std::max(1, max);
+        if (g->maximum() != top)
+            g->setRange(0, top);
+        if (g->value() != std::min(pos, top))
+            g->setValue(std::min(pos, top));
+        if (const QString f = ToQ(text); g->format() != f)
+            g->setFormat(f);
     };
     gauge(powerGauge_, labels.powerGaugeMax, labels.powerGaugePos, labels.powerGaugeText);
     gauge(cpuGauge_, labels.cpuGaugeMax, labels.cpuGaugePos, labels.cpuGaugeText);
