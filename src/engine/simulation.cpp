@@ -30,6 +30,7 @@ TSimulation::~TSimulation()
 {
     if (Running())
         fit_.simulation_ = nullptr;
+    Tell(TSimulationEvent::Destroyed);
 }
 
 bool TSimulation::StartSimulation()

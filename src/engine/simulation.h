@@ -64,6 +64,7 @@ enum class TSimulationEvent
     CycleEnded,
     Refused, // auto shutdown refused `slot` a cycle
     Stopped,
+    Destroyed, // the simulation is going: listeners let go of it
 };
 struct TSimulationChange
 {

@@ -1,5 +1,6 @@
 #include "shell/main_window.h"
 
+#include "common/file_io.h"
 #include "common/format.h"
 #include "common/ini_file.h"
 #include "common/numbers.h"
@@ -7,6 +8,7 @@
 #include "engine/calc.h"
 #include "engine/requirements.h"
 #include "engine/setup_file.h"
+#include "engine/simulation.h"
 #include "ui/dialogs.h"
 #include "ui/fit_bridge.h"
 #include "ui/fit_form.h"
@@ -92,6 +94,7 @@ TMainWindow::TMainWindow(AppPaths paths, std::unique_ptr<Dialogs> dialogs, const
     fit_ = std::make_unique<TFit>(&session_->Data().effects, clock_);
     fit_->AskSave = [this] { return AskSaveSetup(); };
     history_ = std::make_unique<TFitHistory>(*fit_);
+    simulation_ = std::make_unique<TSimulation>(*fit_, messages_.get());
     bridge_ = std::make_unique<TFitBridge>(*fit_);
     pictures_ = std::make_unique<TPictureBook>();
     pictures_->raceOfShip = [this](int typeID) {
@@ -120,16 +123,28 @@ TMainWindow::TMainWindow(AppPaths paths, std::unique_ptr<Dialogs> dialogs, const
     connect(exit, &QAction::triggered, this, &QWidget::close);
     undo_ = action("acUndo", "&Undo", "undo the last change of the fit");
     undo_->setShortcut(QKeySequence::Undo);
-    connect(undo_, &QAction::triggered, this, [this] { history_->Undo(); });
+    connect(undo_, &QAction::triggered, this, [this] {
+        if (!fit_->Simulating())
+            history_->Undo();
+    });
     redo_ = action("acRedo", "&Redo", "redo the change undone last");
     redo_->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence::Redo});
-    connect(redo_, &QAction::triggered, this, [this] { history_->Redo(); });
+    connect(redo_, &QAction::triggered, this, [this] {
+        if (!fit_->Simulating())
+            history_->Redo();
+    });
+    // While simulating the fit stands still: no undo or redo either.
     auto historyChanged = [this] {
-        undo_->setEnabled(history_->CanUndo());
-        redo_->setEnabled(history_->CanRedo());
+        undo_->setEnabled(history_->CanUndo() && !fit_->Simulating());
+        redo_->setEnabled(history_->CanRedo() && !fit_->Simulating());
     };
     history_->onChanged = historyChanged;
     historyChanged();
+    QAction* saveLog =
+        action("acSaveSimData", "Save simulation data", "save the simulation log as a tab separated file");
+    connect(saveLog, &QAction::triggered, this, [this] { SaveSimulationData(); });
+    QAction* clearLog = action("acClearSimLog", "Clear simulation log", "empty the simulation log");
+    connect(clearLog, &QAction::triggered, this, [this] { simulation_->ClearLog(); });
     QAction* refresh = action("acRefresh", "Refresh", "compute the fit again for the selected character");
     connect(refresh, &QAction::triggered, this, [this] { fit_->Recalculate(); });
 
@@ -137,6 +152,9 @@ TMainWindow::TMainWindow(AppPaths paths, std::unique_ptr<Dialogs> dialogs, const
     fileMenu->setObjectName("File");
     fileMenu->addAction(load);
     fileMenu->addAction(save);
+    fileMenu->addSeparator();
+    fileMenu->addAction(saveLog);
+    fileMenu->addAction(clearLog);
     fileMenu->addSeparator();
     fileMenu->addAction(exit);
     QMenu* editMenu = menuBar()->addMenu(tr("&Edit"));
@@ -212,6 +230,11 @@ TMainWindow::TMainWindow(AppPaths paths, std::unique_ptr<Dialogs> dialogs, const
     auto* shipyardLayout = new QVBoxLayout(shipyard);
     shipyardLayout->setContentsMargins(0, 0, 0, 0);
     fitForm_ = new TFitForm(*fit_, session_->Data(), *bridge_, *history_, *pictures_, shipyard);
+    fitForm_->AttachSimulation(*simulation_, *bridge_, *dialogs_);
+    connect(bridge_.get(), &TFitBridge::simulationEvent, this, [historyChanged](TSimulationEvent kind, int) {
+        if (kind == TSimulationEvent::Started || kind == TSimulationEvent::Stopped)
+            historyChanged();
+    });
     shipyardLayout->addWidget(fitForm_);
     pages_ = new QTabWidget(middle);
     pages_->setObjectName("pages");
@@ -270,7 +293,11 @@ TCharacter* TMainWindow::SelectedPilot() const
     return nullptr;
 }
 
-TMainWindow::~TMainWindow() = default;
+TMainWindow::~TMainWindow()
+{
+    // The views refer to the fit, its simulation and the bridge: they go first.
+    delete takeCentralWidget();
+}
 
 void TMainWindow::ShowStatus(const QString& text)
 {
@@ -321,6 +348,7 @@ void TMainWindow::RunLoadSequence()
     // Settings, favourites.
     ReadConfig();
     ShowPortraits(Config().showPortraits);
+    simulation_->logSwitch = Config().simulationLog;
     ShowStatus("loading favorites");
     session_->LoadFavourites();
     // The character list, with the roster's pilots when the sibling application is installed;
@@ -472,6 +500,20 @@ void TMainWindow::LoadSetupWithDialog()
     });
 }
 
+bool TMainWindow::SaveSimulationData()
+{
+    const std::string file = dialogs_->SaveFileName("Save simulation data", paths_.WritableDir().string(),
+                                                    "tab separated (*.tab);;all files (*.*)");
+    if (file.empty())
+        return false;
+    std::string why;
+    if (!WriteFileAtomic(file, simulation_->LogText(), &why)) {
+        dialogs_->ShowMessage(why);
+        return false;
+    }
+    return true;
+}
+
 void TMainWindow::ClearShipyard()
 {
     history_->Do([&] { return fit_->SetShip(nullptr); });
@@ -509,6 +551,8 @@ bool TMainWindow::SaveSetupWithDialog()
 
 void TMainWindow::closeEvent(QCloseEvent* event)
 {
+    // A running simulation ends first: no timer outlives the window.
+    fitForm_->ShowFitTab();
     // The autosave; an empty shipyard leaves none behind, so it stays empty next time.
     if (Config().loadKitOnStartup) {
         const auto autosave = paths_.UserFile("autosave.xml");

@@ -28,6 +28,7 @@ class TFitForm;
 class TPictureBook;
 class TQtMenuBuilder;
 class TQtOpener;
+class TSimulation;
 class TSkillQueueForm;
 
 struct TMainWindowOptions
@@ -90,6 +91,9 @@ public:
     void LoadSetupWithDialog();
     // "Clear Shipyard".
     void ClearShipyard();
+    // "Save simulation data": the simulation log as a tab-separated file.
+    bool SaveSimulationData();
+    TSimulation& Simulation() { return *simulation_; }
     // The "Effects" page, rewritten only while it is the shown page (and when it becomes shown).
     void ShowEffectLogPage();
     // "Show Portraits" / "Show Names".
@@ -124,6 +128,8 @@ private:
     std::unique_ptr<TSession> session_;
     std::unique_ptr<TFit> fit_;
     std::unique_ptr<TFitHistory> history_;
+    // Destroyed in reverse: the bridge leaves the simulation and the fit before they go.
+    std::unique_ptr<TSimulation> simulation_;
     std::unique_ptr<TFitBridge> bridge_;
     std::unique_ptr<TPictureBook> pictures_;
     TFitForm* fitForm_ = nullptr;

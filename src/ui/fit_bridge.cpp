@@ -25,6 +25,8 @@ void TFitBridge::Attach(TSimulation& simulation)
     Detach();
     simulation_ = &simulation;
     simulationListener_ = simulation.listeners.Add([this](const TSimulationChange& c) {
+        if (c.kind == TSimulationEvent::Destroyed)
+            simulation_ = nullptr; // nothing to leave any more
         if (c.kind == TSimulationEvent::Stepped)
             emit simulationStepped();
         else

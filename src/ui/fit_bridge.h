@@ -34,8 +34,8 @@ signals:
     void recalculated();
     // The 200 ms step of the simulation: its texts, ship and verdict are new.
     void simulationStepped();
-    // A cycle of the slot started, is stopping, ended or was refused; or the simulation started or
-    // stopped (slot index -1).
+    // A cycle of the slot started, is stopping, ended or was refused; or the simulation started,
+    // stopped or is going (slot index -1).
     void simulationEvent(kh::TSimulationEvent kind, int slotIndex);
 
 private:

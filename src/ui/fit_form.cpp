@@ -2,9 +2,11 @@
 
 #include "common/format.h"
 #include "engine/calc.h"
+#include "engine/simulation.h"
 #include "ui/fit_bridge.h"
 #include "ui/pictures.h"
 #include "ui/qt_text.h"
+#include "ui/simulation_page.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -80,6 +82,7 @@ TSlotPicture::TSlotPicture(TFitForm& form, const TSlot& slot, QWidget* parent)
     setObjectName(QString("%1Slot%2").arg(kRowNames[slot.SlotType]).arg(slot.SlotNr));
     setFixedSize(40, 40);
     setAcceptDrops(true);
+    setMouseTracking(true);
     activeBox_->setObjectName("activeBox");
     activeBox_->setToolTip("module switched on");
     activeBox_->setFocusPolicy(Qt::NoFocus);
@@ -116,7 +119,15 @@ void TSlotPicture::paintEvent(QPaintEvent*)
         // A switched-off module is shown dimmed.
         p.fillRect(QRect(4, 4, 32, 32), QColor(0x1c, 0x20, 0x28, 140));
     }
-    if (slot_.AutoRepeat && slot_.Module) {
+    const TSimulation* sim = form_.Fit().Simulating() ? form_.Simulation() : nullptr;
+    const TSlotOverlay overlay = sim ? sim->Overlay(slot_) : TSlotOverlay{false, false, slot_.AutoRepeat};
+    if (overlay.active || overlay.stopping) {
+        // A running cycle: a green rim; one that ends after this cycle: amber.
+        p.setPen(QPen(overlay.stopping ? QColor(0xf0, 0xa0, 0x30) : QColor(0x5c, 0xd0, 0x6c), 2.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(5, 5, 30, 30), 5, 5);
+    }
+    if (overlay.repeat && slot_.Module) {
         p.setPen(QPen(QColor(0xf2, 0xc9, 0x4c), 1.5));
         p.setBrush(Qt::NoBrush);
         p.drawArc(QRectF(6, 6, 9, 9), 30 * 16, 300 * 16);
@@ -141,6 +152,11 @@ void TSlotPicture::mousePressEvent(QMouseEvent* e)
 
 void TSlotPicture::mouseMoveEvent(QMouseEvent* e)
 {
+    // While simulating: the hand over a slot that can cycle.
+    if (form_.Fit().Simulating() && form_.Simulation())
+        setCursor(form_.Simulation()->CanActivate(slot_) ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    else
+        unsetCursor();
     if (!dragArmed_ || !(e->buttons() & Qt::LeftButton))
         return;
     if ((e->position().toPoint() - pressAt_).manhattanLength() < QApplication::startDragDistance())
@@ -392,6 +408,36 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
     ShowLabels();
 }
 
+void TFitForm::AttachSimulation(TSimulation& simulation, TFitBridge& bridge, Dialogs& dialogs)
+{
+    simulation_ = &simulation;
+    bridge.Attach(simulation);
+    simulationPage_ = new TSimulationPage(simulation, bridge, dialogs, tabs_);
+    tabs_->addTab(simulationPage_, "Simulate");
+    connect(simulationPage_, &TSimulationPage::captionChanged, this,
+            [this](const QString& caption) { tabs_->setTabText(tabs_->indexOf(simulationPage_), caption); });
+    connect(&bridge, &TFitBridge::simulationEvent, this, [this](TSimulationEvent kind, int) {
+        if (kind == TSimulationEvent::Destroyed)
+            simulation_ = nullptr;
+    });
+    connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
+        if (!simulation_)
+            return;
+        if (tabs_->widget(index) == simulationPage_) {
+            if (!simulationPage_->Start())
+                tabs_->setCurrentIndex(0); // no ship: the message was shown, back to "Fit"
+        } else if (simulation_->Running()) {
+            simulationPage_->Stop();
+        }
+        RefreshSlots(-1);
+    });
+}
+
+void TFitForm::ShowFitTab()
+{
+    tabs_->setCurrentIndex(0);
+}
+
 QLabel* TFitForm::ValueLabel(std::string_view id) const
 {
     auto it = values_.find(id);
@@ -547,8 +593,14 @@ void TFitForm::StartSlotDrag(const TSlot& slot)
 
 void TFitForm::PressSlot(const TSlot& slot)
 {
-    if (!slot.Enabled || fit_.Simulating())
+    if (!slot.Enabled)
         return;
+    if (fit_.Simulating()) {
+        // A click starts a cycle, or ends the repetition of a running one.
+        if (simulation_)
+            simulation_->ClickSlot(slot);
+        return;
+    }
     showingCharge_ = false;
     Select([&] { fit_.SelectSlot(&slot); });
 }

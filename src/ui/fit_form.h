@@ -20,9 +20,12 @@ class QTreeWidget;
 
 namespace kh {
 
+class Dialogs;
 class TFitBridge;
 class TFitForm;
 class TPictureBook;
+class TSimulation;
+class TSimulationPage;
 
 // One slot's picture: the empty, closed or module picture, the selection frame and the active
 // check box; on high slots the charge picture beside it.
@@ -94,6 +97,14 @@ public:
              QWidget* parent = nullptr);
 
     TFit& Fit() { return fit_; }
+    // Adds the "Simulate" tab for the fit's simulation; switching to it starts the simulation,
+    // switching back to "Fit" ends it.
+    void AttachSimulation(TSimulation& simulation, TFitBridge& bridge, Dialogs& dialogs);
+    TSimulation* Simulation() const { return simulation_; }
+    TSimulationPage* SimulationPage() const { return simulationPage_; }
+    QTabWidget* Tabs() const { return tabs_; }
+    // Switches to "Fit" (ending a running simulation) or "Simulate".
+    void ShowFitTab();
     TPictureBook& Pictures() { return pictures_; }
     TSlotPicture* SlotPicture(const TSlot& slot) const { return slots_[static_cast<size_t>(slot.Index())]; }
     TChargePicture* ChargePicture(const TSlot& slot) const
@@ -157,6 +168,8 @@ private:
     QLabel* moduleName_ = nullptr;
     QTreeWidget* properties_ = nullptr;
     bool showingCharge_ = false;
+    TSimulation* simulation_ = nullptr;
+    TSimulationPage* simulationPage_ = nullptr;
 };
 
 } // namespace kh

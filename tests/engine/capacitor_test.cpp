@@ -223,7 +223,7 @@ TEST_F(Sim, TheTimeFactorSpeedsUpTheSameSimulation)
 TEST_F(Sim, ListenersHearStepsAndCycles)
 {
     std::vector<TSimulationEvent> events;
-    sim.listeners.Add([&](const TSimulationChange& c) { events.push_back(c.kind); });
+    const int listener = sim.listeners.Add([&](const TSimulationChange& c) { events.push_back(c.kind); });
     int slotRedraws = 0;
     fit.listeners.Add([&](const TFitChange& c) {
         if (c.slot == &fit.Slot(kSlotMedium, 1) && !c.recalculated)
@@ -237,7 +237,8 @@ TEST_F(Sim, ListenersHearStepsAndCycles)
     EXPECT_EQ(std::count(events.begin(), events.end(), TSimulationEvent::Stepped), 27);
     EXPECT_EQ(std::count(events.begin(), events.end(), TSimulationEvent::CycleStarted), 1);
     EXPECT_EQ(std::count(events.begin(), events.end(), TSimulationEvent::CycleEnded), 1);
-    EXPECT_EQ(slotRedraws, 2); // cycling on, cycling off
+    EXPECT_EQ(slotRedraws, 2);      // cycling on, cycling off
+    sim.listeners.Remove(listener); // `events` goes before the simulation
 }
 
 TEST(CapacitorAnalysis, VerdictsExplanationsAndPlot)

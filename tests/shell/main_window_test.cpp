@@ -2,12 +2,14 @@
 #include "engine/calc.h"
 #include "engine/fit.h"
 #include "engine/requirements.h"
+#include "engine/simulation.h"
 #include "shell/main_window.h"
 #include "support/bundled_data.h"
 #include "support/demo_roster.h"
 #include "support/program_folder.h"
 #include "support/scripted_dialogs.h"
 #include "ui/fit_form.h"
+#include "ui/simulation_page.h"
 
 #include <QAction>
 #include <QApplication>
@@ -305,6 +307,41 @@ TEST_F(MainWindowTest, LoadAndSaveCommands)
     for (const TLabelRow& row : LabelRows(ShowShip(fit.DisplayShip(), SystemClock::Instance())))
         EXPECT_EQ(window.FitForm().ValueLabel(row.id)->text().toStdString(), row.text) << row.id;
     EXPECT_TRUE(window.close());
+}
+
+// A simulation started from the "Simulate" tab: the fit stands still (no undo), its log can be
+// saved, and closing the window mid-simulation ends it with no timer left running.
+TEST_F(MainWindowTest, SimulationFromTheWindow)
+{
+    test::BundledProgramFolder folder;
+    auto dialogs = std::make_unique<test::ScriptedDialogs>();
+    test::ScriptedDialogs* script = dialogs.get();
+    TMainWindow window(AppPaths(folder.Path()), std::move(dialogs));
+    window.RunLoadSequence();
+    TFit& fit = window.Fit();
+    window.History().Do([&] { return fit.SetShip(window.Data().ships.FindByName("Rifter")); });
+    window.History().Run(
+        [&] { fit.SetModule(fit.Slot(kSlotMedium, 1), window.Data().modules.Find("1MN Afterburner I")); });
+    auto* undo = window.findChild<QAction*>("acUndo");
+    EXPECT_TRUE(undo->isEnabled());
+    window.FitForm().Tabs()->setCurrentIndex(1);
+    ASSERT_TRUE(fit.Simulating());
+    EXPECT_FALSE(undo->isEnabled());
+    window.FitForm().PressSlot(fit.Slot(kSlotMedium, 1));
+    window.FitForm().SimulationPage()->AdvanceBy(2000);
+    EXPECT_EQ(window.Simulation().Log().size(), 3u + 1u); // header, cycle start, two periodic rows
+
+    script->fileNames = {(folder / "run.tab").string()};
+    window.findChild<QAction*>("acSaveSimData")->trigger();
+    const std::string saved = test::ReadAll(folder / "run.tab");
+    EXPECT_EQ(saved, window.Simulation().LogText());
+    EXPECT_EQ(saved.rfind("time\ttype\tslotType\tslotNr\tmodID\tcap\tcharge\tvelocity\r\n", 0), 0u);
+    window.findChild<QAction*>("acClearSimLog")->trigger();
+    EXPECT_EQ(window.Simulation().Log().size(), 1u);
+
+    EXPECT_TRUE(window.close());
+    EXPECT_FALSE(fit.Simulating());
+    EXPECT_FALSE(window.FitForm().SimulationPage()->Ticking());
 }
 
 } // namespace

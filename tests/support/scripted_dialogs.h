@@ -18,6 +18,8 @@ public:
     std::deque<TAnswer> answers;
     // The files the open and save dialogs choose, in order.
     std::deque<std::string> fileNames;
+    // The answers typed into input boxes, in order.
+    std::deque<std::string> inputs;
     std::vector<std::string> shown;
 
     ~ScriptedDialogs() override
@@ -46,10 +48,15 @@ public:
         return a;
     }
     bool AskYesNo(std::string_view text) override { return AskYesNoCancel(text) == TAnswer::Yes; }
-    bool InputBox(std::string_view caption, std::string_view, std::string&) override
+    bool InputBox(std::string_view caption, std::string_view, std::string& value) override
     {
-        ADD_FAILURE() << "unexpected input box: " << caption;
-        return false;
+        if (inputs.empty()) {
+            ADD_FAILURE() << "unexpected input box: " << caption;
+            return false;
+        }
+        value = inputs.front();
+        inputs.pop_front();
+        return true;
     }
     std::string OpenFileName(std::string_view caption, std::string_view, std::string_view) override
     {

@@ -1,0 +1,190 @@
+#include "ui/simulation_page.h"
+
+#include "ui/dialogs.h"
+#include "ui/fit_bridge.h"
+#include "ui/qt_text.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace kh {
+
+namespace {
+
+inline constexpr std::string_view kNewCapLevel = "new cap level";
+inline constexpr std::string_view kCapLevel = "cap level";
+inline constexpr std::string_view kTimeFactorHint = "set time accelleration factor";
+// How often the window moves the simulation on; the simulation runs its own 10 ms ticks inside.
+constexpr int kTimerMs = 20;
+
+} // namespace
+
+TSimulationPage::TSimulationPage(TSimulation& simulation, TFitBridge& bridge, Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent), simulation_(simulation), dialogs_(dialogs), timer_(new QTimer(this))
+{
+    setObjectName("tabSimulate");
+    auto* layout = new QVBoxLayout(this);
+    auto* values = new QGridLayout;
+    values->setHorizontalSpacing(12);
+    auto value = [&](const char* caption, const char* name, int row, int column) {
+        values->addWidget(new QLabel(caption, this), row, column);
+        auto* label = new QLabel(this);
+        label->setObjectName(name);
+        values->addWidget(label, row, column + 1);
+        return label;
+    };
+    drain_ = value("Drain (per sec):", "lblDrain", 0, 0);
+    charge_ = value("Recharge (per sec):", "lblCharge", 0, 2);
+    velocity_ = value("Velocity:", "lblVelocity", 1, 0);
+    cap_ = new QPushButton("Cap", this);
+    cap_->setObjectName("btnCap");
+    cap_->setFlat(true);
+    cap_->setToolTip("set the capacitor level");
+    connect(cap_, &QPushButton::clicked, this, [this] { AskCapLevel(); });
+    values->addWidget(cap_, 2, 0);
+    gauge_ = new QProgressBar(this);
+    gauge_->setObjectName("gaugeCap");
+    values->addWidget(gauge_, 2, 1, 1, 3);
+    verdict_ = new QLabel(this);
+    verdict_->setObjectName("lblVerdict");
+    QFont bold = verdict_->font();
+    bold.setBold(true);
+    verdict_->setFont(bold);
+    values->addWidget(verdict_, 3, 0, 1, 4);
+    layout->addLayout(values);
+
+    auto* controls = new QHBoxLayout;
+    autoShutdown_ = new QCheckBox("auto shutdown", this);
+    autoShutdown_->setObjectName("cbAutoShutdown");
+    autoShutdown_->setChecked(true);
+    connect(autoShutdown_, &QCheckBox::toggled, this, [this](bool on) { simulation_.SetAutoShutdown(on); });
+    controls->addWidget(autoShutdown_);
+    controls->addStretch(1);
+    controls->addWidget(new QLabel("Time factor:", this));
+    auto* factorBox = new QVBoxLayout;
+    factor_ = new QSlider(Qt::Horizontal, this);
+    factor_->setObjectName("tbTimeFactor");
+    factor_->setRange(TsimClock::kFirstPosition, TsimClock::kLastPosition);
+    factor_->setValue(TsimClock::kDefaultPosition);
+    factor_->setTickPosition(QSlider::TicksBelow);
+    factor_->setTickInterval(1);
+    factor_->setPageStep(1);
+    factor_->setToolTip(ToQ(kTimeFactorHint));
+    factor_->setMinimumWidth(180);
+    connect(factor_, &QSlider::valueChanged, this, [this](int p) { simulation_.SetTimeFactorPosition(p); });
+    factorBox->addWidget(factor_);
+    auto* ticks = new QHBoxLayout;
+    for (int p = TsimClock::kFirstPosition; p <= TsimClock::kLastPosition; ++p) {
+        auto* tick = new QLabel(ToQ(TsimClock::LabelOfPosition(p)), this);
+        tick->setAlignment(p == TsimClock::kFirstPosition  ? Qt::AlignLeft
+                           : p == TsimClock::kLastPosition ? Qt::AlignRight
+                                                           : Qt::AlignHCenter);
+        ticks->addWidget(tick, 1);
+    }
+    factorBox->addLayout(ticks);
+    controls->addLayout(factorBox);
+    layout->addLayout(controls);
+
+    active_ = new QTreeWidget(this);
+    active_->setObjectName("activeList");
+    active_->setHeaderLabels({"Activated module", "Dur.", "Cap.", "#", ""});
+    active_->setRootIsDecorated(false);
+    active_->header()->resizeSection(0, 160);
+    active_->header()->resizeSection(1, 35);
+    active_->header()->resizeSection(2, 40);
+    active_->header()->resizeSection(3, 30);
+    layout->addWidget(active_, 1);
+
+    timer_->setInterval(kTimerMs);
+    connect(timer_, &QTimer::timeout, this, [this] { AdvanceBy(static_cast<double>(elapsed_.restart())); });
+    connect(&bridge, &TFitBridge::simulationStepped, this, [this] { ShowTexts(); });
+    connect(&bridge, &TFitBridge::simulationEvent, this, [this] { ShowActiveRows(); });
+    simulation_.SetTimeFactorPosition(factor_->value());
+}
+
+bool TSimulationPage::Start()
+{
+    if (!simulation_.StartSimulation())
+        return false;
+    simulation_.SetAutoShutdown(autoShutdown_->isChecked());
+    elapsed_.start();
+    timer_->start();
+    ShowTexts();
+    ShowActiveRows();
+    return true;
+}
+
+void TSimulationPage::Stop()
+{
+    timer_->stop();
+    if (simulation_.Running())
+        simulation_.StopSimulation();
+    ShowActiveRows();
+    emit captionChanged("Simulate");
+}
+
+bool TSimulationPage::Ticking() const
+{
+    return timer_->isActive();
+}
+
+void TSimulationPage::AdvanceBy(double ms)
+{
+    simulation_.Advance(ms);
+    ShowActiveRows();
+}
+
+void TSimulationPage::AskCapLevel()
+{
+    if (!simulation_.Running())
+        return;
+    std::string answer;
+    if (dialogs_.InputBox(kNewCapLevel, kCapLevel, answer) && simulation_.SetCapLevelAnswer(answer))
+        ShowTexts();
+}
+
+void TSimulationPage::ShowTexts()
+{
+    const TSimulationTexts& t = simulation_.Texts();
+    drain_->setText(ToQ(t.drain));
+    charge_->setText(ToQ(t.charge));
+    verdict_->setText(ToQ(t.verdict));
+    velocity_->setText(ToQ(t.velocity));
+    gauge_->setRange(0, std::max(1, t.gaugeMax));
+    gauge_->setValue(std::min(t.gaugePos, std::max(1, t.gaugeMax)));
+    gauge_->setFormat(ToQ(t.gaugeText));
+    if (!t.caption.empty())
+        emit captionChanged(ToQ(t.caption));
+}
+
+void TSimulationPage::ShowActiveRows()
+{
+    const std::vector<TActiveRow> rows = simulation_.ActiveRows();
+    // Rows are kept and only their texts change while the same cycles run.
+    while (active_->topLevelItemCount() > static_cast<int>(rows.size()))
+        delete active_->takeTopLevelItem(active_->topLevelItemCount() - 1);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        QTreeWidgetItem* item = active_->topLevelItem(static_cast<int>(i));
+        if (!item) {
+            item = new QTreeWidgetItem(active_);
+            for (int c = 1; c <= 3; ++c)
+                item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+        }
+        const QString texts[] = {ToQ(rows[i].caption), ToQ(rows[i].remaining), ToQ(rows[i].capacitorNeed),
+                                 QString::number(rows[i].count)};
+        for (int c = 0; c < 4; ++c)
+            if (item->text(c) != texts[c])
+                item->setText(c, texts[c]);
+    }
+}
+
+} // namespace kh
