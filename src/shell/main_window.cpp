@@ -252,7 +252,7 @@ TMainWindow::TMainWindow(AppPaths paths, std::unique_ptr<Dialogs> dialogs, const
     // The browsers at the right.
     tabs_ = new QTabWidget(split);
     tabs_->setObjectName("PageControl");
-    tabs_->setMinimumWidth(240);
+    tabs_->setMinimumWidth(200);
     for (const char* name : {"Modules", "Ammo", "Ships"}) {
         auto* page = new QWidget(tabs_);
         page->setObjectName(QString("tab") + name);

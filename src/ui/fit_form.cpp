@@ -272,16 +272,10 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
     header->addWidget(shipName_, 1);
     layout->addLayout(header);
 
-    tabs_ = new QTabWidget(this);
-    tabs_->setObjectName("fitTabs");
-    layout->addWidget(tabs_, 1);
-    auto* page = new QWidget(tabs_);
-    page->setObjectName("tabFit");
-    tabs_->addTab(page, "Fit");
-    auto* grid = new QGridLayout(page);
+    // The slots stay in view on both tabs: the simulation is run by clicking them.
 
     // The slots: three rows of eight; a high slot's charge picture sits at its lower left.
-    auto* slotBox = new QGroupBox("Slots", page);
+    auto* slotBox = new QGroupBox("Slots", this);
     auto* slotGrid = new QGridLayout(slotBox);
     // The slots keep their size: the box never squeezes a picture.
     slotGrid->setSizeConstraint(QLayout::SetMinimumSize);
@@ -309,7 +303,18 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
         }
     }
     slotBox->setMinimumSize(slotBox->sizeHint());
-    grid->addWidget(slotBox, 0, 0);
+    auto* slotRow = new QHBoxLayout;
+    slotRow->addWidget(slotBox);
+    slotRow->addStretch(1);
+    layout->addLayout(slotRow);
+
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName("fitTabs");
+    layout->addWidget(tabs_, 1);
+    auto* page = new QWidget(tabs_);
+    page->setObjectName("tabFit");
+    tabs_->addTab(page, "Fit");
+    auto* grid = new QGridLayout(page);
 
     // The ship's values.
     auto* values = new QGroupBox("Fitted ship", page);
@@ -323,7 +328,7 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
         value->setObjectName(QString("lbl") + ToQ(id));
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         // Wide enough for any value, so a new number does not move the others.
-        value->setMinimumWidth(value->fontMetrics().horizontalAdvance("00000.0/00000.0 m/sec"));
+        value->setMinimumWidth(value->fontMetrics().horizontalAdvance("0000.0/0000.0 m/s"));
         values_[id] = value;
         valueGrid->addWidget(caption, row, column);
         valueGrid->addWidget(value, row, column + 1);
@@ -374,11 +379,11 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
         }
     }
     valueGrid->addLayout(resistances, row, 0, 1, 4);
-    grid->addWidget(values, 1, 0, 1, 2);
+    grid->addWidget(values, 0, 0);
 
     // The property list of the selected module or charge.
     auto* propertyBox = new QGroupBox("Module properties", page);
-    propertyBox->setMinimumWidth(220);
+    propertyBox->setMinimumWidth(180);
     auto* propertyLayout = new QVBoxLayout(propertyBox);
     moduleName_ = new QLabel(propertyBox);
     moduleName_->setObjectName("lblModuleName");
@@ -393,9 +398,9 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
     properties_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     properties_->setToolTip("a * marks a value changed by skills, the ship or the charge");
     propertyLayout->addWidget(properties_);
-    grid->addWidget(propertyBox, 0, 1);
+    grid->addWidget(propertyBox, 0, 1, 2, 1);
     grid->setColumnStretch(1, 1);
-    grid->setRowStretch(2, 1); // extra height goes below the values, which stay together
+    grid->setRowStretch(1, 1); // extra height goes below the values, which stay together
 
     connect(&bridge, &TFitBridge::shipChanged, this, [this] { ShowShipHeader(); });
     connect(&bridge, &TFitBridge::slotsChanged, this, [this](int index) { RefreshSlots(index); });

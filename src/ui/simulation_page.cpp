@@ -98,10 +98,12 @@ TSimulationPage::TSimulationPage(TSimulation& simulation, TFitBridge& bridge, Di
     active_->setObjectName("activeList");
     active_->setHeaderLabels({"Activated module", "Dur.", "Cap.", "#", ""});
     active_->setRootIsDecorated(false);
+    // The widths of the original list, widened where today's fonts need it to show "20.00".
+    const QFontMetrics metrics(active_->font());
     active_->header()->resizeSection(0, 160);
-    active_->header()->resizeSection(1, 35);
-    active_->header()->resizeSection(2, 40);
-    active_->header()->resizeSection(3, 30);
+    active_->header()->resizeSection(1, std::max(35, metrics.horizontalAdvance("000.0") + 12));
+    active_->header()->resizeSection(2, std::max(40, metrics.horizontalAdvance("000.00") + 12));
+    active_->header()->resizeSection(3, std::max(30, metrics.horizontalAdvance("000") + 12));
     layout->addWidget(active_, 1);
 
     timer_->setInterval(kTimerMs);

@@ -83,12 +83,12 @@ TEST_F(MainWindowTest, StartsOnAProgramFolderAndSavesSettingsWhenClosed)
 
     window.showNormal();
     window.move(40, 30);
-    window.resize(1100, 820);
+    window.resize(1240, 860);
     EXPECT_TRUE(window.close());
     TIniFile config(folder / "config.dat");
     EXPECT_EQ(config.ReadString("layout", "windowstate", ""), "normal");
-    EXPECT_EQ(config.ReadInteger("layout", "width", 0), 1100);
-    EXPECT_EQ(config.ReadInteger("layout", "height", 0), 820);
+    EXPECT_EQ(config.ReadInteger("layout", "width", 0), 1240);
+    EXPECT_EQ(config.ReadInteger("layout", "height", 0), 860);
     EXPECT_TRUE(config.ReadBool("system", "loadKitOnStartup", false));
     EXPECT_EQ(config.ReadInteger("layout", "modulesTreeHeight", 0), 133);
 }
