@@ -1,8 +1,10 @@
-// The window's refresh: a module dropped on a full 24-slot fit, with everything the view shows
-// brought up to date and painted (labels, gauges, slot pictures, requirements, the effect page),
-// offscreen, for a pilot with every skill at 5.
+// The window's refresh, offscreen, for a pilot with every skill at 5: a module dropped on a full
+// 24-slot fit with everything the view shows brought up to date and painted (labels, gauges, slot
+// pictures, requirements, the effect page), and one simulation step with the Simulate tab.
+#include "engine/simulation.h"
 #include "shell/main_window.h"
 #include "ui/fit_form.h"
+#include "ui/simulation_page.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -14,18 +16,16 @@
 
 namespace {
 
-void BM_DropOnFullFitAndRefresh(benchmark::State& state)
+// The main window on the bundled data with a full 24-slot Megathron fit for "all skills 5".
+bool FillFullFit(kh::TMainWindow& window)
 {
-    kh::TMainWindow window(kh::AppPaths(kh::AppPaths::ExecutableDir()));
     window.resize(1400, 900);
     window.show();
     window.RunLoadSequence();
     kh::TGameData& d = window.Data();
     kh::TFit& fit = window.Fit();
-    if (!d.ships.FindByName("Megathron")) {
-        state.SkipWithError("no bundled data beside the benchmark");
-        return;
-    }
+    if (!d.ships.FindByName("Megathron"))
+        return false;
     window.SelectCharacter(6); // "all skills 5"
     fit.SetShip(d.ships.FindByName("Megathron"));
     const char* names[3][8] = {
@@ -36,15 +36,28 @@ void BM_DropOnFullFitAndRefresh(benchmark::State& state)
          "Sensor Booster I", "Tracking Computer I", "Warp Scrambler I", "Stasis Webifier I"},
         {"Large Armor Repairer I", "1600mm Steel Plates I", "EM Energized Membrane I", "Thermal Energized Membrane I",
          "Damage Control I", "Magnetic Field Stabilizer I", "Tracking Enhancer I", "Power Diagnostic System I"}};
-    {
-        kh::TFit::TBatch batch(fit);
-        for (int t = 0; t < 3; ++t) {
-            for (int n = 1; n <= 8; ++n) {
-                fit.SetEnabled(fit.Slot(t, n), true);
-                fit.SetModule(fit.Slot(t, n), d.modules.Find(names[t][n - 1]));
-            }
+    kh::TFit::TBatch batch(fit);
+    for (int t = 0; t < 3; ++t) {
+        for (int n = 1; n <= 8; ++n) {
+            fit.SetEnabled(fit.Slot(t, n), true);
+            fit.SetModule(fit.Slot(t, n), d.modules.Find(names[t][n - 1]));
+            if (t == 0 && n < 8)
+                fit.SetCharge(fit.Slot(t, n), d.modules.Find("Antimatter Charge L"));
         }
     }
+    fit.AskSave = [] { return kh::TSaveAnswer::No; };
+    return true;
+}
+
+void BM_DropOnFullFitAndRefresh(benchmark::State& state)
+{
+    kh::TMainWindow window(kh::AppPaths(kh::AppPaths::ExecutableDir()));
+    if (!FillFullFit(window)) {
+        state.SkipWithError("no bundled data beside the benchmark");
+        return;
+    }
+    kh::TGameData& d = window.Data();
+    kh::TFit& fit = window.Fit();
     window.findChild<QTabWidget*>("pages")->setCurrentIndex(0); // the Effects page is shown
     QApplication::processEvents();
     const kh::TModule* a = d.modules.Find("1600mm Steel Plates I");
@@ -57,10 +70,40 @@ void BM_DropOnFullFitAndRefresh(benchmark::State& state)
         QApplication::processEvents(); // paint what changed
         benchmark::DoNotOptimize(fit.DisplayShip().cpuUsed);
     }
-    fit.AskSave = [] { return kh::TSaveAnswer::No; };
+}
+
+// One 200 ms simulation step of the full fit with every module cycling, with everything the
+// Simulate tab redraws.
+void BM_SimulationStepWithTheTab(benchmark::State& state)
+{
+    kh::TMainWindow window(kh::AppPaths(kh::AppPaths::ExecutableDir()));
+    if (!FillFullFit(window)) {
+        state.SkipWithError("no bundled data beside the benchmark");
+        return;
+    }
+    kh::TFit& fit = window.Fit();
+    window.FitForm().Tabs()->setCurrentIndex(1);
+    kh::TSimulation& sim = window.Simulation();
+    sim.SetAutoShutdown(false);
+    for (const auto& row : fit.Slots()) {
+        for (const kh::TSlot& s : row) {
+            if (s.Module && sim.CanActivate(s)) {
+                fit.SetAutoRepeat(s, true);
+                window.FitForm().PressSlot(s);
+            }
+        }
+    }
+    QApplication::processEvents();
+    for (auto _ : state) {
+        window.FitForm().SimulationPage()->AdvanceBy(200);
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(sim.LastDrain());
+    }
+    window.FitForm().ShowFitTab();
 }
 
 BENCHMARK(BM_DropOnFullFitAndRefresh)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_SimulationStepWithTheTab)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 } // namespace
 
