@@ -6,11 +6,11 @@ TFitBridge::TFitBridge(TFit& fit, QObject* parent) : QObject(parent), fit_(fit)
 {
     fitListener_ = fit_.listeners.Add([this](const TFitChange& c) {
         if (c.shipChanged)
-            emit shipChanged();
+            Q_EMIT shipChanged();
         if (c.slotsChanged)
-            emit slotsChanged(c.slot ? c.slot->Index() : -1);
+            Q_EMIT slotsChanged(c.slot ? c.slot->Index() : -1);
         if (c.recalculated)
-            emit recalculated();
+            Q_EMIT recalculated();
     });
 }
 
@@ -28,9 +28,9 @@ void TFitBridge::Attach(TSimulation& simulation)
         if (c.kind == TSimulationEvent::Destroyed)
             simulation_ = nullptr; // nothing to leave any more
         if (c.kind == TSimulationEvent::Stepped)
-            emit simulationStepped();
+            Q_EMIT simulationStepped();
         else
-            emit simulationEvent(c.kind, c.slot ? c.slot->Index() : -1);
+            Q_EMIT simulationEvent(c.kind, c.slot ? c.slot->Index() : -1);
     });
 }
 

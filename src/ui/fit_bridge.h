@@ -25,7 +25,7 @@ public:
     void Attach(TSimulation& simulation);
     void Detach();
 
-signals:
+Q_SIGNALS:
     // Another ship type, or none: everything is to be shown anew.
     void shipChanged();
     // Slots are to be drawn anew: the slot's index (0..23), or -1 when several changed.

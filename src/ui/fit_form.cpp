@@ -417,7 +417,7 @@ void TFitForm::AttachSimulation(TSimulation& simulation, TFitBridge& bridge, Dia
 {
     simulation_ = &simulation;
     bridge.Attach(simulation);
-    simulationPage_ = new TSimulationPage(simulation, bridge, dialogs, tabs_);
+    simulationPage_ = new TSimulationPage(fit_, simulation, bridge, dialogs, tabs_);
     tabs_->addTab(simulationPage_, "Simulate");
     connect(simulationPage_, &TSimulationPage::captionChanged, this,
             [this](const QString& caption) { tabs_->setTabText(tabs_->indexOf(simulationPage_), caption); });

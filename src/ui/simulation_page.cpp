@@ -1,10 +1,14 @@
 #include "ui/simulation_page.h"
 
+#include "engine/cap_analysis.h"
+#include "ui/cap_graph_form.h"
 #include "ui/dialogs.h"
 #include "ui/fit_bridge.h"
+#include "ui/note_form.h"
 #include "ui/qt_text.h"
 
 #include <QCheckBox>
+#include <QCursor>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -23,13 +27,17 @@ namespace {
 inline constexpr std::string_view kNewCapLevel = "new cap level";
 inline constexpr std::string_view kCapLevel = "cap level";
 inline constexpr std::string_view kTimeFactorHint = "set time accelleration factor";
+inline constexpr std::string_view kExplainHint = "more information on sustainability";
+inline constexpr std::string_view kGraphHint = "display capacitor recharge graph";
 // How often the window moves the simulation on; the simulation runs its own 10 ms ticks inside.
 constexpr int kTimerMs = 20;
 
 } // namespace
 
-TSimulationPage::TSimulationPage(TSimulation& simulation, TFitBridge& bridge, Dialogs& dialogs, QWidget* parent)
-    : QWidget(parent), simulation_(simulation), dialogs_(dialogs), timer_(new QTimer(this))
+TSimulationPage::TSimulationPage(const TFit& fit, TSimulation& simulation, TFitBridge& bridge, Dialogs& dialogs,
+                                 QWidget* parent)
+    : QWidget(parent), fit_(fit), simulation_(simulation), dialogs_(dialogs), graph_(new TCapGraphForm(dialogs)),
+      note_(new TNoteForm()), timer_(new QTimer(this))
 {
     setObjectName("tabSimulate");
     auto* layout = new QVBoxLayout(this);
@@ -59,7 +67,20 @@ TSimulationPage::TSimulationPage(TSimulation& simulation, TFitBridge& bridge, Di
     QFont bold = verdict_->font();
     bold.setBold(true);
     verdict_->setFont(bold);
-    values->addWidget(verdict_, 3, 0, 1, 4);
+    values->addWidget(verdict_, 3, 0, 1, 2);
+    auto* explain = new QPushButton("?", this);
+    explain->setObjectName("btnExplain");
+    explain->setToolTip(ToQ(kExplainHint));
+    explain->setFixedWidth(28);
+    connect(explain, &QPushButton::clicked, this, [this] { ShowExplanation(QCursor::pos()); });
+    values->addWidget(explain, 3, 2);
+    graphButton_ = new QPushButton("graph", this);
+    graphButton_->setObjectName("btnGraph");
+    graphButton_->setCheckable(true);
+    graphButton_->setToolTip(ToQ(kGraphHint));
+    connect(graphButton_, &QPushButton::toggled, this, [this](bool on) { ShowGraph(on); });
+    connect(graph_, &TCapGraphForm::closed, this, [this] { graphButton_->setChecked(false); });
+    values->addWidget(graphButton_, 3, 3);
     layout->addLayout(values);
 
     auto* controls = new QHBoxLayout;
@@ -108,9 +129,48 @@ TSimulationPage::TSimulationPage(TSimulation& simulation, TFitBridge& bridge, Di
 
     timer_->setInterval(kTimerMs);
     connect(timer_, &QTimer::timeout, this, [this] { AdvanceBy(static_cast<double>(elapsed_.restart())); });
-    connect(&bridge, &TFitBridge::simulationStepped, this, [this] { ShowTexts(); });
+    connect(&bridge, &TFitBridge::simulationStepped, this, [this] {
+        ShowTexts();
+        PlotGraph();
+    });
+    connect(&bridge, &TFitBridge::recalculated, this, [this] { PlotGraph(); });
     connect(&bridge, &TFitBridge::simulationEvent, this, [this] { ShowActiveRows(); });
     simulation_.SetTimeFactorPosition(factor_->value());
+}
+
+TSimulationPage::~TSimulationPage()
+{
+    // Top-level windows of their own: they go with the page.
+    delete graph_;
+    delete note_;
+}
+
+void TSimulationPage::ShowExplanation(const QPoint& at)
+{
+    note_->ShowNote(at, ToQ(CapacitorExplanation(simulation_.Ship(), simulation_.LastDrain())));
+}
+
+void TSimulationPage::ShowGraph(bool on)
+{
+    if (graphButton_->isChecked() != on)
+        graphButton_->setChecked(on); // comes back here through the toggle
+    if (on) {
+        PlotGraph();
+        graph_->show();
+        graph_->raise();
+    } else if (graph_->isVisible()) {
+        graph_->hide();
+    }
+}
+
+void TSimulationPage::PlotGraph()
+{
+    if (!graph_->isVisible() && !graphButton_->isChecked())
+        return;
+    if (simulation_.Running())
+        graph_->Plot(simulation_.Ship(), simulation_.LastDrain());
+    else if (fit_.ActiveShip())
+        graph_->Plot(fit_.DisplayShip(), 0);
 }
 
 bool TSimulationPage::Start()
@@ -131,7 +191,7 @@ void TSimulationPage::Stop()
     if (simulation_.Running())
         simulation_.StopSimulation();
     ShowActiveRows();
-    emit captionChanged("Simulate");
+    Q_EMIT captionChanged("Simulate");
 }
 
 bool TSimulationPage::Ticking() const
@@ -165,7 +225,7 @@ void TSimulationPage::ShowTexts()
     gauge_->setValue(std::min(t.gaugePos, std::max(1, t.gaugeMax)));
     gauge_->setFormat(ToQ(t.gaugeText));
     if (!t.caption.empty())
-        emit captionChanged(ToQ(t.caption));
+        Q_EMIT captionChanged(ToQ(t.caption));
 }
 
 void TSimulationPage::ShowActiveRows()

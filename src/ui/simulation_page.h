@@ -16,7 +16,9 @@ class QTreeWidget;
 namespace kh {
 
 class Dialogs;
+class TCapGraphForm;
 class TFitBridge;
+class TNoteForm;
 
 // The "Simulate" tab: what the capacitor simulation shows (drain, charge, verdict, velocity, the
 // capacitor gauge and the running cycles) and its controls (auto shutdown, the cap level, the time
@@ -27,7 +29,9 @@ class TSimulationPage final : public QWidget
     Q_OBJECT
 
 public:
-    TSimulationPage(TSimulation& simulation, TFitBridge& bridge, Dialogs& dialogs, QWidget* parent = nullptr);
+    TSimulationPage(const TFit& fit, TSimulation& simulation, TFitBridge& bridge, Dialogs& dialogs,
+                    QWidget* parent = nullptr);
+    ~TSimulationPage() override;
 
     // Starts and stops with the tab; false (with the message) when no ship is active.
     bool Start();
@@ -36,6 +40,13 @@ public:
     void AdvanceBy(double ms);
     // "Cap": asks for a new level.
     void AskCapLevel();
+    // The explanation of the verdict in a note at the point.
+    void ShowExplanation(const QPoint& at);
+    // The graph toggle: shows or closes the recharge graph.
+    void ShowGraph(bool on);
+    TCapGraphForm* Graph() const { return graph_; }
+    TNoteForm* Note() const { return note_; }
+    QPushButton* GraphButton() const { return graphButton_; }
 
     QLabel* Drain() const { return drain_; }
     QLabel* Charge() const { return charge_; }
@@ -47,16 +58,22 @@ public:
     QSlider* TimeFactor() const { return factor_; }
     bool Ticking() const;
 
-signals:
+Q_SIGNALS:
     // The tab's caption: "Simulate", or "Simulate - hh:nn:ss" while it runs.
     void captionChanged(const QString& caption);
 
 private:
     void ShowTexts();
     void ShowActiveRows();
+    // Plots the simulation ship while it runs, else the fitted ship without drain.
+    void PlotGraph();
 
+    const TFit& fit_;
     TSimulation& simulation_;
     Dialogs& dialogs_;
+    TCapGraphForm* graph_;
+    TNoteForm* note_;
+    QPushButton* graphButton_;
     QTimer* timer_;
     QElapsedTimer elapsed_;
     QLabel* drain_;

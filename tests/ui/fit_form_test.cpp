@@ -1,21 +1,28 @@
 #include "engine/calc.h"
+#include "engine/cap_analysis.h"
 #include "engine/simulation.h"
 #include "session/session.h"
 #include "support/bundled_data.h"
 #include "support/scripted_dialogs.h"
+#include "support/temp_dir.h"
+#include "ui/cap_graph_form.h"
 #include "ui/fit_bridge.h"
 #include "ui/fit_form.h"
+#include "ui/note_form.h"
 #include "ui/pictures.h"
 #include "ui/simulation_page.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineSeries>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <QValueAxis>
 
 #include <gtest/gtest.h>
 
@@ -305,6 +312,79 @@ TEST_F(FitFormTest, SimulateTab)
     EXPECT_FALSE(page->Ticking());
     EXPECT_EQ(tabs->tabText(1), "Simulate");
     EXPECT_EQ(page->ActiveList()->topLevelItemCount(), 0);
+}
+
+// The recharge graph follows the fit and the simulation, stays in step with its button, and saves
+// itself as a picture; the explanation opens in a note that closes by itself.
+TEST_F(FitFormTest, GraphAndExplanation)
+{
+    test::ScriptedDialogs dialogs;
+    TSimulation sim(fit);
+    form.AttachSimulation(sim, bridge, dialogs);
+    history.Run([&] { fit.SetShip(Data().ships.FindByTypeID(kTristan)); });
+    TSimulationPage* page = form.SimulationPage();
+    page->GraphButton()->click();
+    TCapGraphForm* graph = page->Graph();
+    ASSERT_TRUE(graph->isVisible());
+    EXPECT_EQ(graph->windowTitle(), "Capacitor recharge graph");
+    EXPECT_EQ(graph->Title().toStdString(), fit.DisplayShip().typeName);
+    const TCapPlot expected = PlotCapacitor(fit.DisplayShip(), 0);
+    EXPECT_EQ(graph->Level()->count(), static_cast<int>(expected.a.size()));
+    EXPECT_EQ(graph->Rate()->count(), static_cast<int>(expected.b.size()));
+    EXPECT_DOUBLE_EQ(graph->BottomAxis()->max(), expected.bottomMax);
+    EXPECT_DOUBLE_EQ(graph->LeftAxis()->max(), expected.leftMax);
+
+    // A capacitor module changes the curve: the graph follows the recalculation.
+    const double before = graph->LeftAxis()->max();
+    TModule battery = *Module(kHardener);
+    battery.typeSlot = kSlotMedium;
+    battery.capacitorBonus = 500;
+    fit.SetModule(fit.Slot(kSlotMedium, 1), &battery);
+    EXPECT_GT(graph->LeftAxis()->max(), before);
+
+    // In a simulation it plots the simulation ship with the drain: the drain line at its height.
+    fit.SetModule(fit.Slot(kSlotMedium, 2), Module(439)); // 1MN Afterburner I
+    form.Tabs()->setCurrentIndex(1);
+    fit.SetAutoRepeat(fit.Slot(kSlotMedium, 2), true);
+    form.PressSlot(fit.Slot(kSlotMedium, 2));
+    page->AdvanceBy(400);
+    ASSERT_EQ(graph->Drain()->count(), 2);
+    EXPECT_DOUBLE_EQ(graph->Drain()->at(0).y(), sim.LastDrain());
+    EXPECT_GT(sim.LastDrain(), 0);
+
+    test::TempDir dir;
+    EXPECT_TRUE(graph->SaveAs(QString::fromStdString((dir / "graph.png").string())));
+    EXPECT_GT(std::filesystem::file_size(dir / "graph.png"), 0u);
+    graph->close(); // the window closed: the button comes up
+    EXPECT_FALSE(page->GraphButton()->isChecked());
+
+    page->ShowExplanation(QPoint(300, 200));
+    EXPECT_TRUE(page->Note()->isVisible());
+    EXPECT_EQ(page->Note()->Text().toStdString(), CapacitorExplanation(sim.Ship(), sim.LastDrain()));
+    EXPECT_EQ(page->Note()->pos(), QPoint(270, 215));
+    form.ShowFitTab();
+}
+
+TEST_F(FitFormTest, NoteClosesWhenLeftAlone)
+{
+    ManualClock time(46000.0);
+    TNoteForm note(time);
+    note.ShowNote(QPoint(100, 100), "two\nlines");
+    EXPECT_TRUE(note.isVisible());
+    EXPECT_EQ(note.size(), QSize(257, 103));
+    EXPECT_NEAR(note.windowOpacity(), 215.0 / 255.0, 0.01);
+    time.AdvanceMs(4000);
+    QMouseEvent move(QEvent::MouseMove, QPointF(10, 10), QPointF(110, 110), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&note, &move); // the mouse over it keeps it open
+    time.AdvanceMs(4000);
+    note.CheckClose();
+    EXPECT_TRUE(note.isVisible());
+    time.AdvanceMs(2000);
+    note.CheckClose();
+    EXPECT_FALSE(note.isVisible());
+    note.ShowNote(QPoint(100, 100), "again");
+    QTest::mouseClick(&note, Qt::LeftButton); // a click closes it at once
+    EXPECT_FALSE(note.isVisible());
 }
 
 } // namespace

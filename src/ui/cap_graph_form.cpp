@@ -1,0 +1,124 @@
+#include "ui/cap_graph_form.h"
+
+#include "engine/cap_analysis.h"
+#include "ui/dialogs.h"
+#include "ui/qt_text.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineSeries>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+namespace kh {
+
+namespace {
+
+const QColor kLevelColour(0x3a, 0x7b, 0xd5);
+const QColor kRateColour(0x2e, 0xa0, 0x43);
+const QColor kDrainColour(0xd9, 0x3f, 0x3f);
+
+// One line of the legend panel: a short coloured line and its caption.
+QWidget* LegendLine(const QColor& colour, const char* caption, QWidget* parent)
+{
+    auto* line = new QWidget(parent);
+    auto* layout = new QHBoxLayout(line);
+    layout->setContentsMargins(0, 0, 0, 0);
+    QPixmap sample(24, 4);
+    sample.fill(colour);
+    auto* mark = new QLabel(line);
+    mark->setPixmap(sample);
+    layout->addWidget(mark);
+    layout->addWidget(new QLabel(caption, line));
+    layout->addStretch(1);
+    return line;
+}
+
+} // namespace
+
+TCapGraphForm::TCapGraphForm(Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), dialogs_(dialogs), chart_(new QChart),
+      view_(new QChartView(chart_, this)), level_(new QLineSeries), rate_(new QLineSeries), drain_(new QLineSeries),
+      left_(new QValueAxis), right_(new QValueAxis), bottom_(new QValueAxis)
+{
+    setObjectName("CapGraphForm");
+    setWindowTitle("Capacitor recharge graph");
+    resize(620, 420);
+    chart_->legend()->hide();
+    left_->setTitleText("capacitor level");
+    right_->setTitleText("recharge rate: units / sec");
+    bottom_->setTitleText("time (sec)");
+    left_->setLabelsColor(kLevelColour);
+    right_->setLabelsColor(kRateColour);
+    chart_->addAxis(left_, Qt::AlignLeft);
+    chart_->addAxis(right_, Qt::AlignRight);
+    chart_->addAxis(bottom_, Qt::AlignBottom);
+    const std::pair<QLineSeries*, QColor> series[] = {
+        {level_, kLevelColour}, {rate_, kRateColour}, {drain_, kDrainColour}};
+    for (const auto& [s, colour] : series) {
+        chart_->addSeries(s);
+        s->setPen(QPen(colour, 2));
+        s->attachAxis(bottom_);
+        s->attachAxis(s == level_ ? left_ : right_);
+    }
+    view_->setRenderHint(QPainter::Antialiasing);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(view_, 1);
+    auto* legend = new QWidget(this);
+    legend->setObjectName("legendPanel");
+    auto* legendLayout = new QVBoxLayout(legend);
+    legendLayout->setContentsMargins(8, 0, 8, 4);
+    legendLayout->addWidget(LegendLine(kLevelColour, "Capacitor Level", legend));
+    legendLayout->addWidget(LegendLine(kRateColour, "Recharge Rate", legend));
+    legendLayout->addWidget(LegendLine(kDrainColour, "Current Capacitor Drainrate", legend));
+    layout->addWidget(legend);
+    setToolTip("right-click to save the graph as a picture");
+}
+
+void TCapGraphForm::Plot(const TShip& ship, double drain)
+{
+    const TCapPlot p = PlotCapacitor(ship, drain);
+    auto points = [](const std::vector<std::pair<double, double>>& data) {
+        QList<QPointF> list;
+        list.reserve(static_cast<qsizetype>(data.size()));
+        for (const auto& [x, y] : data)
+            list.push_back(QPointF(x, y));
+        return list;
+    };
+    level_->replace(points(p.a));
+    rate_->replace(points(p.b));
+    drain_->replace(points(p.c));
+    left_->setRange(0, std::max(p.leftMax, 1.0));
+    right_->setRange(p.rightMin, std::max(p.rightMax, 1.0));
+    bottom_->setRange(0, std::max(p.bottomMax, 1.0));
+    chart_->setTitle(ToQ(p.title));
+}
+
+QString TCapGraphForm::Title() const
+{
+    return chart_->title();
+}
+
+bool TCapGraphForm::SaveAs(const QString& file)
+{
+    return view_->grab().save(file, "PNG");
+}
+
+void TCapGraphForm::closeEvent(QCloseEvent* e)
+{
+    e->accept();
+    Q_EMIT closed();
+}
+
+void TCapGraphForm::contextMenuEvent(QContextMenuEvent*)
+{
+    const std::string file = dialogs_.SaveFileName("Save capacitor graph", "", "PNG pictures (*.png)");
+    if (!file.empty() && !SaveAs(ToQ(file)))
+        dialogs_.ShowMessage("cannot write " + file);
+}
+
+} // namespace kh

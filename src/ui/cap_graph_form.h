@@ -1,0 +1,55 @@
+#pragma once
+
+#include "data/ship.h"
+
+#include <QWidget>
+
+class QChart;
+class QChartView;
+class QLineSeries;
+class QValueAxis;
+
+namespace kh {
+
+class Dialogs;
+
+// The capacitor recharge graph: the level curve, the recharge rate and the current drain of a
+// ship, with the ship's name in the title. It stays on top; a right click saves it as a picture.
+class TCapGraphForm final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TCapGraphForm(Dialogs& dialogs, QWidget* parent = nullptr);
+    void Plot(const TShip& ship, double drain);
+
+    QLineSeries* Level() const { return level_; }
+    QLineSeries* Rate() const { return rate_; }
+    QLineSeries* Drain() const { return drain_; }
+    QValueAxis* LeftAxis() const { return left_; }
+    QValueAxis* RightAxis() const { return right_; }
+    QValueAxis* BottomAxis() const { return bottom_; }
+    QString Title() const;
+    // Saves the graph as a PNG picture; false when it could not be written.
+    bool SaveAs(const QString& file);
+
+Q_SIGNALS:
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+
+private:
+    Dialogs& dialogs_;
+    QChart* chart_;
+    QChartView* view_;
+    QLineSeries* level_;
+    QLineSeries* rate_;
+    QLineSeries* drain_;
+    QValueAxis* left_;
+    QValueAxis* right_;
+    QValueAxis* bottom_;
+};
+
+} // namespace kh
