@@ -67,20 +67,23 @@ TSimulationPage::TSimulationPage(const TFit& fit, TSimulation& simulation, TFitB
     QFont bold = verdict_->font();
     bold.setBold(true);
     verdict_->setFont(bold);
-    values->addWidget(verdict_, 3, 0, 1, 2);
+    auto* verdictRow = new QHBoxLayout;
+    verdictRow->addWidget(verdict_);
     auto* explain = new QPushButton("?", this);
     explain->setObjectName("btnExplain");
     explain->setToolTip(ToQ(kExplainHint));
     explain->setFixedWidth(28);
     connect(explain, &QPushButton::clicked, this, [this] { ShowExplanation(QCursor::pos()); });
-    values->addWidget(explain, 3, 2);
+    verdictRow->addWidget(explain);
     graphButton_ = new QPushButton("graph", this);
     graphButton_->setObjectName("btnGraph");
     graphButton_->setCheckable(true);
     graphButton_->setToolTip(ToQ(kGraphHint));
     connect(graphButton_, &QPushButton::toggled, this, [this](bool on) { ShowGraph(on); });
     connect(graph_, &TCapGraphForm::closed, this, [this] { graphButton_->setChecked(false); });
-    values->addWidget(graphButton_, 3, 3);
+    verdictRow->addWidget(graphButton_);
+    verdictRow->addStretch(1);
+    values->addLayout(verdictRow, 3, 0, 1, 4);
     layout->addLayout(values);
 
     auto* controls = new QHBoxLayout;
