@@ -250,6 +250,7 @@ int CmdData(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     w.Key("master").Int(d.master.version);
     w.Key("modules").Int(d.modules.version);
     w.Key("skills").Int(d.skills.version);
+    w.Key("skillEffects").Int(d.effects.version);
     w.Key("shipsVersion").Int(d.ships.shipsVersion);
     w.Key("shipEffectsVersion").Int(d.ships.shipEffectsVersion);
     w.Key("templates").Int(d.templates.version);

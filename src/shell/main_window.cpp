@@ -9,6 +9,7 @@
 #include "engine/requirements.h"
 #include "engine/setup_file.h"
 #include "engine/simulation.h"
+#include "shell/about_box.h"
 #include "ui/dialogs.h"
 #include "ui/fit_bridge.h"
 #include "ui/fit_form.h"
@@ -168,6 +169,9 @@ TMainWindow::TMainWindow(AppPaths paths, std::unique_ptr<Dialogs> dialogs, const
     tools->addAction(refresh);
     QMenu* help = menuBar()->addMenu(tr("&Help"));
     help->setObjectName("Help");
+    QAction* about = action("acAbout", "About", "the program's and the data's versions");
+    connect(about, &QAction::triggered, this, [this] { ShowAbout(true); });
+    help->addAction(about);
 
     QToolBar* bar = addToolBar(tr("Set-ups"));
     bar->setObjectName("toolBar");
@@ -498,6 +502,16 @@ void TMainWindow::LoadSetupWithDialog()
             dialogs_->ShowMessage(file + ": file not found");
         return r.applied;
     });
+}
+
+void TMainWindow::ShowAbout(bool modal)
+{
+    if (!about_)
+        about_ = new TSplashForm(this);
+    const TGameData& d = Data();
+    about_->ShowAbout(
+        {d.modules.version, d.skills.version, d.effects.version, d.ships.shipsVersion, d.ships.shipEffectsVersion},
+        modal);
 }
 
 bool TMainWindow::SaveSimulationData()

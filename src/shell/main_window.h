@@ -30,6 +30,7 @@ class TQtMenuBuilder;
 class TQtOpener;
 class TSimulation;
 class TSkillQueueForm;
+class TSplashForm;
 
 struct TMainWindowOptions
 {
@@ -91,6 +92,9 @@ public:
     void LoadSetupWithDialog();
     // "Clear Shipyard".
     void ClearShipyard();
+    // Help > "About" (not modal for tests).
+    void ShowAbout(bool modal);
+    TSplashForm* AboutBox() const { return about_; }
     // "Save simulation data": the simulation log as a tab-separated file.
     bool SaveSimulationData();
     TSimulation& Simulation() { return *simulation_; }
@@ -136,6 +140,7 @@ private:
     TSkillQueueForm* queueForm_ = nullptr;
     QPlainTextEdit* effectLog_ = nullptr;
     QTabWidget* pages_ = nullptr;
+    TSplashForm* about_ = nullptr;
     QAction* undo_ = nullptr;
     QAction* redo_ = nullptr;
     QAction* showPortraits_ = nullptr;

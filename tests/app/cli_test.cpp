@@ -132,7 +132,8 @@ TEST(CliData, CountsVersionsAndMissedNames)
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out,
               "{\"ships\": 2, \"modules\": 6, \"templates\": 2, \"skills\": 6, \"versions\": {\"master\": 4, "
-              "\"modules\": 12, \"skills\": 2, \"shipsVersion\": 7, \"shipEffectsVersion\": 3, \"templates\": 0}, "
+              "\"modules\": 12, \"skills\": 2, \"skillEffects\": 2, \"shipsVersion\": 7, \"shipEffectsVersion\": 3, "
+              "\"templates\": 0}, "
               "\"generated\": \"20080116120000\", \"excludedShips\": [\"Test Dummy\"], \"missedAttributes\": "
               "{\"modules\": [\"sparkle\", \"unknown chargegroup: Mystery Ammo[ Miner I]\", \"unknown "
               "launchergroup: Banana Launcher[ Armor EM Hardener I]\"], \"ships\": [\"shipBonusMF\", \"glitter\"]}, "

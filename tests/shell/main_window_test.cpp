@@ -1,8 +1,10 @@
+#include "common/format.h"
 #include "common/ini_file.h"
 #include "engine/calc.h"
 #include "engine/fit.h"
 #include "engine/requirements.h"
 #include "engine/simulation.h"
+#include "shell/about_box.h"
 #include "shell/main_window.h"
 #include "support/bundled_data.h"
 #include "support/demo_roster.h"
@@ -10,6 +12,7 @@
 #include "support/scripted_dialogs.h"
 #include "ui/fit_form.h"
 #include "ui/simulation_page.h"
+#include "ui/titler.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,6 +21,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -342,6 +346,48 @@ TEST_F(MainWindowTest, SimulationFromTheWindow)
     EXPECT_TRUE(window.close());
     EXPECT_FALSE(fit.Simulating());
     EXPECT_FALSE(window.FitForm().SimulationPage()->Ticking());
+}
+
+// Help > About: the program's version and the versions of the loaded data, and the credits that
+// scroll up and come round again.
+TEST_F(MainWindowTest, AboutBox)
+{
+    test::ProgramFolder folder;
+    TMainWindow window(AppPaths(folder.Path()), std::make_unique<test::ScriptedDialogs>());
+    window.RunLoadSequence();
+    window.ShowAbout(false);
+    TSplashForm* about = window.AboutBox();
+    ASSERT_NE(about, nullptr);
+    EXPECT_TRUE(about->isVisible());
+    EXPECT_EQ(about->size(), QSize(400, 310));
+    EXPECT_TRUE(about->VersionLabel()->text().startsWith("Keelhaven v"));
+    EXPECT_TRUE(about->VersionLabel()->text().endsWith(" (beta)"));
+    const TGameData& d = window.Data();
+    EXPECT_EQ(about->DataVersionLabel()->text().toStdString(),
+              Format("modules v%d, skills v%d, skillFX v%d, ships v%d, shipFX v%d ", d.modules.version,
+                     d.skills.version, d.effects.version, d.ships.shipsVersion, d.ships.shipEffectsVersion));
+    EXPECT_TRUE(about->CloseButton()->isVisible());
+
+    TTitler* titler = about->Titler();
+    titler->SetStep(0); // ignored
+    EXPECT_EQ(titler->Step(), 1);
+    titler->SetStep(3);
+    const int line = titler->fontMetrics().boundingRect("0").height();
+    const int wrap = line * static_cast<int>(titler->Titles().size()) + titler->height();
+    int previous = titler->Offset();
+    int steps = 0;
+    for (; steps < 10000; ++steps) {
+        titler->Scroll();
+        if (titler->Offset() < previous)
+            break; // came round again from below
+        previous = titler->Offset();
+    }
+    EXPECT_EQ(titler->Offset(), 0);
+    EXPECT_GT(previous + 3, wrap); // only once the whole block had passed the top
+    EXPECT_LE(previous, wrap);
+    about->CloseButton()->click();
+    EXPECT_FALSE(about->isVisible());
+    window.close();
 }
 
 } // namespace
