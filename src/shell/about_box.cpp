@@ -53,7 +53,6 @@ TSplashForm::TSplashForm(QWidget* parent)
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, silver);
         label->setPalette(palette);
-        label->setAttribute(Qt::WA_TranslucentBackground);
     }
     version_->setObjectName("lblVersion");
     version_->move(8, 6);
