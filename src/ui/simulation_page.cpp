@@ -191,6 +191,7 @@ bool TSimulationPage::Start()
 void TSimulationPage::Stop()
 {
     timer_->stop();
+    lastCaption_.clear();
     if (simulation_.Running())
         simulation_.StopSimulation();
     ShowActiveRows();
@@ -219,16 +220,27 @@ void TSimulationPage::AskCapLevel()
 
 void TSimulationPage::ShowTexts()
 {
+    // Only what changed is set: each change repaints its control.
+    auto set = [](QLabel* label, const std::string& text) {
+        if (const QString q = ToQ(text); label->text() != q)
+            label->setText(q);
+    };
     const TSimulationTexts& t = simulation_.Texts();
-    drain_->setText(ToQ(t.drain));
-    charge_->setText(ToQ(t.charge));
-    verdict_->setText(ToQ(t.verdict));
-    velocity_->setText(ToQ(t.velocity));
-    gauge_->setRange(0, std::max(1, t.gaugeMax));
-    gauge_->setValue(std::min(t.gaugePos, std::max(1, t.gaugeMax)));
-    gauge_->setFormat(ToQ(t.gaugeText));
-    if (!t.caption.empty())
+    set(drain_, t.drain);
+    set(charge_, t.charge);
+    set(verdict_, t.verdict);
+    set(velocity_, t.velocity);
+    const int top = std::max(1, t.gaugeMax);
+    if (gauge_->maximum() != top)
+        gauge_->setRange(0, top);
+    if (gauge_->value() != std::min(t.gaugePos, top))
+        gauge_->setValue(std::min(t.gaugePos, top));
+    if (const QString f = ToQ(t.gaugeText); gauge_->format() != f)
+        gauge_->setFormat(f);
+    if (!t.caption.empty() && t.caption != lastCaption_) {
+        lastCaption_ = t.caption;
         Q_EMIT captionChanged(ToQ(t.caption));
+    }
 }
 
 void TSimulationPage::ShowActiveRows()

@@ -85,6 +85,7 @@ private:
     QCheckBox* autoShutdown_;
     QPushButton* cap_;
     QSlider* factor_;
+    std::string lastCaption_;
 };
 
 } // namespace kh
