@@ -73,7 +73,8 @@ TRequest Parse(std::string_view raw)
     return r;
 }
 
-QColor Accent(const QString& icon)
+// The icon kinds the book draws, each with its colour.
+const QHash<QString, QColor>& IconColours()
 {
     static const QHash<QString, QColor> colours = {
         {"hybrid", QColor(0x4f, 0xb0, 0x8c)},     {"projectile", QColor(0xc8, 0x82, 0x3c)},
@@ -86,7 +87,12 @@ QColor Accent(const QString& icon)
         {"ammo", QColor(0xc8, 0x82, 0x3c)},       {"crystal", QColor(0xe0, 0x5a, 0x4a)},
         {"charge", QColor(0x4f, 0xb0, 0x8c)},
     };
-    return colours.value(icon, QColor(0x8a, 0x94, 0xa6));
+    return colours;
+}
+
+QColor Accent(const QString& icon)
+{
+    return IconColours().value(icon, QColor(0x8a, 0x94, 0xa6));
 }
 
 // A dark rounded tile with a coloured rim: it reads the same on light and dark desktops.
@@ -326,7 +332,7 @@ bool TPictureBook::Knows(std::string_view name)
 {
     const TRequest r = Parse(name);
     if (r.kind == TKind::Module || r.kind == TKind::Charge)
-        return Accent(r.icon) != Accent(QString());
+        return IconColours().contains(r.icon);
     return r.kind != TKind::Generic;
 }
 
