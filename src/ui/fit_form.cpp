@@ -76,12 +76,34 @@ void Consider(TFitForm& form, const TSlot* slot, QDragMoveEvent* e)
 
 // ---- slot pictures ---------------------------------------------------------------------------
 
+TSlotPart::TSlotPart(TFitForm& form, const TSlot& slot, QWidget* parent) : QWidget(parent), form_(form), slot_(slot)
+{
+    setAcceptDrops(true);
+}
+
+void TSlotPart::dragEnterEvent(QDragEnterEvent* e)
+{
+    Consider(form_, &slot_, e);
+}
+
+void TSlotPart::dragMoveEvent(QDragMoveEvent* e)
+{
+    Consider(form_, &slot_, e);
+}
+
+void TSlotPart::dropEvent(QDropEvent* e)
+{
+    if (const auto payload = DragPayloadOf(e->mimeData())) {
+        form_.Drop(*payload, &slot_);
+        e->acceptProposedAction();
+    }
+}
+
 TSlotPicture::TSlotPicture(TFitForm& form, const TSlot& slot, QWidget* parent)
-    : QWidget(parent), form_(form), slot_(slot), activeBox_(new QCheckBox(this))
+    : TSlotPart(form, slot, parent), activeBox_(new QCheckBox(this))
 {
     setObjectName(QString("%1Slot%2").arg(kRowNames[slot.SlotType]).arg(slot.SlotNr));
     setFixedSize(40, 40);
-    setAcceptDrops(true);
     setMouseTracking(true);
     activeBox_->setObjectName("activeBox");
     activeBox_->setToolTip("module switched on");
@@ -171,30 +193,10 @@ void TSlotPicture::mouseDoubleClickEvent(QMouseEvent* e)
         form_.EmptySlot(slot_);
 }
 
-void TSlotPicture::dragEnterEvent(QDragEnterEvent* e)
-{
-    Consider(form_, &slot_, e);
-}
-
-void TSlotPicture::dragMoveEvent(QDragMoveEvent* e)
-{
-    Consider(form_, &slot_, e);
-}
-
-void TSlotPicture::dropEvent(QDropEvent* e)
-{
-    if (const auto payload = DragPayloadOf(e->mimeData())) {
-        form_.Drop(*payload, &slot_);
-        e->acceptProposedAction();
-    }
-}
-
-TChargePicture::TChargePicture(TFitForm& form, const TSlot& slot, QWidget* parent)
-    : QWidget(parent), form_(form), slot_(slot)
+TChargePicture::TChargePicture(TFitForm& form, const TSlot& slot, QWidget* parent) : TSlotPart(form, slot, parent)
 {
     setObjectName(QString("hiCharge%1").arg(slot.SlotNr));
     setFixedSize(18, 18);
-    setAcceptDrops(true);
     Refresh();
 }
 
@@ -227,24 +229,6 @@ void TChargePicture::mouseDoubleClickEvent(QMouseEvent* e)
 {
     if (e->button() == Qt::LeftButton)
         form_.UnloadCharge(slot_);
-}
-
-void TChargePicture::dragEnterEvent(QDragEnterEvent* e)
-{
-    Consider(form_, &slot_, e);
-}
-
-void TChargePicture::dragMoveEvent(QDragMoveEvent* e)
-{
-    Consider(form_, &slot_, e);
-}
-
-void TChargePicture::dropEvent(QDropEvent* e)
-{
-    if (const auto payload = DragPayloadOf(e->mimeData())) {
-        form_.Drop(*payload, &slot_);
-        e->acceptProposedAction();
-    }
 }
 
 // ---- the view -------------------------------------------------------------------------------

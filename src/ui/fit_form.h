@@ -27,15 +27,31 @@ class TPictureBook;
 class TSimulation;
 class TSimulationPage;
 
+// A part of a slot on screen (its picture or its charge picture): the slot it shows and the drops
+// it takes, by the fit's rules.
+class TSlotPart : public QWidget
+{
+public:
+    TSlotPart(TFitForm& form, const TSlot& slot, QWidget* parent);
+    const TSlot& Slot() const { return slot_; }
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+
+    TFitForm& form_;
+    const TSlot& slot_;
+};
+
 // One slot's picture: the empty, closed or module picture, the selection frame and the active
 // check box; on high slots the charge picture beside it.
-class TSlotPicture final : public QWidget
+class TSlotPicture final : public TSlotPart
 {
     Q_OBJECT
 
 public:
     TSlotPicture(TFitForm& form, const TSlot& slot, QWidget* parent);
-    const TSlot& Slot() const { return slot_; }
     QCheckBox* ActiveBox() const { return activeBox_; }
     // The resource name of what the picture shows.
     std::string PictureName() const;
@@ -47,26 +63,20 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
-    void dragEnterEvent(QDragEnterEvent* e) override;
-    void dragMoveEvent(QDragMoveEvent* e) override;
-    void dropEvent(QDropEvent* e) override;
 
 private:
-    TFitForm& form_;
-    const TSlot& slot_;
     QCheckBox* activeBox_;
     QPoint pressAt_;
     bool dragArmed_ = false;
 };
 
 // The charge picture of a high slot.
-class TChargePicture final : public QWidget
+class TChargePicture final : public TSlotPart
 {
     Q_OBJECT
 
 public:
     TChargePicture(TFitForm& form, const TSlot& slot, QWidget* parent);
-    const TSlot& Slot() const { return slot_; }
     std::string PictureName() const;
     void Refresh();
     QSize sizeHint() const override { return {18, 18}; }
@@ -75,13 +85,6 @@ protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
-    void dragEnterEvent(QDragEnterEvent* e) override;
-    void dragMoveEvent(QDragMoveEvent* e) override;
-    void dropEvent(QDropEvent* e) override;
-
-private:
-    TFitForm& form_;
-    const TSlot& slot_;
 };
 
 // The fitting view: the ship's name and icon, the 24 slots, the labels and gauges of the fitted
