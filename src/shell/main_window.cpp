@@ -443,6 +443,7 @@ void TMainWindow::FillCharacterList()
 {
     const TCharacter* selected = fit_->SelectedCharacter();
     characterList_ = session_->CharacterList();
+    rosterEntries_ = session_->RosterEntryCount();
     const bool wasLoading = loadingCharacters_;
     loadingCharacters_ = true;
     charList_->clear();
@@ -477,10 +478,9 @@ void TMainWindow::ShowEffectLogPage()
 {
     if (pages_->currentWidget() != effectLog_)
         return;
-    const QString text =
-        fit_->ActiveShip()
-            ? ToQ(ShowEffectLog(fit_->DisplayShip(), fit_->SelectedCharacter(), session_->RosterEntryCount()))
-            : QString();
+    const QString text = fit_->ActiveShip()
+                             ? ToQ(ShowEffectLog(fit_->DisplayShip(), fit_->SelectedCharacter(), rosterEntries_))
+                             : QString();
     // Replaced only when it changed, without flicker.
     if (effectLog_->toPlainText() == text)
         return;

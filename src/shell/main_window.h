@@ -151,6 +151,8 @@ private:
     std::unique_ptr<TQtOpener> opener_;
     std::unique_ptr<TQorintegrator> qor_;
     std::vector<TCharacterChoice> characterList_;
+    // "no skills" and the roster's pilots, counted when the list is filled (the effect log's hint).
+    int rosterEntries_ = 1;
     QListWidget* charList_ = nullptr;
     bool loadingCharacters_ = false;
     bool loadDone_ = false;
