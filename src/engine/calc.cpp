@@ -263,21 +263,16 @@ void ChargeRule(const TSlot& s, double& value, bool capacitor, TShip* logTo)
         logTo->ChargeLog.push_back({line, -1});
 }
 
-double CapacitorNeedOf(const TSlot& s, const TShip& ship, TShip* logTo)
+// A value the loaded charge changes: capacitor use or range (unset when the module has none).
+double ChargedValue(const TSlot& s, const TShip& ship, bool capacitor, TShip* logTo)
 {
-    if (!s.Module || IsUnset(s.Module->capacitorNeed))
+    if (!s.Module)
         return kUnset;
-    double v = Value(s, ship, s.Module->capacitorNeed, acCapacitorNeed, logTo);
-    ChargeRule(s, v, true, logTo);
-    return v;
-}
-
-double MaxRangeOf(const TSlot& s, const TShip& ship, TShip* logTo)
-{
-    if (!s.Module || IsUnset(s.Module->maxRange))
+    const double own = capacitor ? s.Module->capacitorNeed : s.Module->maxRange;
+    if (IsUnset(own))
         return kUnset;
-    double v = Value(s, ship, s.Module->maxRange, acOptimalRange, logTo);
-    ChargeRule(s, v, false, logTo);
+    double v = Value(s, ship, own, capacitor ? acCapacitorNeed : acOptimalRange, logTo);
+    ChargeRule(s, v, capacitor, logTo);
     return v;
 }
 
@@ -295,12 +290,12 @@ double PowerNeed(const TSlot& s, const TShip& ship)
 
 double CapacitorNeed(const TSlot& s, const TShip& ship)
 {
-    return CapacitorNeedOf(s, ship, nullptr);
+    return ChargedValue(s, ship, true, nullptr);
 }
 
 double MaxRange(const TSlot& s, const TShip& ship)
 {
-    return MaxRangeOf(s, ship, nullptr);
+    return ChargedValue(s, ship, false, nullptr);
 }
 
 double SpeedFactor(const TSlot& s, const TShip& ship)
@@ -428,8 +423,8 @@ void LogModuleValues(TSlot& slot, TShip& s)
     };
     for (const auto& [v, code] : values)
         (void)Value(slot, s, v, code, &s, true);
-    (void)CapacitorNeedOf(slot, s, &s);
-    (void)MaxRangeOf(slot, s, &s);
+    (void)ChargedValue(slot, s, true, &s);
+    (void)ChargedValue(slot, s, false, &s);
 }
 
 void ComputeShip(TShip& ship, const TShip* type, const TCharacter* character, const TEffects* effects,
