@@ -141,17 +141,31 @@ TEST_F(MainWindowTest, KeepsTheLastFitAcrossARestart)
     EXPECT_FALSE(fs::exists(folder / "autosave.xml"));
 }
 
+// The bundled data with a copy of the demo roster that config.dat points at, and a registry of the
+// test's own.
+struct RosterFolder
+{
+    RosterFolder()
+    {
+        folder.Write("config.dat", "[Qor Integration]\nRosterkeep=" + (roster / "rostkeep.exe").string() + "\n");
+    }
+    TMainWindowOptions Options()
+    {
+        TMainWindowOptions options;
+        options.registry = &registry;
+        return options;
+    }
+    test::BundledProgramFolder folder;
+    std::filesystem::path roster = test::CopyDemoRoster(folder);
+    test::TempDir config;
+    TIniRegistry registry{config / "registry.ini"};
+};
+
 TEST_F(MainWindowTest, LoadsTheRosterAtStart)
 {
-    test::BundledProgramFolder folder;
-    const auto roster = test::CopyDemoRoster(folder);
-    folder.Write("config.dat", "[Qor Integration]\nRosterkeep=" + (roster / "rostkeep.exe").string() + "\n");
-    test::TempDir config;
-    TIniRegistry registry(config / "registry.ini");
-    TMainWindowOptions options;
-    options.registry = &registry;
-    TMainWindow window(AppPaths(folder.Path()), std::make_unique<test::ScriptedDialogs>(), SystemClock::Instance(),
-                       options);
+    RosterFolder setup;
+    TMainWindow window(AppPaths(setup.folder.Path()), std::make_unique<test::ScriptedDialogs>(),
+                       SystemClock::Instance(), setup.Options());
     window.RunLoadSequence();
     const auto& list = window.CharacterList();
     // "no skills", the six all-skills characters and two visible pilots; one is hidden.
@@ -166,7 +180,7 @@ TEST_F(MainWindowTest, LoadsTheRosterAtStart)
     EXPECT_EQ(window.Fit().SelectedCharacter(), list[7].character);
     // The maker's menu offers the two other applications and the reload command.
     EXPECT_NE(window.findChild<QMenu*>("makerMenu"), nullptr);
-    EXPECT_FALSE(fs::exists(config / "registry.ini")); // tests never register themselves
+    EXPECT_FALSE(fs::exists(setup.config / "registry.ini")); // tests never register themselves
     window.close();
 }
 
@@ -194,15 +208,9 @@ TEST_F(MainWindowTest, UnsavedFitAsksBeforeClosing)
 // each row in its style; undo and redo go through the Edit menu's actions.
 TEST_F(MainWindowTest, PagesRequirementsAndUndo)
 {
-    test::BundledProgramFolder folder;
-    const auto roster = test::CopyDemoRoster(folder);
-    folder.Write("config.dat", "[Qor Integration]\nRosterkeep=" + (roster / "rostkeep.exe").string() + "\n");
-    test::TempDir config;
-    TIniRegistry registry(config / "registry.ini");
-    TMainWindowOptions options;
-    options.registry = &registry;
-    TMainWindow window(AppPaths(folder.Path()), std::make_unique<test::ScriptedDialogs>(), SystemClock::Instance(),
-                       options);
+    RosterFolder setup;
+    TMainWindow window(AppPaths(setup.folder.Path()), std::make_unique<test::ScriptedDialogs>(),
+                       SystemClock::Instance(), setup.Options());
     window.RunLoadSequence();
     auto* pages = window.findChild<QTabWidget*>("pages");
     ASSERT_NE(pages, nullptr);
@@ -253,18 +261,12 @@ TEST_F(MainWindowTest, PagesRequirementsAndUndo)
 // "Reload Character Data" brings in a pilot added to the roster since the start.
 TEST_F(MainWindowTest, ReloadPicksUpANewPilot)
 {
-    test::BundledProgramFolder folder;
-    const auto roster = test::CopyDemoRoster(folder);
-    folder.Write("config.dat", "[Qor Integration]\nRosterkeep=" + (roster / "rostkeep.exe").string() + "\n");
-    test::TempDir config;
-    TIniRegistry registry(config / "registry.ini");
-    TMainWindowOptions options;
-    options.registry = &registry;
-    TMainWindow window(AppPaths(folder.Path()), std::make_unique<test::ScriptedDialogs>(), SystemClock::Instance(),
-                       options);
+    RosterFolder setup;
+    TMainWindow window(AppPaths(setup.folder.Path()), std::make_unique<test::ScriptedDialogs>(),
+                       SystemClock::Instance(), setup.Options());
     window.RunLoadSequence();
     ASSERT_EQ(window.CharacterList().size(), 9u);
-    TIniFile settings(roster / "settings.dat");
+    TIniFile settings(setup.roster / "settings.dat");
     settings.WriteString("account.Borealis", "characters", "Ilsa Dorne#Nova Quinn");
     settings.WriteString("character.Nova Quinn", "ID", "90000009");
     ASSERT_TRUE(settings.UpdateFile());
