@@ -17,6 +17,7 @@
 #include "ui/qt_services.h"
 #include "ui/qt_text.h"
 #include "ui/skill_queue_form.h"
+#include "ui/text_lines.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -481,12 +482,8 @@ void TMainWindow::ShowEffectLogPage()
     const QString text = fit_->ActiveShip()
                              ? ToQ(ShowEffectLog(fit_->DisplayShip(), fit_->SelectedCharacter(), rosterEntries_))
                              : QString();
-    // Replaced only when it changed, without flicker.
-    if (effectLog_->toPlainText() == text)
-        return;
-    effectLog_->setUpdatesEnabled(false);
-    effectLog_->setPlainText(text);
-    effectLog_->setUpdatesEnabled(true);
+    // Only the lines that changed are replaced: the reader keeps their place in a long log.
+    ReplaceChangedLines(*effectLog_, text);
 }
 
 void TMainWindow::LoadSetupWithDialog()

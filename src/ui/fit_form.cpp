@@ -7,6 +7,7 @@
 #include "ui/pictures.h"
 #include "ui/qt_text.h"
 #include "ui/simulation_page.h"
+#include "ui/steady_tab_widget.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -292,7 +293,7 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
     slotRow->addStretch(1);
     layout->addLayout(slotRow);
 
-    tabs_ = new QTabWidget(this);
+    tabs_ = new TSteadyTabWidget(this);
     tabs_->setObjectName("fitTabs");
     layout->addWidget(tabs_, 1);
     auto* page = new QWidget(tabs_);
@@ -404,7 +405,7 @@ void TFitForm::AttachSimulation(TSimulation& simulation, TFitBridge& bridge, Dia
     simulationPage_ = new TSimulationPage(fit_, simulation, bridge, dialogs, tabs_);
     tabs_->addTab(simulationPage_, "Simulate");
     connect(simulationPage_, &TSimulationPage::captionChanged, this,
-            [this](const QString& caption) { tabs_->setTabText(tabs_->indexOf(simulationPage_), caption); });
+            [this](const QString& caption) { tabs_->SetCaption(tabs_->indexOf(simulationPage_), caption); });
     connect(&bridge, &TFitBridge::simulationEvent, this, [this](TSimulationEvent kind, int) {
         if (kind == TSimulationEvent::Destroyed)
             simulation_ = nullptr;
@@ -498,21 +499,35 @@ void TFitForm::ShowLabels()
 
 void TFitForm::ShowProperties()
 {
-    properties_->clear();
     const TSlot* slot = fit_.selectedSlot;
     const TModule* item = !slot ? nullptr : showingCharge_ ? slot->Charge : slot->Module;
     if (!item || !fit_.ActiveShip()) {
+        properties_->clear();
         moduleName_->clear();
         return;
     }
     moduleName_->setText(ToQ(item->typeName));
-    QList<QTreeWidgetItem*> rows;
-    for (const TPropertyRow& r : ShowModuleProperties(item, fit_.SelectedCharacter(), slot, fit_.DisplayShip())) {
-        auto* row = new QTreeWidgetItem({ToQ(r.name), ToQ(r.value)});
+    const std::vector<TPropertyRow> shown =
+        ShowModuleProperties(item, fit_.SelectedCharacter(), slot, fit_.DisplayShip());
+    // The rows are written over in place: only the cells whose text changed are repainted.
+    const int count = static_cast<int>(shown.size());
+    while (properties_->topLevelItemCount() > count)
+        delete properties_->takeTopLevelItem(properties_->topLevelItemCount() - 1);
+    QList<QTreeWidgetItem*> added;
+    for (int i = 0; i < count; ++i) {
+        const QString name = ToQ(shown[static_cast<size_t>(i)].name);
+        const QString value = ToQ(shown[static_cast<size_t>(i)].value);
+        if (i < properties_->topLevelItemCount()) {
+            QTreeWidgetItem* row = properties_->topLevelItem(i);
+            row->setText(0, name);
+            row->setText(1, value);
+            continue;
+        }
+        auto* row = new QTreeWidgetItem({name, value});
         row->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
-        rows.push_back(row);
+        added.push_back(row);
     }
-    properties_->addTopLevelItems(rows);
+    properties_->addTopLevelItems(added);
 }
 
 void TFitForm::TakeInHand(const TDragPayload& payload)

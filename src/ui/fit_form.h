@@ -4,6 +4,7 @@
 #include "engine/fit_history.h"
 #include "session/game_data.h"
 #include "ui/drag_data.h"
+#include "ui/steady_tab_widget.h"
 
 #include <QWidget>
 
@@ -162,7 +163,7 @@ private:
     TPictureBook& pictures_;
     QLabel* shipIcon_ = nullptr;
     QLabel* shipName_ = nullptr;
-    QTabWidget* tabs_ = nullptr;
+    TSteadyTabWidget* tabs_ = nullptr;
     std::array<TSlotPicture*, kSlotCount> slots_{};
     std::array<TChargePicture*, kSlotsPerRow> charges_{};
     std::map<std::string, QLabel*, std::less<>> values_;
