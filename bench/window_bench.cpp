@@ -1,13 +1,17 @@
 // The window's refresh, offscreen, for a pilot with every skill at 5: a module dropped on a full
 // 24-slot fit with everything the view shows brought up to date and painted (labels, gauges, slot
-// pictures, requirements, the effect page), and one simulation step with the Simulate tab.
+// pictures, requirements, the effect page), one simulation step with the Simulate tab, and the
+// capacitor graph redrawn after a recalculation.
 #include "engine/simulation.h"
 #include "shell/main_window.h"
+#include "ui/cap_graph_form.h"
 #include "ui/fit_form.h"
 #include "ui/simulation_page.h"
 
 #include <QApplication>
+#include <QLineSeries>
 #include <QListWidget>
+#include <QValueAxis>
 #include <QTabWidget>
 
 #include <benchmark/benchmark.h>
@@ -102,8 +106,41 @@ void BM_SimulationStepWithTheTab(benchmark::State& state)
     window.FitForm().ShowFitTab();
 }
 
+// The capacitor graph window brought up to date and painted after a recalculation of the full fit
+// (a power diagnostic system switched off and on again: each round is one recalculation with a
+// new capacitor curve).
+void BM_GraphRedrawAfterRecalculation(benchmark::State& state)
+{
+    kh::TMainWindow window(kh::AppPaths(kh::AppPaths::ExecutableDir()));
+    if (!FillFullFit(window)) {
+        state.SkipWithError("no bundled data beside the benchmark");
+        return;
+    }
+    kh::TFit& fit = window.Fit();
+    kh::TSimulationPage* page = window.FitForm().SimulationPage();
+    page->ShowGraph(true);
+    QApplication::processEvents();
+    const kh::TSlot& diagnostics = fit.Slot(kh::kSlotLow, 8); // adds capacitor and speeds its recharge
+    const double before = page->Graph()->LeftAxis()->max();
+    fit.SetActive(diagnostics, false);
+    QApplication::processEvents();
+    if (page->Graph()->LeftAxis()->max() == before) {
+        state.SkipWithError("the curve did not change");
+        return;
+    }
+    bool on = false;
+    for (auto _ : state) {
+        on = !on;
+        fit.SetActive(diagnostics, on);
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(page->Graph()->Level()->count());
+    }
+    page->ShowGraph(false);
+}
+
 BENCHMARK(BM_DropOnFullFitAndRefresh)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_SimulationStepWithTheTab)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_GraphRedrawAfterRecalculation)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 } // namespace
 

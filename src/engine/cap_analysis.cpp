@@ -88,9 +88,9 @@ TCapPlot PlotCapacitor(const TShip& s, double drain)
     const double b = RoundHalfEven(tau);
     double previous = 0;
     double largest = 0;
-    for (double i = 0; i <= b; ++i) {
-        if (std::fmod(i, 100) != 0 && i != tau)
-            continue;
+    // A point every 100 ms, and one at the recharge time itself when that is a whole number of
+    // milliseconds off the 100 ms grid (it is then the last one, as b is tau rounded).
+    const auto point = [&](double i) {
         const double level = s.CapAt(i);
         const double x = RoundHalfEven(i / 1000);
         p.a.push_back({x, level});
@@ -100,7 +100,11 @@ TCapPlot PlotCapacitor(const TShip& s, double drain)
         if (i < tau)
             largest = std::max(largest, rate);
         previous = level;
-    }
+    };
+    for (double i = 0; i <= b; i += 100)
+        point(i);
+    if (tau == b && std::fmod(b, 100) != 0)
+        point(b);
     p.c = {{0, drain}, {tau / 1000, drain}};
     p.leftMax = cap * 1.05;
     p.rightMin = 0;

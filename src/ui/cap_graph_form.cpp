@@ -79,22 +79,66 @@ TCapGraphForm::TCapGraphForm(Dialogs& dialogs, QWidget* parent)
     setToolTip("right-click to save the graph as a picture");
 }
 
+QList<QPointF> DrawnPoints(const std::vector<std::pair<double, double>>& data)
+{
+    QList<QPointF> out;
+    auto add = [&out](double x, double y) {
+        if (out.isEmpty() || out.back() != QPointF(x, y))
+            out.push_back(QPointF(x, y));
+    };
+    for (size_t i = 0; i < data.size();) {
+        const double x = data[i].first;
+        size_t end = i;
+        double low = data[i].second;
+        double high = low;
+        for (; end < data.size() && data[end].first == x; ++end) {
+            low = std::min(low, data[end].second);
+            high = std::max(high, data[end].second);
+        }
+        // Points that share an x draw one upright stroke: where it starts, its two ends, where it leaves.
+        add(x, data[i].second);
+        if (data[i].second <= data[end - 1].second) {
+            add(x, low);
+            add(x, high);
+        } else {
+            add(x, high);
+            add(x, low);
+        }
+        add(x, data[end - 1].second);
+        i = end;
+    }
+    return out;
+}
+
 void TCapGraphForm::Plot(const TShip& ship, double drain)
 {
     const TCapPlot p = PlotCapacitor(ship, drain);
-    auto points = [](const std::vector<std::pair<double, double>>& data) {
-        QList<QPointF> list;
-        list.reserve(static_cast<qsizetype>(data.size()));
-        for (const auto& [x, y] : data)
-            list.push_back(QPointF(x, y));
-        return list;
-    };
-    level_->replace(points(p.a));
-    rate_->replace(points(p.b));
-    drain_->replace(points(p.c));
-    left_->setRange(0, std::max(p.leftMax, 1.0));
-    right_->setRange(p.rightMin, std::max(p.rightMax, 1.0));
-    bottom_->setRange(0, std::max(p.bottomMax, 1.0));
+    // The chart lays out all of a series' points again whenever it is handed new points and
+    // whenever one of its axes changes range, so a series is handed over only when it changed
+    // (while a simulation runs, only the drain does), and one that changes is emptied while the
+    // axes move.
+    QLineSeries* series[] = {level_, rate_, drain_};
+    const QList<QPointF> now[] = {DrawnPoints(p.a), DrawnPoints(p.b), DrawnPoints(p.c)};
+    bool changed[3];
+    for (int i = 0; i < 3; ++i)
+        changed[i] = series[i]->points() != now[i];
+    const std::pair<QValueAxis*, std::pair<double, double>> ranges[] = {
+        {left_, {0, std::max(p.leftMax, 1.0)}},
+        {right_, {p.rightMin, std::max(p.rightMax, 1.0)}},
+        {bottom_, {0, std::max(p.bottomMax, 1.0)}}};
+    bool moving = false;
+    for (const auto& [axis, range] : ranges)
+        moving = moving || axis->min() != range.first || axis->max() != range.second;
+    if (moving)
+        for (int i = 0; i < 3; ++i)
+            if (changed[i])
+                series[i]->clear();
+    for (const auto& [axis, range] : ranges)
+        if (axis->min() != range.first || axis->max() != range.second)
+            axis->setRange(range.first, range.second);
+    for (int i = 0; i < 3; ++i)
+        if (changed[i])
+            series[i]->replace(now[i]);
     chart_->setTitle(ToQ(p.title));
 }
 

@@ -2,7 +2,12 @@
 
 #include "data/ship.h"
 
+#include <QList>
+#include <QPointF>
 #include <QWidget>
+
+#include <utility>
+#include <vector>
 
 class QChart;
 class QChartView;
@@ -12,6 +17,12 @@ class QValueAxis;
 namespace kh {
 
 class Dialogs;
+
+// The points of a curve as the chart draws them. The capacitor curve has a point every 100 ms on
+// an axis of whole seconds, so runs of points share an x; each run is drawn as the same upright
+// stroke from where it starts, through its lowest and highest points, to where it ends. A long
+// recharge curve thus hands the chart a few thousand points instead of tens of thousands.
+QList<QPointF> DrawnPoints(const std::vector<std::pair<double, double>>& data);
 
 // The capacitor recharge graph: the level curve, the recharge rate and the current drain of a
 // ship, with the ship's name in the title. It stays on top; a right click saves it as a picture.

@@ -272,6 +272,24 @@ TEST(CapacitorAnalysis, VerdictsExplanationsAndPlot)
     EXPECT_DOUBLE_EQ(p.leftMax, 1050);
     EXPECT_NEAR(p.rightMax, 10 * 1.05, 0.01);
     EXPECT_EQ(p.bottomMax, 250);
+
+    // Points fall every 100 ms, plus one at a whole-millisecond recharge time off that grid.
+    const struct {
+        double rechargeRate;
+        size_t levels, rates;
+    } grids[] = {{1300, 14, 13}, {1234, 14, 13}, {1234.4, 13, 13}, {1234.6, 13, 13}, {99, 2, 1}};
+    for (const auto& g : grids) {
+        TShip t(0.0);
+        t.capacitorCapacity = 1000;
+        t.rechargeRate = g.rechargeRate;
+        const TCapPlot q = PlotCapacitor(t, 0);
+        EXPECT_EQ(q.a.size(), g.levels) << g.rechargeRate;
+        EXPECT_EQ(q.b.size(), g.rates) << g.rechargeRate;
+        EXPECT_DOUBLE_EQ(q.a.back().second, t.CapAt(g.rechargeRate == 1234 || g.rechargeRate == 99
+                                                         ? g.rechargeRate
+                                                         : 100.0 * (g.levels - 1)))
+            << g.rechargeRate;
+    }
 }
 
 } // namespace

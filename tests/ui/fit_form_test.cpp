@@ -314,6 +314,18 @@ TEST_F(FitFormTest, SimulateTab)
     EXPECT_EQ(page->ActiveList()->topLevelItemCount(), 0);
 }
 
+// Runs of points on one x become the stroke they draw: start, lowest and highest, end.
+TEST(DrawnPoints, KeepTheStrokeOfEachRun)
+{
+    using P = std::vector<std::pair<double, double>>;
+    EXPECT_EQ(DrawnPoints(P{}), QList<QPointF>{});
+    EXPECT_EQ(DrawnPoints(P{{0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 5}, {1, 6}}),
+              (QList<QPointF>{{0, 1}, {0, 4}, {1, 5}, {1, 6}}));
+    EXPECT_EQ(DrawnPoints(P{{0, 9}, {0, 3}, {0, 7}, {0, 5}, {2, 4}}),
+              (QList<QPointF>{{0, 9}, {0, 3}, {0, 5}, {2, 4}}));
+    EXPECT_EQ(DrawnPoints(P{{0, 1}, {0, 8}, {0, 0}, {0, 2}}), (QList<QPointF>{{0, 1}, {0, 0}, {0, 8}, {0, 2}}));
+}
+
 // The recharge graph follows the fit and the simulation, stays in step with its button, and saves
 // itself as a picture; the explanation opens in a note that closes by itself.
 TEST_F(FitFormTest, GraphAndExplanation)
@@ -329,8 +341,9 @@ TEST_F(FitFormTest, GraphAndExplanation)
     EXPECT_EQ(graph->windowTitle(), "Capacitor recharge graph");
     EXPECT_EQ(graph->Title().toStdString(), fit.DisplayShip().typeName);
     const TCapPlot expected = PlotCapacitor(fit.DisplayShip(), 0);
-    EXPECT_EQ(graph->Level()->count(), static_cast<int>(expected.a.size()));
-    EXPECT_EQ(graph->Rate()->count(), static_cast<int>(expected.b.size()));
+    EXPECT_EQ(graph->Level()->points(), DrawnPoints(expected.a));
+    EXPECT_EQ(graph->Rate()->points(), DrawnPoints(expected.b));
+    EXPECT_EQ(graph->Level()->points().back(), QPointF(expected.a.back().first, expected.a.back().second));
     EXPECT_DOUBLE_EQ(graph->BottomAxis()->max(), expected.bottomMax);
     EXPECT_DOUBLE_EQ(graph->LeftAxis()->max(), expected.leftMax);
 
