@@ -1,5 +1,10 @@
-# Run with -DLAYER=name -DDIR=folder -DSTAMP=file: fails when a file in the folder includes Qt.
-file(GLOB_RECURSE files ${DIR}/*.h ${DIR}/*.hpp ${DIR}/*.cpp ${DIR}/*.cc)
+# Run with -DLAYER=name -DDIR=folder (or -DFILES_FROM=a file holding a list of files)
+# -DSTAMP=file: fails when a file in the folder (or one of the listed files) includes Qt.
+if(DEFINED FILES_FROM)
+    file(READ ${FILES_FROM} files)
+else()
+    file(GLOB_RECURSE files ${DIR}/*.h ${DIR}/*.hpp ${DIR}/*.cpp ${DIR}/*.cc)
+endif()
 set(bad "")
 foreach(f ${files})
     file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](Q[A-Za-z]|Qt|qt)")

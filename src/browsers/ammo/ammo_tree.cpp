@@ -1,0 +1,54 @@
+#include "browsers/ammo/ammo_tree.h"
+
+#include "characters/character.h"
+#include "common/format.h"
+
+namespace kh {
+
+TAmmoTreeResult BuildAmmoTree(const TModuleList& modules, bool showAll, const TModuleFilter& filter,
+                              const TCharacter* character, const Clock& clock, const TBuildLog& log)
+{
+    auto write = [&log](const std::string& line) {
+        if (log)
+            log(line);
+    };
+    write(std::string(kBuildAmmoTreeStart));
+    TAmmoTreeResult out;
+    TBrowserTree& tree = out.tree;
+    const int root = tree.AddNode(-1,
+                                  showAll     ? std::string(kAllAmmoCaption)
+                                  : character ? Format(kAmmoCanUseCaption, character->name)
+                                              : std::string(kAmmoNoCharacterCaption),
+                                  TNodeKind::Root);
+    TDateTime start = clock.Now();
+    if (!filter.active) {
+        const std::vector<std::string> masks{"4**", "5**"};
+        for (const std::string& line : modules.marketLines)
+            if (!AddMarketCategory(tree, line, masks, -1))
+                out.badLines.push_back(line);
+    }
+    write(std::string(kCategoriesBuilt) + ElapsedText(start, clock.Now()));
+
+    start = clock.Now();
+    const TModuleFilter textOnly{filter.active, filter.text, nullptr};
+    for (const auto& entry : modules) {
+        // Charges fit no slot (their slot code is "none"), so the slot code keeps nothing out here:
+        // leaving slotless types out, as the module list does, would leave the tree without a charge.
+        const TModule* m = entry.object;
+        const bool canUse = character && character->CanUse(m).allMet;
+        if (!(showAll || !character || canUse) || !PassesFilter(*m, textOnly))
+            continue;
+        int parent = root;
+        if (!filter.active) {
+            parent = tree.FindCategory(m->groupID);
+            if (parent < 0)
+                continue;
+        }
+        const int node = tree.AddNode(parent, m->typeName, TNodeKind::Module);
+        tree.nodes[static_cast<size_t>(node)].module = m;
+    }
+    write(std::string(kAddAmmo) + ElapsedText(start, clock.Now()));
+    return out;
+}
+
+} // namespace kh

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "browsers/market_tree.h"
+#include "browsers/modules/module_list.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kh {
+
+inline constexpr std::string_view kBuildAmmoTreeStart = "build ammo tree start";
+inline constexpr std::string_view kAddAmmo = " > add ammo: ";
+inline constexpr std::string_view kAllAmmoCaption = "All Ammo";
+inline constexpr std::string_view kAmmoCanUseCaption = "Ammo %s can use";
+inline constexpr std::string_view kAmmoNoCharacterCaption = "no character selected (showing all)";
+inline constexpr std::string_view kAmmoPropertiesCaption = "Ammo Properties";
+
+struct TAmmoTreeResult
+{
+    TBrowserTree tree;
+    std::vector<std::string> badLines; // market lines that could not be read, to show the user
+};
+
+// The ammunition tree: the charge categories of the market (codes of three characters starting
+// with 4 or 5) with the charges below them; with the filter on, every matching module (not only
+// charges) directly below the root instead.
+TAmmoTreeResult BuildAmmoTree(const TModuleList& modules, bool showAll, const TModuleFilter& filter,
+                              const TCharacter* character, const Clock& clock, const TBuildLog& log = {});
+
+} // namespace kh

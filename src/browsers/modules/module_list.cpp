@@ -1,0 +1,298 @@
+#include "browsers/modules/module_list.h"
+
+#include "characters/character.h"
+#include "common/format.h"
+#include "common/numbers.h"
+#include "common/text.h"
+
+namespace kh {
+
+TBrowserTree BuildModuleTree(const std::vector<std::string>& marketLines, const TModuleBrowserOptions& options,
+                             const TCharacter* character, const Clock& clock, const TBuildLog& log)
+{
+    if (log)
+        log(kBuildModuleTreeStart);
+    const std::string_view suffix = options.favourites ? kFavouritesSuffix : std::string_view();
+    const std::string caption = options.showAll ? Format(kAllModulesCaption, suffix)
+                                : character     ? Format(kModulesCanEquipCaption, character->name, suffix)
+                                                : Format(kNoCharacterCaption, suffix);
+    TBrowserTree tree;
+    const int root = tree.AddNode(-1, caption, TNodeKind::Root);
+    tree.nodes[static_cast<size_t>(root)].hasCategory = true;
+    tree.nodes[static_cast<size_t>(root)].groupID = 0;
+    const TDateTime start = clock.Now();
+    const std::vector<std::string> masks{"1"};
+    for (const std::string& line : marketLines)
+        AddMarketCategory(tree, line, masks, -1);
+    if (log)
+        log(std::string(kCategoriesBuilt) + ElapsedText(start, clock.Now()));
+    return tree;
+}
+
+std::string PlaceText(const TBrowserTree& tree, int node)
+{
+    std::string place;
+    for (int n = node; n > 0; n = tree.nodes[static_cast<size_t>(n)].parent)
+        place = place.empty() ? tree.nodes[static_cast<size_t>(n)].caption
+                              : tree.nodes[static_cast<size_t>(n)].caption + ">" + place;
+    return place.empty() ? std::string(kCompleteTree) : place;
+}
+
+bool InCategory(const TModule& module, std::optional<int32_t> categoryGroup, const TModuleList& modules)
+{
+    if (!categoryGroup)
+        return true;
+    const std::string path = modules.GroupIdPath(module.groupID);
+    if (path.empty())
+        return false;
+    const std::string group = std::to_string(*categoryGroup) + "#";
+    return path.find("#" + group) != std::string::npos || path.rfind(group, 0) == 0;
+}
+
+bool PassesFilter(const TModule& module, const TModuleFilter& filter)
+{
+    if (!filter.active)
+        return true;
+    if (filter.searchTemplate)
+        return MatchesTemplate(module, *filter.searchTemplate);
+    return NameMatchesFilter(module.typeName, filter.text);
+}
+
+TModuleListContents FillModuleList(const TModuleList& modules, const std::vector<TFavourite<TModule>>& favourites,
+                                   const TModuleBrowserOptions& options, const TModuleFilter& filter,
+                                   const TCharacter* character, std::optional<int32_t> categoryGroup,
+                                   std::string_view place)
+{
+    TModuleListContents out;
+    auto consider = [&](const TModule* m) {
+        if (!m || !InCategory(*m, categoryGroup, modules) || m->typeSlot == kSlotNone)
+            return;
+        const bool canEquip = character && character->CanUse(m).allMet;
+        if ((options.showAll || !character || canEquip) && PassesFilter(*m, filter))
+            out.rows.push_back({m, options.showAll && character && !canEquip});
+    };
+    if (options.favourites) {
+        for (const TFavourite<TModule>& f : favourites)
+            consider(f.item);
+    } else {
+        out.rows.reserve(modules.Count());
+        for (const auto& entry : modules)
+            consider(entry.object);
+    }
+    out.caption = std::string(place) + Format(kListCountSuffix, static_cast<int>(out.rows.size()));
+    return out;
+}
+
+std::string ModuleRowHint(const TModule& module)
+{
+    static const char* const kSlots[] = {"high slot", "medium slot", "low slot", "no slot"};
+    std::string hint = kSlots[std::min<int>(module.typeSlot, 3)];
+    if (!IsUnset(module.cpu))
+        hint += ", CPU " + FormatFloat("0.##", module.cpu);
+    if (!IsUnset(module.power))
+        hint += ", power " + FormatFloat("0.##", module.power);
+    return hint;
+}
+
+std::string SlotPictureName(const TModule& module, bool asCharge)
+{
+    if (asCharge)
+        return "32_disabled";
+    switch (module.typeSlot) {
+    case kSlotHigh:
+        return "32_HISLOT";
+    case kSlotMedium:
+        return "32_MEDSLOT";
+    case kSlotLow:
+        return "32_LOSLOT";
+    default:
+        return "32_disabled";
+    }
+}
+
+namespace {
+
+// The weapon kinds by weapon class or launcher group code; codes without a text give no row.
+std::string_view WeaponTypeText(int code)
+{
+    switch (code) {
+    case 0:
+        return "projectile";
+    case 1:
+        return "launcher";
+    case 2:
+        return "miner";
+    case 3:
+        return "laser";
+    case 4:
+        return "hybrid";
+    case 6:
+        return "scanner";
+    case 7:
+        return "survey";
+    default:
+        return {};
+    }
+}
+
+// The numeric rows in order; "1" marks the multipliers that also leave out the value 1.
+struct TNumericRow
+{
+    const char* name;
+    bool skipOne;
+};
+const TNumericRow kModuleRows[] = {{"thermalDamageResonanceMultiplier", true},
+                                   {"kineticDamageResonanceMultiplier", true},
+                                   {"explosiveDamageResonanceMultiplier", true},
+                                   {"emDamageResonanceMultiplier", true},
+                                   {"armorHPMultiplier", true},
+                                   {"chargeRate", false},
+                                   {"duration", false},
+                                   {"techLevel", false},
+                                   {"chargeGroup1", false},
+                                   {"cpuMultiplier", true},
+                                   {"hpFactor", false},
+                                   {"trackingSpeedMultiplier", true},
+                                   {"maxVelocityMultiplier", true},
+                                   {"entityCruiseSpeedMultiplier", true},
+                                   {"speed", false},
+                                   {"maxRange", false},
+                                   {"targetModule", false},
+                                   {"damageMultiplier", true},
+                                   {"ammoLoaded", false},
+                                   {"chargeSize", false},
+                                   {"falloff", false},
+                                   {"trackingSpeed", false},
+                                   {"optimalSigRadius", false},
+                                   {"metaLevel", false},
+                                   {"capacitorNeed", false},
+                                   {"speedFactor", false},
+                                   {"power", false},
+                                   {"cpu", false},
+                                   {"shieldCapacityMultiplier", true},
+                                   {"capacitorCapacityMultiplier", true},
+                                   {"signatureRadiusBonus", false},
+                                   {"decloakFieldRange", false},
+                                   {"warpScrambleStrength", false},
+                                   {"velocityBonus", false},
+                                   {"armorHpBonus", false},
+                                   {"armorDamageAmount", false},
+                                   {"targetHostileRange", false},
+                                   {"maxLockedTargetsBonus", false},
+                                   {"powerOutputBonus", false},
+                                   {"powerIncrease", false},
+                                   {"speedMultiplier", true},
+                                   {"missileDamageMultiplierBonus", false},
+                                   {"maxFlightTimeBonus", false},
+                                   {"capacity", false},
+                                   {"capacitorBonus", false},
+                                   {"capacitorRechargeRateMultiplier", true},
+                                   {"cargoScanRange", false},
+                                   {"maxVelocityBonus", false},
+                                   {"canWarpWhileCloaked", false},
+                                   {"cloakingTargetingDelay", false},
+                                   {"scanResolutionMultiplier", true},
+                                   {"moduleReactivationDelay", false},
+                                   {"agilityMultiplier", true},
+                                   {"speedBonus", false},
+                                   {"cargoCapacityMultiplier", true},
+                                   {"structureHPMultiplier", true},
+                                   {"droneCapacityBonus", false},
+                                   {"maxTargetRangeMultiplier", true},
+                                   {"scanSpeedMultiplier", true},
+                                   {"maxRangeMultiplier", true},
+                                   {"scanGravimetricStrengthBonus", false},
+                                   {"scanLadarStrengthBonus", false},
+                                   {"scanMagnetometricStrengthBonus", false},
+                                   {"scanRadarStrengthBonus", false},
+                                   {"ecmBurstRange", false},
+                                   {"scanRadarStrength", false},
+                                   {"scanLadarStrength", false},
+                                   {"scanMagnetometricStrength", false},
+                                   {"scanGravimetricStrength", false},
+                                   {"energyDestabilizationAmount", false},
+                                   {"energyDestabilizationRange", false},
+                                   {"powerTransferAmount", false},
+                                   {"powerTransferRange", false},
+                                   {"slots", false},
+                                   {"chargeGroup2", false},
+                                   {"structureDamageAmount", false},
+                                   {"accuracyBonus", false},
+                                   {"warpScrambleRange", false},
+                                   {"miningAmount", false},
+                                   {"targetGroup", false},
+                                   {"damageCloudChance", false},
+                                   {"chargeGroup3", false},
+                                   {"chargeGroup4", false},
+                                   {"powerOutputMultiplier", true},
+                                   {"shieldBoostMultiplier", true},
+                                   {"shieldRechargeRateMultiplier", true},
+                                   {"capBoostMultipler", true},
+                                   {"durationMultiplier", true},
+                                   {"capacityBonus", false},
+                                   {"shieldBonus", false},
+                                   {"shieldTransferRange", false},
+                                   {"shipScanRange", false},
+                                   {"shipScanFalloff", false},
+                                   {"empFieldRange", false},
+                                   {"emDamage", false},
+                                   {"explosiveDamage", false},
+                                   {"kineticDamage", false},
+                                   {"thermalDamage", false},
+                                   {"emDamageBonus", false},
+                                   {"explosiveDamageBonus", false},
+                                   {"kineticDamageBonus", false},
+                                   {"thermalDamageBonus", false},
+                                   {"areaOfEffectBonus", false},
+                                   {"surveyScanRange", false},
+                                   {"damageMultiplierBonus", false},
+                                   {"maxRangeBonus", false},
+                                   {"reqManufacturingSkillLevel", false},
+                                   {"reqManufacturingTool", false},
+                                   {"reqResearchTool", false},
+                                   {"reqResearchComponent", false},
+                                   {"reqManufacturingComponent2", false},
+                                   {"reqResearchComponetAmount", false},
+                                   {"reqManufacturingComponent1Amount", false},
+                                   {"reqManufacturingComponent2Amount", false},
+                                   {"groupID", false},
+                                   {"basePrice", false}};
+
+double AttributeValue(const TModule& module, std::string_view name)
+{
+    if (name == "groupID")
+        return module.groupID;
+    double TModule::*member = TModule::FindDoubleAttribute(name);
+    return member ? module.*member : kUnset;
+}
+
+} // namespace
+
+std::vector<TBrowserRow> ModulePropertyRows(const TModule& module, bool asCharge)
+{
+    std::vector<TBrowserRow> rows;
+    static const char* const kSizes[] = {"large", "medium", "small"};
+    if (module.chargeSize < 3)
+        rows.push_back({"size", kSizes[module.chargeSize]});
+    else if (module.WeaponClass != 8)
+        rows.push_back({"size", "unknown"});
+    if (const std::string_view type = WeaponTypeText(asCharge ? module.launcherGroup : module.WeaponClass);
+        !type.empty())
+        rows.push_back({"type", std::string(type)});
+    for (const TNumericRow& r : kModuleRows) {
+        const std::string_view name = r.name;
+        if (asCharge && name == "basePrice")
+            continue;
+        const double skip = r.skipOne ? 1.0 : name == "maxLockedTargetsBonus" ? 0.0 : kNoSkip;
+        AddPropertyRow(rows, name, AttributeValue(module, name), skip);
+        if (asCharge && name == "chargeRate") {
+            AddPropertyRow(rows, "mass", AttributeValue(module, "mass"));
+            AddPropertyRow(rows, "rangeBonus", AttributeValue(module, "rangeBonus"));
+        }
+        if (asCharge && name == "speed")
+            AddPropertyRow(rows, "capacitorNeedBonus", AttributeValue(module, "capacitorNeedBonus"));
+    }
+    return rows;
+}
+
+} // namespace kh

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "browsers/market_tree.h"
+#include "browsers/ships/ship_tree.h"
+#include "session/favourites.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kh {
+
+inline constexpr std::string_view kBuildModuleTreeStart = "build module tree start";
+inline constexpr std::string_view kAllModulesCaption = "All Modules%s";
+inline constexpr std::string_view kModulesCanEquipCaption = "Modules %s can equip%s";
+inline constexpr std::string_view kSearchResults = "search results";
+inline constexpr std::string_view kCompleteTree = "complete tree";
+inline constexpr std::string_view kListCountSuffix = " (%d)";
+inline constexpr std::string_view kAllModulesTemplate = "all modules";
+inline constexpr std::string_view kNoSlotAvailable = "there is no slot available for a module of this type";
+inline constexpr std::string_view kNoneSelected = "(none selected)";
+
+struct TModuleBrowserOptions
+{
+    bool showAll = false;    // "show all modules"
+    bool favourites = false; // "use favorites"
+};
+
+// The module tree: every module category of the market (code "1"), under a root captioned for
+// the character. It holds no modules and no pictures.
+TBrowserTree BuildModuleTree(const std::vector<std::string>& marketLines, const TModuleBrowserOptions& options,
+                             const TCharacter* character, const Clock& clock, const TBuildLog& log = {});
+
+// The captions of a node and its ancestors below the root, top down, joined by ">"; "complete
+// tree" for the root.
+std::string PlaceText(const TBrowserTree& tree, int node);
+
+// Whether a module is filed at or below a category (none: every module). The module's group
+// path from the module list decides; a group without a path is in no category.
+bool InCategory(const TModule& module, std::optional<int32_t> categoryGroup, const TModuleList& modules);
+
+// The filter of the module list: on, with a text or a search template.
+struct TModuleFilter
+{
+    bool active = false;
+    std::string text;
+    const TModule* searchTemplate = nullptr;
+};
+bool PassesFilter(const TModule& module, const TModuleFilter& filter);
+
+struct TModuleListRow
+{
+    const TModule* module = nullptr;
+    bool red = false; // a module the character cannot equip, listed because all are shown
+};
+
+struct TModuleListContents
+{
+    std::vector<TModuleListRow> rows;
+    std::string caption; // the place and the number of rows: "complete tree (0)"
+};
+
+// The rows of the module list for a category (none: the filter's search results), in list order.
+TModuleListContents FillModuleList(const TModuleList& modules, const std::vector<TFavourite<TModule>>& favourites,
+                                   const TModuleBrowserOptions& options, const TModuleFilter& filter,
+                                   const TCharacter* character, std::optional<int32_t> categoryGroup,
+                                   std::string_view place);
+
+// A module list row's hint: its slot, CPU and power need.
+std::string ModuleRowHint(const TModule& module);
+
+// The slot picture of the details panel for a module ("32_HISLOT", ...; charges "32_disabled").
+std::string SlotPictureName(const TModule& module, bool asCharge);
+
+// The rows of a module's "prop" page; a charge's when `asCharge` (its type from the launcher
+// group, mass, range and capacitor bonuses, and no price).
+std::vector<TBrowserRow> ModulePropertyRows(const TModule& module, bool asCharge);
+
+} // namespace kh
