@@ -1,5 +1,8 @@
 #include "shell/main_window.h"
 
+#include "browsers/ammo/ammo_form.h"
+#include "browsers/modules/module_tree_form.h"
+#include "browsers/ships/ship_tree_form.h"
 #include "common/file_io.h"
 #include "common/format.h"
 #include "common/ini_file.h"
@@ -31,6 +34,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -258,13 +262,26 @@ TMainWindow::TMainWindow(AppPaths paths, std::unique_ptr<Dialogs> dialogs, const
     tabs_ = new QTabWidget(split);
     tabs_->setObjectName("PageControl");
     tabs_->setMinimumWidth(200);
-    for (const char* name : {"Modules", "Ammo", "Ships"}) {
-        auto* page = new QWidget(tabs_);
-        page->setObjectName(QString("tab") + name);
-        tabs_->addTab(page, name);
-    }
+    browserContext_ =
+        std::make_unique<TBrowserContext>(TBrowserContext{*session_, *fit_, *history_, *pictures_, *dialogs_, clock});
+    moduleForm_ = new TModuleTreeForm(*browserContext_, tabs_);
+    ammoForm_ = new TAmmoForm(*browserContext_, tabs_);
+    shipForm_ = new TShipTreeForm(*browserContext_, tabs_);
+    tabs_->addTab(moduleForm_, "Modules");
+    tabs_->addTab(ammoForm_, "Ammo");
+    tabs_->addTab(shipForm_, "Ships");
+    connect(tabs_, &QTabWidget::currentChanged, this, [this] { BrowserTabChanged(); });
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    connect(find, &QShortcut::activated, this, [this] {
+        if (tabs_->currentWidget() == ammoForm_) {
+            ammoForm_->FocusSearch();
+            return;
+        }
+        tabs_->setCurrentWidget(moduleForm_);
+        moduleForm_->FocusSearch();
+    });
     split->setStretchFactor(1, 1);
-    split->setSizes({140, 700, 300});
+    split->setSizes({140, 660, 340});
     setCentralWidget(split);
 
     // The requirements and the effect log follow every calculation and ship change.
@@ -363,6 +380,10 @@ void TMainWindow::RunLoadSequence()
         ReloadCharacterData();
     else
         FillCharacterList();
+    // The browsers: the ship tree in front for no character, the module list behind it.
+    moduleForm_->FillTemplates();
+    shipForm_->BuildShipTree(nullptr);
+    moduleForm_->RefreshModuleList();
     ShowStatus("done");
     // The fit of the last run.
     const auto autosave = paths_.UserFile("autosave.xml");
@@ -473,6 +494,39 @@ void TMainWindow::SelectCharacter(int index)
         loadingCharacters_ = wasLoading;
     }
     fit_->SetCharacter(characterList_[static_cast<size_t>(index)].character);
+    // The browser in front follows the character at once; the others when they come to the front.
+    // While loading, the load fills the browsers itself once the characters are in.
+    const TCharacter* selected = fit_->SelectedCharacter();
+    if (!loadDone_)
+        return;
+    if (tabs_->currentWidget() == shipForm_) {
+        shipForm_->BuildShipTree(selected);
+    } else if (tabs_->currentWidget() == moduleForm_) {
+        moduleForm_->BuildModuleTree(selected);
+        moduleForm_->RefreshModuleList();
+    } else if (tabs_->currentWidget() == ammoForm_) {
+        ammoForm_->BuildAmmoTree(selected);
+    }
+}
+
+void TMainWindow::BrowserTabChanged()
+{
+    if (!loadDone_)
+        return;
+    const TCharacter* selected = fit_->SelectedCharacter();
+    if (tabs_->currentWidget() == shipForm_) {
+        if (!shipForm_->Built() || shipForm_->BuiltFor() != selected)
+            shipForm_->BuildShipTree(selected);
+    } else if (tabs_->currentWidget() == moduleForm_) {
+        // The tree is built again too, so that its root names the character the list is for.
+        if (moduleForm_->BuiltFor() != selected) {
+            moduleForm_->BuildModuleTree(selected);
+            moduleForm_->RefreshModuleList();
+        }
+    } else if (tabs_->currentWidget() == ammoForm_) {
+        if (!ammoForm_->Built() || ammoForm_->BuiltFor() != selected)
+            ammoForm_->BuildAmmoTree(selected);
+    }
 }
 
 void TMainWindow::ShowEffectLogPage()

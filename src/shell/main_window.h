@@ -23,7 +23,11 @@ class QTabWidget;
 
 namespace kh {
 
+class TAmmoForm;
 class TFitBridge;
+class TModuleTreeForm;
+class TShipTreeForm;
+struct TBrowserContext;
 class TFitForm;
 class TPictureBook;
 class TQtMenuBuilder;
@@ -67,6 +71,10 @@ public:
     TFitHistory& History() { return *history_; }
     TFitForm& FitForm() { return *fitForm_; }
     TSkillQueueForm& SkillQueueForm() { return *queueForm_; }
+    TShipTreeForm& ShipBrowser() { return *shipForm_; }
+    TModuleTreeForm& ModuleBrowser() { return *moduleForm_; }
+    TAmmoForm& AmmoBrowser() { return *ammoForm_; }
+    QTabWidget* BrowserTabs() const { return tabs_; }
     QPlainTextEdit* EffectLog() const { return effectLog_; }
     TPictureBook& Pictures() { return *pictures_; }
     TAccounts& Accounts() { return session_->Accounts(); }
@@ -100,6 +108,8 @@ public:
     TSimulation& Simulation() { return *simulation_; }
     // The "Effects" page, rewritten only while it is the shown page (and when it becomes shown).
     void ShowEffectLogPage();
+    // The browser coming to the front is rebuilt when it was built for another character.
+    void BrowserTabChanged();
     // "Show Portraits" / "Show Names".
     void ShowPortraits(bool on);
     // A pilot's portrait from the roster's portrait folder, or the default picture.
@@ -157,6 +167,10 @@ private:
     bool loadingCharacters_ = false;
     bool loadDone_ = false;
     QTabWidget* tabs_ = nullptr;
+    std::unique_ptr<TBrowserContext> browserContext_;
+    TModuleTreeForm* moduleForm_ = nullptr;
+    TAmmoForm* ammoForm_ = nullptr;
+    TShipTreeForm* shipForm_ = nullptr;
     QLabel* statusPanels_[3] = {nullptr, nullptr, nullptr};
     QString lastProgress_;
 };

@@ -24,6 +24,8 @@ enum class TKind
     ChargeEmpty,
     Ship,
     ShipEmpty,
+    Race,     // a browser's race group: a ship of the race, small
+    Category, // a browser's market category
     Generic
 };
 
@@ -32,7 +34,7 @@ struct TRequest
     TKind kind = TKind::Generic;
     int size = 32;
     QString icon;   // module or charge icon name
-    int typeID = 0; // ship
+    int typeID = 0; // ship; the race code of a race group
 };
 
 TRequest Parse(std::string_view raw)
@@ -47,7 +49,15 @@ TRequest Parse(std::string_view raw)
         r.kind = TKind::SlotLow;
     else if (name == "32_disabled")
         r.kind = TKind::SlotClosed;
-    else if (name == "16b_empty") {
+    else if (name == "16_category") {
+        r.kind = TKind::Category;
+        r.size = 16;
+    } else if (name.startsWith("16_race")) {
+        bool ok = false;
+        r.typeID = name.mid(7).toInt(&ok);
+        r.kind = ok ? TKind::Race : TKind::Generic;
+        r.size = 16;
+    } else if (name == "16b_empty") {
         r.kind = TKind::ChargeEmpty;
         r.size = 16;
     } else if (name.startsWith("16b_16_")) {
@@ -374,6 +384,19 @@ QPixmap TPictureBook::Picture(std::string_view name, qreal devicePixelRatio) con
     case TKind::ShipEmpty:
         Tile(p, area, QColor(0x55, 0x5a, 0x63), r.size / 32.0);
         break;
+    case TKind::Race:
+        DrawShip(p, area, r.typeID);
+        break;
+    case TKind::Category: {
+        // A folder: a tab on the back, the body in front.
+        const QColor c(0xd0, 0x9a, 0x3c);
+        p.setPen(Stroke(c.darker(150), 1));
+        p.setBrush(c.darker(115));
+        p.drawRoundedRect(QRectF(1.5, 2.5, 6, 4), 1, 1);
+        p.setBrush(c);
+        p.drawRoundedRect(QRectF(1.5, 4.5, 13, 9), 1.5, 1.5);
+        break;
+    }
     case TKind::Generic:
         Tile(p, area, Accent(QString()), std::max(1.0, r.size / 16.0));
         Glyph(p, QString(), area);

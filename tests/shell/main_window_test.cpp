@@ -72,8 +72,10 @@ TEST_F(MainWindowTest, StartsOnAProgramFolderAndSavesSettingsWhenClosed)
     auto* browsers = window.findChild<QTabWidget*>("PageControl");
     EXPECT_EQ(browsers->tabText(browsers->currentIndex()), "Ships");
     EXPECT_EQ(window.Data().ships.Count(), 2u);
-    EXPECT_EQ(window.Log().Lines().size(), 7u);
+    // The data steps, then the ship tree (for no character) and the module tree.
+    EXPECT_EQ(window.Log().Lines().size(), 11u);
     std::string log = test::ReadAll(folder / "keelhaven.log");
+    EXPECT_LT(log.find("build module tree start"), log.find("build ship tree start"));
     EXPECT_NE(log.find(" moduleTemplates load in "), std::string::npos);
     EXPECT_LT(log.find("FX linked in"), log.find("master load in")); // newest first
     EXPECT_TRUE(fs::exists(folder / "bonus.txt"));

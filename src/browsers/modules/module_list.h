@@ -20,6 +20,7 @@ inline constexpr std::string_view kListCountSuffix = " (%d)";
 inline constexpr std::string_view kAllModulesTemplate = "all modules";
 inline constexpr std::string_view kNoSlotAvailable = "there is no slot available for a module of this type";
 inline constexpr std::string_view kNoneSelected = "(none selected)";
+inline constexpr std::string_view kNothingShownYet = "(no selected)"; // the module panel before its first module
 
 struct TModuleBrowserOptions
 {

@@ -1,0 +1,114 @@
+#include "browsers/ammo/ammo_form.h"
+
+#include "browsers/browser_tree_model.h"
+#include "browsers/browser_widgets.h"
+#include "browsers/busy_cursor.h"
+#include "browsers/item_details.h"
+#include "ui/dialogs.h"
+#include "ui/qt_text.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QSplitter>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace kh {
+
+TAmmoForm::TAmmoForm(TBrowserContext& context, QWidget* parent) : QWidget(parent), context_(context)
+{
+    setObjectName("AmmoForm");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    auto* bar = new QHBoxLayout;
+    all_ = MakeToggle("btnAll", "All", "show all ammo", this);
+    all_->setChecked(context_.session.Config().ammoShowAll);
+    search_ = MakeSearchBox(this);
+    filter_ = MakeToggle("btnFilter", "Filter", "activate filter", this);
+    bar->addWidget(all_);
+    bar->addWidget(search_, 1);
+    bar->addWidget(filter_);
+    layout->addLayout(bar);
+
+    auto* split = new QSplitter(Qt::Vertical, this);
+    split->setObjectName("ammoSplitter");
+    tree_ = MakeBrowserTree("tvAmmo", true, split);
+    model_ = new TBrowserTreeModel(TDragSource::AmmoBrowser, {}, this);
+    tree_->setModel(model_);
+    details_ = new TItemDetails(TItemDetails::TKind::Charge, context_.pictures, split);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+    layout->addWidget(split, 1);
+
+    connect(all_, &QToolButton::clicked, this, [this] {
+        context_.session.Config().ammoShowAll = all_->isChecked();
+        BuildAmmoTree(context_.fit.SelectedCharacter());
+    });
+    connect(filter_, &QToolButton::clicked, this, [this] { ApplyFilter(); });
+    connect(search_, &QLineEdit::textChanged, this, [this] {
+        // As in the module browser: from the third character the filter follows the typing.
+        if (search_->text().size() > 2) {
+            filter_->setChecked(true);
+            ApplyFilter();
+        } else if (search_->text().isEmpty() && filter_->isChecked()) {
+            filter_->setChecked(false);
+            ApplyFilter();
+        }
+    });
+    connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& i) { SelectionChanged(i); });
+    connect(tree_, &QTreeView::pressed, this, [this](const QModelIndex& i) {
+        // A drag takes the pressed node's charge in hand (none for a category) and lets go of any module.
+        context_.fit.ModuleInHand = nullptr;
+        const TBrowserNode* n = model_->NodeAt(i);
+        context_.fit.ChargeInHand = n ? n->module : nullptr;
+    });
+}
+
+void TAmmoForm::SelectionChanged(const QModelIndex& index)
+{
+    const TBrowserNode* n = model_->NodeAt(index);
+    if (!n || n->kind == TNodeKind::Category)
+        return; // a category leaves the last charge shown
+    if (n->module)
+        details_->ShowModule(*n->module, context_.fit.SelectedCharacter());
+    else
+        details_->ShowNothing();
+}
+
+void TAmmoForm::BuildAmmoTree(const TCharacter* character)
+{
+    built_ = true;
+    builtFor_ = context_.fit.SelectedCharacter();
+    std::vector<std::string> badLines;
+    {
+        TBusyCursor busy;
+        tree_->setUpdatesEnabled(false);
+        const QSignalBlocker quiet(tree_->selectionModel());
+        TAmmoTreeResult r = kh::BuildAmmoTree(context_.session.Data().modules, all_->isChecked(),
+                                              {filterActive_, filterText_, nullptr}, character, context_.clock,
+                                              [this](std::string_view line) { context_.session.WriteLog(line); });
+        badLines = std::move(r.badLines);
+        model_->SetTree(std::move(r.tree));
+        tree_->expand(model_->IndexOf(0));
+        tree_->setUpdatesEnabled(true);
+    }
+    for (const std::string& line : badLines)
+        context_.dialogs.ShowMessage(line);
+}
+
+void TAmmoForm::ApplyFilter()
+{
+    filterActive_ = filter_->isChecked();
+    filterText_ = FromQ(search_->text());
+    BuildAmmoTree(context_.fit.SelectedCharacter());
+}
+
+void TAmmoForm::FocusSearch()
+{
+    search_->setFocus(Qt::ShortcutFocusReason);
+    search_->selectAll();
+}
+
+} // namespace kh

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "browsers/ammo/ammo_tree.h"
+#include "browsers/browser_context.h"
+
+#include <QWidget>
+
+class QLineEdit;
+class QToolButton;
+class QTreeView;
+
+namespace kh {
+
+class TBrowserTreeModel;
+class TItemDetails;
+
+// The ammunition browser: the charges in their market categories (or, with the filter on, every
+// matching type in one flat list), the selected charge's details below, and the charges to drag
+// onto a fitted module.
+class TAmmoForm final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TAmmoForm(TBrowserContext& context, QWidget* parent = nullptr);
+
+    void BuildAmmoTree(const TCharacter* character);
+    bool Built() const { return built_; }
+    const TCharacter* BuiltFor() const { return builtFor_; }
+    void ApplyFilter();
+    void FocusSearch();
+
+    QTreeView* Tree() const { return tree_; }
+    TBrowserTreeModel* Model() const { return model_; }
+    TItemDetails* Details() const { return details_; }
+    QToolButton* AllButton() const { return all_; }
+    QToolButton* FilterButton() const { return filter_; }
+    QLineEdit* SearchBox() const { return search_; }
+
+private:
+    void SelectionChanged(const QModelIndex& index);
+
+    TBrowserContext& context_;
+    QToolButton* all_;
+    QLineEdit* search_;
+    QToolButton* filter_;
+    QTreeView* tree_;
+    TBrowserTreeModel* model_;
+    TItemDetails* details_;
+    bool built_ = false;
+    const TCharacter* builtFor_ = nullptr;
+    bool filterActive_ = false;
+    std::string filterText_;
+};
+
+} // namespace kh

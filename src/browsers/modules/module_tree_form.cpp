@@ -1,0 +1,291 @@
+#include "browsers/modules/module_tree_form.h"
+
+#include "browsers/browser_tree_model.h"
+#include "browsers/browser_widgets.h"
+#include "browsers/busy_cursor.h"
+#include "browsers/item_details.h"
+#include "browsers/modules/module_list_model.h"
+#include "common/format.h"
+#include "ui/dialogs.h"
+#include "ui/qt_text.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSplitter>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace kh {
+
+TModuleTreeForm::TModuleTreeForm(TBrowserContext& context, QWidget* parent) : QWidget(parent), context_(context)
+{
+    setObjectName("ModuleTreeForm");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    auto* bar = new QHBoxLayout;
+    all_ = MakeToggle("btnAll", "All", "show all modules", this);
+    all_->setChecked(context_.session.Config().modulesShowAll);
+    favourites_ = MakeToggle("btnFavorites", "Favorites", "use favorites", this);
+    search_ = MakeSearchBox(this);
+    templates_ = new QComboBox(this);
+    templates_->setObjectName("cbFilterType");
+    templates_->setToolTip("select a search template");
+    templates_->addItem(ToQ(kAllModulesTemplate));
+    filter_ = MakeToggle("btnFilter", "Filter", "activate filter", this);
+    bar->addWidget(all_);
+    bar->addWidget(favourites_);
+    bar->addStretch(1);
+    bar->addWidget(filter_);
+    layout->addLayout(bar);
+    auto* searchBar = new QHBoxLayout;
+    searchBar->addWidget(search_, 3);
+    searchBar->addWidget(templates_, 2);
+    layout->addLayout(searchBar);
+
+    auto* outer = new QSplitter(Qt::Vertical, this);
+    outer->setObjectName("moduleDetailsSplitter");
+    split_ = new QSplitter(Qt::Vertical, outer);
+    split_->setObjectName("moduleSplitter");
+    tree_ = MakeBrowserTree("tvModules", false, split_);
+    tree_->setContextMenuPolicy(Qt::CustomContextMenu);
+    treeModel_ = new TBrowserTreeModel(TDragSource::ModuleBrowser, {}, this);
+    tree_->setModel(treeModel_);
+    list_ = new QTreeView(split_);
+    list_->setObjectName("lvModules");
+    list_->setRootIsDecorated(false);
+    list_->setUniformRowHeights(true);
+    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list_->setDragEnabled(true);
+    list_->setDragDropMode(QAbstractItemView::DragOnly);
+    list_->setContextMenuPolicy(Qt::CustomContextMenu);
+    list_->header()->setSectionsClickable(true);
+    list_->header()->setStretchLastSection(true);
+    list_->installEventFilter(this);
+    listModel_ = new TModuleListModel(this);
+    list_->setModel(listModel_);
+    split_->setSizes({context_.session.Config().modulesTreeHeight, 300});
+    details_ = new TItemDetails(TItemDetails::TKind::Module, context_.pictures, outer);
+    outer->setStretchFactor(0, 3);
+    outer->setStretchFactor(1, 2);
+    layout->addWidget(outer, 1);
+
+    listMenu_ = new QMenu(this);
+    addFavourite_ = listMenu_->addAction("Add to favorites", this, [this] { AddToFavourites(); });
+    removeFavourite_ = listMenu_->addAction("Remove from favorites", this, [this] { RemoveFromFavourites(); });
+    auto* treeMenu = new QMenu(this);
+    treeMenu->addAction("Expand all", this, [this] { ExpandWholeTree(*tree_, *treeModel_); });
+    treeMenu->addAction("Collapse all", this, [this] { CollapseWholeTree(*tree_, *treeModel_); });
+
+    connect(all_, &QToolButton::clicked, this, [this] {
+        context_.session.Config().modulesShowAll = all_->isChecked();
+        RefreshModuleList();
+    });
+    connect(favourites_, &QToolButton::clicked, this, [this] { RefreshModuleList(); });
+    connect(filter_, &QToolButton::clicked, this, [this] { ApplyFilter(); });
+    connect(search_, &QLineEdit::textChanged, this, [this] { TextEdited(); });
+    connect(templates_, &QComboBox::currentIndexChanged, this, [this](int i) { TemplateChosen(i); });
+    connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& i) {
+        if (i.isValid())
+            RefreshModuleList();
+    });
+    connect(tree_, &QTreeView::customContextMenuRequested, this, [this, treeMenu](const QPoint& at) {
+        if (const QModelIndex i = tree_->indexAt(at); i.isValid())
+            tree_->setCurrentIndex(i);
+        treeMenu->popup(tree_->viewport()->mapToGlobal(at));
+    });
+    connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& i) {
+        const TModule* m = listModel_->ModuleAt(i.row());
+        if (!m)
+            return;
+        context_.fit.ModuleInHand = m;
+        details_->ShowModule(*m, context_.fit.SelectedCharacter());
+    });
+    connect(list_, &QTreeView::pressed, this, [this](const QModelIndex& i) {
+        // A drag takes the pressed row's module in hand and lets go of any charge.
+        context_.fit.ChargeInHand = nullptr;
+        context_.fit.ModuleInHand = listModel_->ModuleAt(i.row());
+    });
+    connect(list_, &QTreeView::doubleClicked, this,
+            [this](const QModelIndex& i) { Install(listModel_->ModuleAt(i.row())); });
+    connect(list_, &QTreeView::customContextMenuRequested, this, [this](const QPoint& at) {
+        if (const QModelIndex i = list_->indexAt(at); i.isValid())
+            list_->setCurrentIndex(i);
+        ListMenu()->popup(list_->viewport()->mapToGlobal(at));
+    });
+    connect(list_->header(), &QHeaderView::sectionClicked, this, [this] { SortClicked(); });
+    connect(split_, &QSplitter::splitterMoved, this,
+            [this] { context_.session.Config().modulesTreeHeight = split_->sizes().value(0); });
+}
+
+void TModuleTreeForm::FillTemplates()
+{
+    changingTemplate_ = true;
+    templates_->clear();
+    templates_->addItem(ToQ(kAllModulesTemplate));
+    for (const auto& entry : context_.session.Data().templates)
+        templates_->addItem(ToQ(entry.object->typeName), QVariant::fromValue(static_cast<void*>(entry.object)));
+    changingTemplate_ = false;
+}
+
+void TModuleTreeForm::BuildModuleTree(const TCharacter* character)
+{
+    builtFor_ = context_.fit.SelectedCharacter();
+    const std::vector<int32_t> expanded = ExpandedGroups(*tree_, *treeModel_);
+    const TBrowserNode* selected = treeModel_->NodeAt(tree_->currentIndex());
+    const std::optional<int32_t> selectedGroup =
+        selected && selected->hasCategory ? std::optional<int32_t>(selected->groupID) : std::nullopt;
+    TBusyCursor busy;
+    tree_->setUpdatesEnabled(false);
+    const QSignalBlocker quiet(tree_->selectionModel());
+    treeModel_->SetTree(kh::BuildModuleTree(context_.session.Data().modules.marketLines,
+                                            {all_->isChecked(), favourites_->isChecked()}, character, context_.clock,
+                                            [this](std::string_view line) { context_.session.WriteLog(line); }));
+    RestoreExpanded(*tree_, *treeModel_, expanded);
+    // The category that was selected stays selected, so the list refilled after it shows the same place.
+    if (selectedGroup) {
+        const int again = *selectedGroup == 0 ? 0 : treeModel_->Tree().FindCategory(*selectedGroup);
+        if (again >= 0)
+            tree_->setCurrentIndex(treeModel_->IndexOf(again));
+    }
+    tree_->setUpdatesEnabled(true);
+}
+
+void TModuleTreeForm::RefreshModuleList()
+{
+    const TModuleList& modules = context_.session.Data().modules;
+    const TCharacter* character = context_.fit.SelectedCharacter();
+    const TModuleBrowserOptions options{all_->isChecked(), favourites_->isChecked()};
+    const TModuleFilter filter{filterActive_, filterText_, activeTemplate_};
+    auto fill = [&](std::optional<int32_t> category, const std::string& place) {
+        list_->setUpdatesEnabled(false);
+        listModel_->SetContents(FillModuleList(modules, context_.session.Favourites().favouriteModules, options, filter,
+                                               character, category, place));
+        list_->setUpdatesEnabled(true);
+    };
+    if (filterActive_) {
+        fill(std::nullopt, std::string(kSearchResults));
+        return;
+    }
+    if (treeModel_->rowCount() == 0)
+        BuildModuleTree(character);
+    const QModelIndex current = tree_->currentIndex();
+    const TBrowserNode* node = treeModel_->NodeAt(current);
+    if (!node || !node->hasCategory)
+        return;
+    listModel_->SetCaption({});
+    fill(node->groupID, PlaceText(treeModel_->Tree(), treeModel_->NodeOf(current)));
+}
+
+void TModuleTreeForm::ApplyFilter()
+{
+    filterActive_ = filter_->isChecked();
+    filterText_ = FromQ(search_->text());
+    split_->widget(0)->setVisible(!filterActive_);
+    RefreshModuleList();
+}
+
+void TModuleTreeForm::TextEdited()
+{
+    if (changingText_)
+        return;
+    changingTemplate_ = true;
+    templates_->setCurrentIndex(0);
+    changingTemplate_ = false;
+    activeTemplate_ = nullptr;
+    // Filtering follows the typing from the third character on; it switches the filter on
+    // itself, so no press of the button is needed.
+    if (search_->text().size() > 2) {
+        filter_->setChecked(true);
+        ApplyFilter();
+    } else if (search_->text().isEmpty() && filter_->isChecked()) {
+        filter_->setChecked(false); // an emptied search goes back to the categories
+        ApplyFilter();
+    }
+}
+
+void TModuleTreeForm::TemplateChosen(int index)
+{
+    if (changingTemplate_)
+        return;
+    activeTemplate_ = index <= 0 ? nullptr : static_cast<const TModule*>(templates_->itemData(index).value<void*>());
+    if (activeTemplate_) {
+        changingText_ = true;
+        search_->clear();
+        changingText_ = false;
+    }
+    filter_->setChecked(activeTemplate_ != nullptr);
+    ApplyFilter();
+}
+
+const TModule* TModuleTreeForm::SelectedModule() const
+{
+    return listModel_->ModuleAt(list_->currentIndex().row());
+}
+
+void TModuleTreeForm::Install(const TModule* module)
+{
+    if (!module || context_.fit.Simulating())
+        return;
+    bool installed = false;
+    context_.history.Run([&] { installed = context_.fit.InstallInFirstFreeSlot(module); });
+    if (!installed)
+        context_.dialogs.ShowMessage(kNoSlotAvailable);
+}
+
+void TModuleTreeForm::AddToFavourites()
+{
+    if (const TModule* m = context_.fit.ModuleInHand;
+        m && !context_.session.Favourites().AddFavourite(const_cast<TModule*>(m)))
+        context_.dialogs.ShowMessage(Format(kCannotWriteFile,
+                                            context_.session.Paths().UserFile("favModules.dat").string(),
+                                            "kept until the program ends"));
+}
+
+void TModuleTreeForm::RemoveFromFavourites()
+{
+    if (const TModule* m = context_.fit.ModuleInHand) {
+        context_.session.Favourites().RemoveFavourite(m);
+        RefreshModuleList();
+    }
+}
+
+void TModuleTreeForm::SortClicked()
+{
+    const QString caption = listModel_->Caption();
+    sortAscending_ = caption != sortCaption_ ? true : !sortAscending_;
+    sortCaption_ = caption;
+    listModel_->SortByName(sortAscending_);
+}
+
+void TModuleTreeForm::FocusSearch()
+{
+    search_->setFocus(Qt::ShortcutFocusReason);
+    search_->selectAll();
+}
+
+QMenu* TModuleTreeForm::ListMenu()
+{
+    addFavourite_->setVisible(!favourites_->isChecked());
+    removeFavourite_->setVisible(favourites_->isChecked());
+    return listMenu_;
+}
+
+bool TModuleTreeForm::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == list_ && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && SelectedModule()) {
+            Install(SelectedModule());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+} // namespace kh

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "browsers/browser_context.h"
+#include "browsers/modules/module_list.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QLineEdit;
+class QMenu;
+class QSplitter;
+class QToolButton;
+class QTreeView;
+
+namespace kh {
+
+class TBrowserTreeModel;
+class TItemDetails;
+class TModuleListModel;
+
+// The module browser: the module categories above the list of the selected category's modules
+// (or, with the filter on, of the modules matching a text or a search template), the selected
+// module's details below, and the modules to drag onto the fitting view or to install with a
+// double-click.
+class TModuleTreeForm final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TModuleTreeForm(TBrowserContext& context, QWidget* parent = nullptr);
+
+    // Fills the search-template box (after the start-up load).
+    void FillTemplates();
+    void BuildModuleTree(const TCharacter* character);
+    void RefreshModuleList();
+    const TCharacter* BuiltFor() const { return builtFor_; }
+    // Applies the filter button's state and the text (the filter button's click).
+    void ApplyFilter();
+    // Installs into the first free slot, or says there is none.
+    void Install(const TModule* module);
+    void AddToFavourites();
+    void RemoveFromFavourites();
+    // Sorts the list as a click on its column does.
+    void SortClicked();
+    // Focuses the filter text.
+    void FocusSearch();
+    QMenu* ListMenu();
+
+    QTreeView* Tree() const { return tree_; }
+    QTreeView* List() const { return list_; }
+    TBrowserTreeModel* TreeModel() const { return treeModel_; }
+    TModuleListModel* ListModel() const { return listModel_; }
+    TItemDetails* Details() const { return details_; }
+    QToolButton* AllButton() const { return all_; }
+    QToolButton* FavouritesButton() const { return favourites_; }
+    QToolButton* FilterButton() const { return filter_; }
+    QLineEdit* SearchBox() const { return search_; }
+    QComboBox* TemplateBox() const { return templates_; }
+    QSplitter* Splitter() const { return split_; }
+    bool FilterActive() const { return filterActive_; }
+    bool SortAscending() const { return sortAscending_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    const TModule* SelectedModule() const;
+    void TextEdited();
+    void TemplateChosen(int index);
+
+    TBrowserContext& context_;
+    QToolButton* all_;
+    QToolButton* favourites_;
+    QLineEdit* search_;
+    QComboBox* templates_;
+    QToolButton* filter_;
+    QSplitter* split_;
+    QTreeView* tree_;
+    QTreeView* list_;
+    TBrowserTreeModel* treeModel_;
+    TModuleListModel* listModel_;
+    TItemDetails* details_;
+    QMenu* listMenu_;
+    QAction* addFavourite_;
+    QAction* removeFavourite_;
+    const TCharacter* builtFor_ = nullptr;
+    bool filterActive_ = false;
+    std::string filterText_;
+    const TModule* activeTemplate_ = nullptr;
+    QString sortCaption_;
+    bool sortAscending_ = true;
+    bool changingText_ = false;
+    bool changingTemplate_ = false;
+};
+
+} // namespace kh

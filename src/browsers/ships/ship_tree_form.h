@@ -1,0 +1,67 @@
+#pragma once
+
+#include "browsers/browser_context.h"
+#include "browsers/ships/ship_tree.h"
+
+#include <QWidget>
+
+class QMenu;
+class QToolButton;
+class QTreeView;
+
+namespace kh {
+
+class TBrowserTreeModel;
+class TItemDetails;
+
+// The ship browser: the ships in their market categories (limited to what the character can fly,
+// to the favourites, divided by race when asked), the selected ship's details below, and the
+// ships to drag onto the fitting view.
+class TShipTreeForm final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TShipTreeForm(TBrowserContext& context, QWidget* parent = nullptr);
+
+    // Rebuilds the whole tree for a character (none: every ship), keeping expanded categories.
+    void BuildShipTree(const TCharacter* character);
+    bool Built() const { return built_; }
+    const TCharacter* BuiltFor() const { return builtFor_; }
+
+    // The context menu's commands, on the selected node.
+    void ActivateShip();
+    void AddToFavourites();
+    void RemoveFromFavourites();
+    void ExpandAll();
+    void CollapseAll();
+    // Shows the menu's favourites command that fits the favourites button; the menu itself.
+    QMenu* ContextMenu();
+
+    QTreeView* Tree() const { return tree_; }
+    TBrowserTreeModel* Model() const { return model_; }
+    TItemDetails* Details() const { return details_; }
+    QToolButton* AllButton() const { return all_; }
+    QToolButton* RaceGroupsButton() const { return raceGroups_; }
+    QToolButton* FavouritesButton() const { return favourites_; }
+
+private:
+    const TShip* SelectedShip() const;
+    void SelectionChanged();
+    void Rebuild();
+
+    TBrowserContext& context_;
+    QToolButton* all_;
+    QToolButton* raceGroups_;
+    QToolButton* favourites_;
+    QTreeView* tree_;
+    TBrowserTreeModel* model_;
+    TItemDetails* details_;
+    QMenu* menu_;
+    QAction* addFavourite_;
+    QAction* removeFavourite_;
+    bool built_ = false;
+    const TCharacter* builtFor_ = nullptr;
+};
+
+} // namespace kh

@@ -1,0 +1,291 @@
+#include "browsers/ammo/ammo_form.h"
+#include "browsers/browser_tree_model.h"
+#include "browsers/item_details.h"
+#include "browsers/modules/module_list_model.h"
+#include "browsers/modules/module_tree_form.h"
+#include "browsers/ships/ship_tree_form.h"
+#include "shell/main_window.h"
+#include "support/bundled_data.h"
+#include "support/scripted_dialogs.h"
+#include "ui/drag_data.h"
+#include "ui/fit_form.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace kh {
+namespace {
+
+class BrowsersTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "test_shell";
+        static char* argv[] = {name, nullptr};
+        app_ = new QApplication(argc, argv);
+    }
+    static void TearDownTestSuite() { delete app_; }
+
+    BrowsersTest() { Open(); }
+
+    // Starts the program on the folder, as a player does.
+    void Open()
+    {
+        window.reset();
+        auto d = std::make_unique<test::ScriptedDialogs>();
+        dialogs = d.get();
+        window = std::make_unique<TMainWindow>(AppPaths(folder.Path()), std::move(d));
+        window->resize(1400, 900);
+        window->show();
+        window->RunLoadSequence();
+        fit().AskSave = [] { return TSaveAnswer::No; };
+    }
+    TFit& fit() { return window->Fit(); }
+
+    // The index of the first node with the caption, searched depth first.
+    static QModelIndex Find(const TBrowserTreeModel& model, std::string_view caption)
+    {
+        for (int n : model.Tree().TreeOrder())
+            if (model.Tree().nodes[static_cast<size_t>(n)].caption == caption)
+                return model.IndexOf(n);
+        return {};
+    }
+    static int Row(const TModuleListModel& model, std::string_view name)
+    {
+        for (int r = 0; r < model.rowCount(); ++r)
+            if (model.ModuleAt(r)->typeName == name)
+                return r;
+        return -1;
+    }
+    // Drops what a model drags for an index onto a widget, with real drag events.
+    static bool DragOnto(const QAbstractItemModel& model, const QModelIndex& index, QWidget* target)
+    {
+        std::unique_ptr<QMimeData> mime(model.mimeData({index}));
+        if (!mime)
+            return false;
+        const QPoint at = target->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent drop(QPointF(at), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+        return drop.isAccepted();
+    }
+    // A player's double-click on a row: the press, then the second click.
+    static void DoubleClick(QAbstractItemView* view, const QModelIndex& index)
+    {
+        const QPoint at = view->visualRect(index).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+    }
+    // Selects a category of the module tree, which fills the list.
+    void ShowCategory(std::string_view caption)
+    {
+        TModuleTreeForm& modules = window->ModuleBrowser();
+        modules.Tree()->setCurrentIndex(Find(*modules.TreeModel(), caption));
+    }
+
+    static QApplication* app_;
+    test::BundledProgramFolder folder;
+    test::ScriptedDialogs* dialogs = nullptr;
+    std::unique_ptr<TMainWindow> window;
+};
+QApplication* BrowsersTest::app_ = nullptr;
+
+// Every model keeps Qt's model rules through a rebuild.
+TEST_F(BrowsersTest, ModelsFollowQtsRules)
+{
+    TShipTreeForm& ships = window->ShipBrowser();
+    QAbstractItemModelTester shipTester(ships.Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    ships.RaceGroupsButton()->click();
+    ships.ExpandAll();
+    TModuleTreeForm& modules = window->ModuleBrowser();
+    QAbstractItemModelTester treeTester(modules.TreeModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester listTester(modules.ListModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    ShowCategory("Projectile Turrets");
+    EXPECT_GT(modules.ListModel()->rowCount(), 3);
+    modules.SortClicked();
+    window->BrowserTabs()->setCurrentWidget(&window->AmmoBrowser());
+    QAbstractItemModelTester ammoTester(window->AmmoBrowser().Model(),
+                                        QAbstractItemModelTester::FailureReportingMode::Fatal);
+    window->SelectCharacter(6); // "all skills 5"
+    EXPECT_GT(window->AmmoBrowser().Model()->Tree().nodes.size(), 10u);
+}
+
+// A ship dragged from the tree onto the fitting view becomes the active ship; a double-click
+// activates one too, and both can be undone.
+TEST_F(BrowsersTest, ShipsGoOntoTheFittingView)
+{
+    TShipTreeForm& ships = window->ShipBrowser();
+    EXPECT_EQ(ships.Model()->Tree().nodes[0].caption, "no character selected (showing all)");
+    const QModelIndex rifter = Find(*ships.Model(), "Rifter");
+    ASSERT_TRUE(rifter.isValid());
+    ships.Tree()->setCurrentIndex(rifter);
+    EXPECT_EQ(ships.Details()->Properties()->topLevelItem(0)->text(1), "Minmatar");
+    ASSERT_TRUE(DragOnto(*ships.Model(), rifter, &window->FitForm()));
+    ASSERT_NE(fit().ActiveShip(), nullptr);
+    EXPECT_EQ(fit().ActiveShip()->typeName, "Rifter");
+
+    const QModelIndex merlin = Find(*ships.Model(), "Merlin");
+    ships.Tree()->expandAll();
+    ships.Tree()->scrollTo(merlin);
+    QApplication::processEvents();
+    DoubleClick(ships.Tree(), merlin);
+    EXPECT_EQ(fit().ActiveShip()->typeName, "Merlin");
+    window->History().Undo();
+    EXPECT_EQ(fit().ActiveShip()->typeName, "Rifter");
+    // A category is not a ship: nothing to drag.
+    EXPECT_FALSE(DragOnto(*ships.Model(), Find(*ships.Model(), "Frigates"), &window->FitForm()));
+}
+
+// A module from the list onto a slot, a charge from the ammunition tree onto its charge, a
+// double-click installing into the first free slot, Enter doing the same, and the message when
+// no slot is left.
+TEST_F(BrowsersTest, ModulesAndChargesGoOntoSlots)
+{
+    fit().SetShip(window->Data().ships.FindByName("Rifter"));
+    TModuleTreeForm& modules = window->ModuleBrowser();
+    ShowCategory("Projectile Turrets");
+    TModuleListModel& list = *modules.ListModel();
+    EXPECT_EQ(list.Caption().toStdString(), "Projectile Turrets (" + std::to_string(list.rowCount()) + ")");
+    const int cannon = Row(list, "200mm AutoCannon I");
+    ASSERT_GE(cannon, 0);
+    const TSlot& hi1 = fit().Slot(kSlotHigh, 1);
+    ASSERT_TRUE(DragOnto(list, list.index(cannon, 0), window->FitForm().SlotPicture(hi1)));
+    ASSERT_NE(hi1.Module, nullptr);
+    EXPECT_EQ(hi1.Module->typeName, "200mm AutoCannon I");
+
+    TAmmoForm& ammo = window->AmmoBrowser();
+    window->BrowserTabs()->setCurrentWidget(&ammo);
+    const QModelIndex emp = Find(*ammo.Model(), "EMP S");
+    ASSERT_TRUE(emp.isValid());
+    EXPECT_FALSE(DragOnto(*ammo.Model(), Find(*ammo.Model(), "Projectile Ammo"), window->FitForm().ChargePicture(hi1)));
+    ASSERT_TRUE(DragOnto(*ammo.Model(), emp, window->FitForm().ChargePicture(hi1)));
+    ASSERT_NE(hi1.Charge, nullptr);
+    EXPECT_EQ(hi1.Charge->typeName, "EMP S");
+
+    window->BrowserTabs()->setCurrentWidget(&modules);
+    const QModelIndex row = list.index(Row(list, "125mm Gatling AutoCannon I"), 0);
+    modules.List()->scrollTo(row);
+    QApplication::processEvents();
+    DoubleClick(modules.List(), row);
+    EXPECT_EQ(fit().Slot(kSlotHigh, 2).Module, list.ModuleAt(row.row()));
+    modules.List()->setCurrentIndex(row);
+    QTest::keyClick(modules.List(), Qt::Key_Return);
+    EXPECT_EQ(fit().Slot(kSlotHigh, 3).Module, list.ModuleAt(row.row()));
+    dialogs->expectedMessages = {"there is no slot available for a module of this type"};
+    QTest::keyClick(modules.List(), Qt::Key_Return); // the Rifter has three high slots
+    EXPECT_TRUE(dialogs->expectedMessages.empty());
+}
+
+// Favourites are added from the menus, kept in their files and there again after a restart.
+TEST_F(BrowsersTest, FavouritesOutliveARestart)
+{
+    TShipTreeForm& ships = window->ShipBrowser();
+    ships.Tree()->setCurrentIndex(Find(*ships.Model(), "Rifter"));
+    EXPECT_TRUE(ships.ContextMenu()->actions()[1]->isVisible()); // "Add to favorites"
+    ships.AddToFavourites();
+    TModuleTreeForm& modules = window->ModuleBrowser();
+    ShowCategory("Projectile Turrets");
+    modules.List()->setCurrentIndex(modules.ListModel()->index(Row(*modules.ListModel(), "200mm AutoCannon I"), 0));
+    modules.AddToFavourites();
+
+    Open();
+    TShipTreeForm& again = window->ShipBrowser();
+    again.FavouritesButton()->click();
+    EXPECT_EQ(again.Model()->Tree().nodes[0].caption, "no character selected (showing all) (favorites)");
+    EXPECT_TRUE(Find(*again.Model(), "Rifter").isValid());
+    EXPECT_FALSE(Find(*again.Model(), "Merlin").isValid());
+    QMenu* menu = again.ContextMenu();
+    EXPECT_FALSE(menu->actions()[1]->isVisible());
+    EXPECT_TRUE(menu->actions()[2]->isVisible()); // "Remove from favorites"
+    again.Tree()->setCurrentIndex(Find(*again.Model(), "Rifter"));
+    again.RemoveFromFavourites();
+    EXPECT_FALSE(Find(*again.Model(), "Rifter").isValid());
+
+    TModuleTreeForm& modulesAgain = window->ModuleBrowser();
+    modulesAgain.FavouritesButton()->click();
+    ShowCategory("Projectile Turrets");
+    ASSERT_EQ(modulesAgain.ListModel()->rowCount(), 1);
+    EXPECT_EQ(modulesAgain.ListModel()->ModuleAt(0)->typeName, "200mm AutoCannon I");
+}
+
+// The browser in front follows the character; another follows when it comes to the front.
+TEST_F(BrowsersTest, BrowsersFollowTheCharacter)
+{
+    window->SelectCharacter(1); // "all skills 0": no ship flies
+    const std::string name = fit().SelectedCharacter()->name;
+    EXPECT_EQ(window->ShipBrowser().Model()->Tree().nodes[0].caption, "Ships " + name + " can fly");
+    EXPECT_TRUE(window->ShipBrowser().Model()->Tree().nodes[0].children.empty());
+    TModuleTreeForm& modules = window->ModuleBrowser();
+    EXPECT_NE(modules.BuiltFor(), fit().SelectedCharacter());
+    window->BrowserTabs()->setCurrentWidget(&modules);
+    EXPECT_EQ(modules.BuiltFor(), fit().SelectedCharacter());
+    EXPECT_EQ(modules.TreeModel()->Tree().nodes[0].caption, "Modules " + name + " can equip");
+    // All modules shown: what the character cannot equip is listed in red.
+    modules.AllButton()->click();
+    ShowCategory("Projectile Turrets");
+    const QModelIndex first = modules.ListModel()->index(0, 0);
+    EXPECT_EQ(first.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_FALSE(first.data(Qt::ToolTipRole).toString().isEmpty());
+}
+
+// Typing filters from the third character on, a template replaces the text, sorting turns
+// round on a second click, Ctrl+F finds the search box.
+TEST_F(BrowsersTest, FilteringAndSorting)
+{
+    TModuleTreeForm& modules = window->ModuleBrowser();
+    window->BrowserTabs()->setCurrentWidget(&modules);
+    ShowCategory("Projectile Turrets");
+    const QString place = modules.ListModel()->Caption();
+    QTest::keyClicks(modules.SearchBox(), "au");
+    EXPECT_EQ(modules.ListModel()->Caption(), place);
+    QTest::keyClicks(modules.SearchBox(), "t");
+    EXPECT_TRUE(modules.FilterActive());
+    EXPECT_TRUE(modules.ListModel()->Caption().startsWith("search results ("));
+    for (int r = 0; r < modules.ListModel()->rowCount(); ++r)
+        EXPECT_NE(
+            QString::fromStdString(modules.ListModel()->ModuleAt(r)->typeName).indexOf("aut", 0, Qt::CaseInsensitive),
+            -1);
+    EXPECT_TRUE(modules.Tree()->isHidden());
+
+    modules.TemplateBox()->setCurrentIndex(1);
+    EXPECT_TRUE(modules.SearchBox()->text().isEmpty());
+    EXPECT_TRUE(modules.FilterButton()->isChecked());
+    const int templated = modules.ListModel()->rowCount();
+    EXPECT_GT(templated, 0);
+    modules.TemplateBox()->setCurrentIndex(0);
+    EXPECT_FALSE(modules.FilterActive());
+    EXPECT_FALSE(modules.Tree()->isHidden());
+
+    ShowCategory("Projectile Turrets");
+    modules.List()->header()->sectionClicked(0);
+    EXPECT_TRUE(modules.SortAscending());
+    modules.List()->header()->sectionClicked(0);
+    EXPECT_FALSE(modules.SortAscending());
+    const TModuleListModel& list = *modules.ListModel();
+    for (int r = 1; r < list.rowCount(); ++r)
+        EXPECT_GE(CompareNames(list.ModuleAt(r - 1)->typeName, list.ModuleAt(r)->typeName), 0);
+
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::keySequence(window.get(), QKeySequence::Find);
+    EXPECT_EQ(QApplication::focusWidget(), modules.SearchBox());
+}
+
+} // namespace
+} // namespace kh
