@@ -137,9 +137,9 @@ void TModuleTreeForm::BuildModuleTree(const TCharacter* character)
 {
     builtFor_ = context_.fit.SelectedCharacter();
     const std::vector<int32_t> expanded = ExpandedGroups(*tree_, *treeModel_);
+    const int selectedNode = treeModel_->NodeOf(tree_->currentIndex());
     const TBrowserNode* selected = treeModel_->NodeAt(tree_->currentIndex());
-    const std::optional<int32_t> selectedGroup =
-        selected && selected->hasCategory ? std::optional<int32_t>(selected->groupID) : std::nullopt;
+    const int32_t selectedGroup = selected && selected->hasCategory ? selected->groupID : -1;
     TBusyCursor busy;
     tree_->setUpdatesEnabled(false);
     const QSignalBlocker quiet(tree_->selectionModel());
@@ -148,11 +148,9 @@ void TModuleTreeForm::BuildModuleTree(const TCharacter* character)
                                             [this](std::string_view line) { context_.session.WriteLog(line); }));
     RestoreExpanded(*tree_, *treeModel_, expanded);
     // The category that was selected stays selected, so the list refilled after it shows the same place.
-    if (selectedGroup) {
-        const int again = *selectedGroup == 0 ? 0 : treeModel_->Tree().FindCategory(*selectedGroup);
-        if (again >= 0)
-            tree_->setCurrentIndex(treeModel_->IndexOf(again));
-    }
+    const int again = selectedNode == 0 ? 0 : selectedGroup >= 0 ? treeModel_->Tree().FindCategory(selectedGroup) : -1;
+    if (again >= 0)
+        tree_->setCurrentIndex(treeModel_->IndexOf(again));
     tree_->setUpdatesEnabled(true);
 }
 
