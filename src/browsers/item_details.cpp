@@ -97,7 +97,7 @@ TItemDetails::TItemDetails(TKind kind, TPictureBook& pictures, QWidget* parent)
     pages_->setObjectName("pcDetails");
     properties_ = MakeList({"Property", "Value"}, pages_);
     properties_->setObjectName("lvProperties");
-    properties_->setColumnWidth(0, 170);
+    properties_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     skills_ = MakeList({"Required skill", "Level"}, pages_);
     skills_->setObjectName("lvSkills");
     skills_->setColumnWidth(0, 170);
