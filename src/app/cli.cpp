@@ -41,7 +41,11 @@ constexpr const char* kUsage =
     "  simulate SETUP.xml [--character NAME | --all-skills N] --seconds S [--log FILE.tab]\n"
     "                     runs the capacitor simulation on a simulated clock\n"
     "  capacitor --capacity C --recharge MS --drain D [--plot]\n"
-    "                     the stable level, verdict and explanation (and the graph's series)\n";
+    "                     the stable level, verdict and explanation (and the graph's series)\n"
+    "  export html|testsheet SETUP.xml [--character NAME | --all-skills N] --out FILE\n"
+    "                     writes the ship's HTML page or the test sheet for a set-up\n"
+    "  fx verbose|short|shiptype --out FILE\n"
+    "                     writes an effect list: the skill effects with their modules, or the ship types'\n";
 
 using UsageError = TUsageError;
 
@@ -117,11 +121,14 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
 {
     using Command = std::function<int(const std::vector<std::string>&, std::ostream&, std::ostream&)>;
     static const std::map<std::string, Command> kCommands = {
-        {"records", CmdRecords},   {"pack", CmdPack},           {"unpack", CmdUnpack},
-        {"version", CmdVersion},   {"data", CmdData},           {"ship", CmdShip},
-        {"module", CmdModule},     {"skill", CmdSkill},         {"template", CmdTemplate},
-        {"fit", CmdFit},           {"character", CmdCharacter}, {"queue", CmdQueue},
-        {"simulate", CmdSimulate}, {"capacitor", CmdCapacitor},
+        {"records", CmdRecords},     {"pack", CmdPack},
+        {"unpack", CmdUnpack},       {"version", CmdVersion},
+        {"data", CmdData},           {"ship", CmdShip},
+        {"module", CmdModule},       {"skill", CmdSkill},
+        {"template", CmdTemplate},   {"fit", CmdFit},
+        {"character", CmdCharacter}, {"queue", CmdQueue},
+        {"simulate", CmdSimulate},   {"capacitor", CmdCapacitor},
+        {"export", CmdExport},       {"fx", CmdFx},
     };
     if (args.empty() || args[0] == "-h" || args[0] == "--help" || args[0] == "help") {
         (args.empty() ? err : out) << kUsage;

@@ -9,8 +9,10 @@
 #include "common/json.h"
 #include "common/messages.h"
 #include "common/numbers.h"
+#include "common/version.h"
 #include "engine/calc.h"
 #include "engine/cap_analysis.h"
+#include "engine/exports.h"
 #include "engine/fit.h"
 #include "engine/requirements.h"
 #include "engine/setup_file.h"
@@ -36,6 +38,7 @@ struct TOptions
     std::string name;
     double seconds = -1;
     std::filesystem::path logFile;
+    std::filesystem::path outFile;
     double capacity = kUnset, recharge = kUnset, drain = kUnset;
     bool plot = false;
 };
@@ -73,10 +76,11 @@ TOptions ParseOptions(const std::vector<std::string>& args)
                 o.recharge = v;
             else
                 o.drain = v;
-        } else if (args[i] == "--log") {
+        } else if (args[i] == "--log" || args[i] == "--out") {
             if (i + 1 >= args.size())
-                throw TUsageError{"--log needs a file"};
-            o.logFile = args[++i];
+                throw TUsageError{args[i] + " needs a file"};
+            (args[i] == "--log" ? o.logFile : o.outFile) = args[i + 1];
+            ++i;
         } else if (args[i] == "--character" || args[i] == "--roster" || args[i] == "--sheet" ||
                    args[i] == "--training" || args[i] == "--name") {
             if (i + 1 >= args.size())
@@ -852,6 +856,69 @@ int CmdTemplate(const std::vector<std::string>& args, std::ostream& out, std::os
     w.EndObject();
     out << w.Text() << "\n";
     return 0;
+}
+
+namespace {
+
+// Writes a page (whole or not at all) and says where.
+int WritePage(const std::vector<std::string>& lines, const std::filesystem::path& file, std::ostream& out,
+              std::ostream& err)
+{
+    std::string why;
+    if (!WriteFileAtomic(file, JoinPageLines(lines), &why)) {
+        err << why << "\n";
+        return 1;
+    }
+    TJsonWriter w;
+    w.BeginObject();
+    w.Key("file").String(file.string());
+    w.Key("lines").Int(static_cast<int64_t>(lines.size()));
+    w.EndObject();
+    out << w.Text() << "\n";
+    return 0;
+}
+
+} // namespace
+
+int CmdExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    TOptions o = ParseOptions(args);
+    if (o.positional.size() != 2 || (o.positional[0] != "html" && o.positional[0] != "testsheet") || o.outFile.empty())
+        throw TUsageError{"export html|testsheet SETUP.xml [--character NAME | --all-skills N] --out FILE"};
+    auto l = LoadAll(o);
+    const TCharacter* character = nullptr;
+    if (!ChooseCharacter(*l, o, err, character))
+        return 1;
+    TFit fit(&l->Data().effects);
+    fit.SetCharacter(character);
+    if (!LoadSetupArgument(*l, fit, o.positional[1], err))
+        return 1;
+    if (o.positional[0] == "html") {
+        if (!fit.ActiveShip()) {
+            err << kSelectShipFirst << "\n";
+            return 1;
+        }
+        return WritePage(ShipHtmlLines(fit, character, SystemClock::Instance()), o.outFile, out, err);
+    }
+    if (!character) {
+        err << kNoCharacterSelected << "\n";
+        return 1;
+    }
+    return WritePage(TestSheetLines(fit, *character, SystemClock::Instance(), GetVersionString("FileVersion")),
+                     o.outFile, out, err);
+}
+
+int CmdFx(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    TOptions o = ParseOptions(args);
+    const std::string kind = o.positional.size() == 1 ? o.positional[0] : std::string();
+    if ((kind != "verbose" && kind != "short" && kind != "shiptype") || o.outFile.empty())
+        throw TUsageError{"fx verbose|short|shiptype --out FILE"};
+    auto l = LoadAll(o);
+    const std::string dataDir = (l->session->Paths().DataDir() / "").string();
+    return WritePage(kind == "shiptype" ? ShipTypeFxLines(l->Data().ships, dataDir)
+                                        : FxListLines(l->Data().effects, kind == "short", dataDir),
+                     o.outFile, out, err);
 }
 
 } // namespace kh

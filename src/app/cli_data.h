@@ -17,6 +17,8 @@ int CmdQueue(const std::vector<std::string>& args, std::ostream& out, std::ostre
 int CmdSimulate(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int CmdCapacitor(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int CmdTemplate(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int CmdExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int CmdFx(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // A wrong command line; RunCli prints it with the usage.
 struct TUsageError

@@ -3,6 +3,7 @@
 #include "browsers/ammo/ammo_tree.h"
 #include "browsers/modules/module_list.h"
 #include "browsers/ships/ship_tree.h"
+#include "common/numbers.h"
 #include "ui/pictures.h"
 #include "ui/qt_text.h"
 
@@ -14,8 +15,6 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
-#include <cmath>
 
 namespace kh {
 

@@ -363,5 +363,46 @@ TEST(CliCapacitor, AnalysisAndSimulation)
         << log.substr(0, 200);
 }
 
+// The exports and effect lists headless: the pages the window writes, whole or not at all.
+TEST(CliExports, PagesForASetup)
+{
+    test::BundledProgramFolder folder;
+    auto setup = folder.Write("fit.xml", "<shipTemplate><shipID>587</shipID><slot><slotType>1</slotType>"
+                                         "<slotNr>1</slotNr><slotActive>1</slotActive><slotModule>439</slotModule>"
+                                         "</slot></shipTemplate>");
+    const std::string program = folder.Path().string();
+    CliRun html = Cli({"export", "html", setup.string(), "--all-skills", "5", "--out", (folder / "ship.html").string(),
+                       "--program-folder", program});
+    ASSERT_EQ(html.status, 0) << html.err;
+    const std::string page = test::ReadAll(folder / "ship.html");
+    EXPECT_EQ(page.rfind("<HTML>\r\n", 0), 0u);
+    EXPECT_NE(page.find("<tr><td><b>&nbsp;ship&nbsp;</b><td>&nbsp;Rifter&nbsp;</td></tr>\r\n"), std::string::npos);
+    EXPECT_NE(page.find("<td>&nbsp;1MN Afterburner I</td><td>&nbsp;enabled</td>"), std::string::npos);
+    EXPECT_NE(page.find("<tr><td><b>character</b><td>&nbsp;all skills at level 5</td></tr>"), std::string::npos);
+
+    CliRun noPilot = Cli(
+        {"export", "testsheet", setup.string(), "--out", (folder / "t.html").string(), "--program-folder", program});
+    EXPECT_EQ(noPilot.status, 1);
+    EXPECT_EQ(noPilot.err, "no character selected\n");
+    EXPECT_FALSE(std::filesystem::exists(folder / "t.html"));
+    CliRun sheet = Cli({"export", "testsheet", setup.string(), "--all-skills", "0", "--out",
+                        (folder / "t.html").string(), "--program-folder", program});
+    ASSERT_EQ(sheet.status, 0) << sheet.err;
+    EXPECT_NE(test::ReadAll(folder / "t.html").find("<H1>all skills at level 0's Rifter\r\n"), std::string::npos);
+
+    for (const char* kind : {"verbose", "short", "shiptype"}) {
+        CliRun fx = Cli({"fx", kind, "--out", (folder / "fx.html").string(), "--program-folder", program});
+        ASSERT_EQ(fx.status, 0) << fx.err;
+        const std::string list = test::ReadAll(folder / "fx.html");
+        EXPECT_NE(list.find(std::string(kind) == "shiptype" ? "<H1>Ship specific tags FX with their modules</H1>"
+                                                            : "<H1>DYNAMIC SKILL INDUCED MODULE EFFECTS</H1>"),
+                  std::string::npos)
+            << kind;
+        EXPECT_EQ(list.substr(list.size() - 9), "</HTML>\r\n");
+    }
+    EXPECT_EQ(Cli({"fx", "long", "--out", "x"}).status, 2);
+    EXPECT_EQ(Cli({"export", "html", setup.string()}).status, 2);
+}
+
 } // namespace
 } // namespace kh

@@ -136,6 +136,13 @@ TEST_F(BrowsersTest, ShipsGoOntoTheFittingView)
     ASSERT_TRUE(rifter.isValid());
     ships.Tree()->setCurrentIndex(rifter);
     EXPECT_EQ(ships.Details()->Properties()->topLevelItem(0)->text(1), "Minmatar");
+    EXPECT_EQ(ships.Details()->DescriptionShown(), !window->Data().ships.FindByName("Rifter")->description.empty());
+    // The photo: a square of at most 256 pixels, centred on the page.
+    TPhotoView* photo = ships.Details()->Photo();
+    photo->resize(300, 200);
+    EXPECT_EQ(photo->PhotoRect(), QRect(50, 0, 200, 200));
+    photo->resize(601, 400);
+    EXPECT_EQ(photo->PhotoRect(), QRect(172, 72, 256, 256)); // 172.5 rounds to even
     ASSERT_TRUE(DragOnto(*ships.Model(), rifter, &window->FitForm()));
     ASSERT_NE(fit().ActiveShip(), nullptr);
     EXPECT_EQ(fit().ActiveShip()->typeName, "Rifter");
