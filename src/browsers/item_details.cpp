@@ -48,7 +48,7 @@ QRect TPhotoView::PhotoRect() const
 {
     const int side = std::min({width(), height(), 256});
     auto offset = [side](int client) {
-        return client > side ? static_cast<int>(std::lround((client - side) / 2.0)) : 0;
+        return client > side ? static_cast<int>(RoundHalfEven((client - side) / 2.0)) : 0;
     };
     return QRect(offset(width()), offset(height()), side, side);
 }

@@ -9,6 +9,7 @@
 #include "common/numbers.h"
 #include "common/version.h"
 #include "engine/calc.h"
+#include "engine/exports.h"
 #include "engine/requirements.h"
 #include "engine/setup_file.h"
 #include "engine/simulation.h"
@@ -20,11 +21,13 @@
 #include "ui/qt_services.h"
 #include "ui/qt_text.h"
 #include "ui/skill_queue_form.h"
+#include "ui/slot_image_map.h"
 #include "ui/text_lines.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QBuffer>
 #include <QCloseEvent>
 #include <QFile>
 #include <QIcon>
@@ -154,10 +157,29 @@ TMainWindow::TMainWindow(AppPaths paths, std::unique_ptr<Dialogs> dialogs, const
     QAction* refresh = action("acRefresh", "Refresh", "compute the fit again for the selected character");
     connect(refresh, &QAction::triggered, this, [this] { fit_->Recalculate(); });
 
+    QAction* shipHtml = action("acShipHtml", "Ship HTML", "write the ship set-up as an HTML page");
+    connect(shipHtml, &QAction::triggered, this, [this] { ExportShipHtml(); });
+    QAction* imageMap =
+        action("acSlotImageMap", "Ship Slot ImageMap", "pictures of the slots and gauges with an image map");
+    connect(imageMap, &QAction::triggered, this, [this] { ExportSlotImageMap(); });
+    QAction* fxVerbose = action("acFxVerbose", "Display FX list (verbose)", "every skill effect with its modules");
+    connect(fxVerbose, &QAction::triggered, this, [this] { WriteFxList(TFxList::Verbose); });
+    QAction* fxShort = action("acFxShort", "Display FX list (short)", "every skill effect, in short");
+    connect(fxShort, &QAction::triggered, this, [this] { WriteFxList(TFxList::Short); });
+    QAction* fxShips = action("acFxShipTypes", "Ship type module FX", "the effects of every ship type");
+    connect(fxShips, &QAction::triggered, this, [this] { WriteFxList(TFxList::ShipTypes); });
+    QAction* testSheet =
+        action("acTestSheet", "Test Sheet", "the program's values beside blanks for the game's, to compare");
+    connect(testSheet, &QAction::triggered, this, [this] { WriteTestSheet(); });
+
     QMenu* fileMenu = menuBar()->addMenu(tr("&File"));
     fileMenu->setObjectName("File");
     fileMenu->addAction(load);
     fileMenu->addAction(save);
+    QMenu* exportMenu = fileMenu->addMenu(tr("Export"));
+    exportMenu->setObjectName("Export");
+    exportMenu->addAction(shipHtml);
+    exportMenu->addAction(imageMap);
     fileMenu->addSeparator();
     fileMenu->addAction(saveLog);
     fileMenu->addAction(clearLog);
@@ -172,6 +194,11 @@ TMainWindow::TMainWindow(AppPaths paths, std::unique_ptr<Dialogs> dialogs, const
     QMenu* tools = menuBar()->addMenu(tr("&Tools"));
     tools->setObjectName("Tools");
     tools->addAction(refresh);
+    tools->addSeparator();
+    tools->addAction(fxVerbose);
+    tools->addAction(fxShort);
+    tools->addAction(fxShips);
+    tools->addAction(testSheet);
     QMenu* help = menuBar()->addMenu(tr("&Help"));
     help->setObjectName("Help");
     QAction* about = action("acAbout", "About", "the program's and the data's versions");
@@ -194,6 +221,7 @@ TMainWindow::TMainWindow(AppPaths paths, std::unique_ptr<Dialogs> dialogs, const
     }
     menuBuilder_ = std::make_unique<TQtMenuBuilder>(menuBar());
     opener_ = std::make_unique<TQtOpener>();
+    documents_ = options.opener ? options.opener : opener_.get();
     qor_ = std::make_unique<TQorintegrator>(*registry_, opener_.get(), messages_.get());
     qor_->BuildMenu(menuBuilder_.get(), "Help", session_->ConfigFile().string(), options.registerSelf,
                     options.executablePath);
@@ -577,6 +605,78 @@ bool TMainWindow::SaveSimulationData()
         return false;
     }
     return true;
+}
+
+bool TMainWindow::WriteAndOpen(const std::filesystem::path& file, const std::string& content)
+{
+    std::string why;
+    if (!WriteFileAtomic(file, content, &why)) {
+        dialogs_->ShowMessage(why);
+        return false;
+    }
+    documents_->Open(file.string());
+    return true;
+}
+
+bool TMainWindow::ExportShipHtml()
+{
+    if (!fit_->ActiveShip()) {
+        dialogs_->ShowMessage(kSelectShipFirst);
+        return false;
+    }
+    const std::string file = dialogs_->SaveFileName(kExportShipCaption, paths_.WritableDir().string(),
+                                                    "html files (*.html);;all files (*.*)");
+    if (file.empty())
+        return false;
+    return WriteAndOpen(file, JoinPageLines(ShipHtmlLines(*fit_, fit_->SelectedCharacter(), clock_)));
+}
+
+bool TMainWindow::WriteTestSheet()
+{
+    const TCharacter* character = fit_->SelectedCharacter();
+    if (!character) {
+        dialogs_->ShowMessage(kNoCharacterSelected);
+        return false;
+    }
+    return WriteAndOpen(paths_.UserFile(kTestSheetFile),
+                        JoinPageLines(TestSheetLines(*fit_, *character, clock_, GetVersionString("FileVersion"))));
+}
+
+bool TMainWindow::ExportSlotImageMap()
+{
+    const TShip* ship = fit_->ActiveShip();
+    if (!ship)
+        return false;
+    const std::filesystem::path folder = paths_.UserFile("export");
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    const TSlotImageMap map = GrabSlotImageMap(*fitForm_, *fit_);
+    auto jpeg = [](const QPixmap& picture) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "JPG");
+        return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+    };
+    std::string why;
+    if (!WriteFileAtomic(folder / "slots.jpg", jpeg(map.slotsPicture), &why) ||
+        !WriteFileAtomic(folder / "stats.jpg", jpeg(map.statsPicture), &why)) {
+        dialogs_->ShowMessage(why);
+        return false;
+    }
+    return WriteAndOpen(folder / "slots.html",
+                        JoinPageLines(SlotImageMapLines(ship->typeName, map.statsAreas, map.slotAreas)));
+}
+
+bool TMainWindow::WriteFxList(TFxList which)
+{
+    const std::string dataDir = (paths_.DataDir() / "").string();
+    if (which == TFxList::ShipTypes)
+        return WriteAndOpen(paths_.UserFile(kShipTypeFxFile),
+                            JoinPageLines(ShipTypeFxLines(session_->Data().ships, dataDir)));
+    // Both lists are written to the one page, as the long and the short view of it.
+    return WriteAndOpen(paths_.UserFile(kVerboseFxFile),
+                        JoinPageLines(FxListLines(session_->Data().effects, which == TFxList::Short, dataDir)));
 }
 
 void TMainWindow::ClearShipyard()

@@ -43,6 +43,8 @@ struct TMainWindowOptions
     std::string executablePath;
     // The registry to use; nullptr: the system's.
     Registry* registry = nullptr;
+    // What opens the pages and documents the program writes; nullptr: the system's handlers.
+    TOpener* opener = nullptr;
 };
 
 inline constexpr std::string_view kMainCaption = "EVE Online Vantorel - v%s";
@@ -105,6 +107,18 @@ public:
     TSplashForm* AboutBox() const { return about_; }
     // "Save simulation data": the simulation log as a tab-separated file.
     bool SaveSimulationData();
+    // File > Export and the pages of the Tools menu: each is written whole (or not at all) and
+    // opened; false when nothing was written.
+    bool ExportShipHtml();
+    bool ExportSlotImageMap();
+    bool WriteTestSheet();
+    enum class TFxList
+    {
+        Verbose,
+        Short,
+        ShipTypes
+    };
+    bool WriteFxList(TFxList which);
     TSimulation& Simulation() { return *simulation_; }
     // The "Effects" page, rewritten only while it is the shown page (and when it becomes shown).
     void ShowEffectLogPage();
@@ -159,6 +173,9 @@ private:
     Registry* registry_ = nullptr;
     std::unique_ptr<TQtMenuBuilder> menuBuilder_;
     std::unique_ptr<TQtOpener> opener_;
+    TOpener* documents_ = nullptr; // opens what the program writes
+    // Writes a page and opens it; a file that cannot be written is reported.
+    bool WriteAndOpen(const std::filesystem::path& file, const std::string& content);
     std::unique_ptr<TQorintegrator> qor_;
     std::vector<TCharacterChoice> characterList_;
     // "no skills" and the roster's pilots, counted when the list is filled (the effect log's hint).

@@ -261,6 +261,8 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
 
     // The slots: three rows of eight; a high slot's charge picture sits at its lower left.
     auto* slotBox = new QGroupBox("Slots", this);
+    slotBox->setObjectName("pnSlots");
+    slotPanel_ = slotBox;
     auto* slotGrid = new QGridLayout(slotBox);
     // The slots keep their size: the box never squeezes a picture.
     slotGrid->setSizeConstraint(QLayout::SetMinimumSize);
@@ -303,6 +305,8 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
 
     // The ship's values.
     auto* values = new QGroupBox("Fitted ship", page);
+    values->setObjectName("pnStats");
+    statsPanel_ = values;
     auto* valueGrid = new QGridLayout(values);
     valueGrid->setHorizontalSpacing(12);
     valueGrid->setVerticalSpacing(2);

@@ -107,6 +107,12 @@ public:
     TSimulation* Simulation() const { return simulation_; }
     TSimulationPage* SimulationPage() const { return simulationPage_; }
     QTabWidget* Tabs() const { return tabs_; }
+    // The framed area behind the 24 slot pictures, and the one behind the ship's values and the
+    // CPU and power gauges.
+    QWidget* SlotPanel() const { return slotPanel_; }
+    QWidget* StatsPanel() const { return statsPanel_; }
+    QProgressBar* PowerGauge() const { return powerGauge_; }
+    QProgressBar* CpuGauge() const { return cpuGauge_; }
     // Switches to "Fit" (ending a running simulation) or "Simulate".
     void ShowFitTab();
     TPictureBook& Pictures() { return pictures_; }
@@ -117,8 +123,6 @@ public:
     }
     // The value label of a ship label (LabelRows identifiers: "hull", "power", "cpu", ...).
     QLabel* ValueLabel(std::string_view id) const;
-    QProgressBar* PowerGauge() const { return powerGauge_; }
-    QProgressBar* CpuGauge() const { return cpuGauge_; }
     QTreeWidget* PropertyList() const { return properties_; }
     QLabel* ShipName() const { return shipName_; }
 
@@ -164,6 +168,8 @@ private:
     QLabel* shipIcon_ = nullptr;
     QLabel* shipName_ = nullptr;
     TSteadyTabWidget* tabs_ = nullptr;
+    QWidget* slotPanel_ = nullptr;
+    QWidget* statsPanel_ = nullptr;
     std::array<TSlotPicture*, kSlotCount> slots_{};
     std::array<TChargePicture*, kSlotsPerRow> charges_{};
     std::map<std::string, QLabel*, std::less<>> values_;

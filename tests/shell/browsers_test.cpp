@@ -7,6 +7,7 @@
 #include "shell/main_window.h"
 #include "support/bundled_data.h"
 #include "support/scripted_dialogs.h"
+#include "support/window_app.h"
 #include "ui/drag_data.h"
 #include "ui/fit_form.h"
 
@@ -27,18 +28,9 @@
 namespace kh {
 namespace {
 
-class BrowsersTest : public ::testing::Test
+class BrowsersTest : public test::WindowSuite
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "test_shell";
-        static char* argv[] = {name, nullptr};
-        app_ = new QApplication(argc, argv);
-    }
-    static void TearDownTestSuite() { delete app_; }
-
     BrowsersTest() { Open(); }
 
     // Starts the program on the folder, as a player does.
@@ -99,12 +91,10 @@ protected:
         modules.Tree()->setCurrentIndex(Find(*modules.TreeModel(), caption));
     }
 
-    static QApplication* app_;
     test::BundledProgramFolder folder;
     test::ScriptedDialogs* dialogs = nullptr;
     std::unique_ptr<TMainWindow> window;
 };
-QApplication* BrowsersTest::app_ = nullptr;
 
 // Every model keeps Qt's model rules through a rebuild.
 TEST_F(BrowsersTest, ModelsFollowQtsRules)

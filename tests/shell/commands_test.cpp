@@ -1,0 +1,109 @@
+#include "shell/main_window.h"
+#include "support/bundled_data.h"
+#include "support/scripted_dialogs.h"
+#include "support/window_app.h"
+#include "ui/fit_form.h"
+
+#include <QAction>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace kh {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Remembers what the program asked to open instead of opening it.
+class RecordingOpener final : public TOpener
+{
+public:
+    bool Open(std::string_view target) override
+    {
+        opened.emplace_back(target);
+        return true;
+    }
+    std::vector<std::string> opened;
+};
+
+class CommandsTest : public test::WindowSuite
+{
+protected:
+    CommandsTest()
+    {
+        auto d = std::make_unique<test::ScriptedDialogs>();
+        dialogs = d.get();
+        TMainWindowOptions options;
+        options.opener = &opener;
+        window = std::make_unique<TMainWindow>(AppPaths(folder.Path()), std::move(d), SystemClock::Instance(), options);
+        window->resize(1400, 900);
+        window->show();
+        window->RunLoadSequence();
+        window->Fit().AskSave = [] { return TSaveAnswer::No; };
+    }
+    void FitRifter()
+    {
+        TFit& fit = window->Fit();
+        fit.SetShip(window->Data().ships.FindByName("Rifter"));
+        fit.SetModule(fit.Slot(kSlotHigh, 1), window->Data().modules.Find("200mm AutoCannon I"));
+        fit.SetCharge(fit.Slot(kSlotHigh, 1), window->Data().modules.Find("EMP S"));
+        fit.SetModule(fit.Slot(kSlotMedium, 1), window->Data().modules.Find("1MN Afterburner I"));
+    }
+
+    test::BundledProgramFolder folder;
+    RecordingOpener opener;
+    test::ScriptedDialogs* dialogs = nullptr;
+    std::unique_ptr<TMainWindow> window;
+};
+
+// The pages of File > Export and the Tools menu: refused without what they need, otherwise
+// written whole and opened.
+TEST_F(CommandsTest, ExportsAreWrittenAndOpened)
+{
+    dialogs->expectedMessages = {"please select a ship first", "no character selected"};
+    EXPECT_FALSE(window->ExportShipHtml());
+    EXPECT_FALSE(window->ExportSlotImageMap()); // silently
+    EXPECT_FALSE(window->WriteTestSheet());
+    EXPECT_TRUE(opener.opened.empty());
+
+    FitRifter();
+    const fs::path page = folder / "rifter.html";
+    dialogs->fileNames = {page.string()};
+    ASSERT_TRUE(window->ExportShipHtml());
+    EXPECT_NE(test::ReadAll(page).find("&nbsp;200mm AutoCannon I</td><td>&nbsp;enabled"), std::string::npos);
+
+    ASSERT_TRUE(window->ExportSlotImageMap());
+    const std::string map = test::ReadAll(folder / "export" / "slots.html");
+    EXPECT_NE(map.find("<area shape=\"rect\" alt=\"EMP S\" coords=\""), std::string::npos);
+    EXPECT_LT(map.find("alt=\"EMP S\""), map.find("alt=\"200mm AutoCannon I\""));
+    EXPECT_NE(map.find("alt=\"1MN Afterburner I\""), std::string::npos);
+    EXPECT_NE(map.find("<area shape=\"rect\" alt=\"CPU\""), std::string::npos);
+    const QImage slots(QString::fromStdString((folder / "export" / "slots.jpg").string()));
+    EXPECT_EQ(slots.size(), window->FitForm().SlotPanel()->size());
+    EXPECT_FALSE(QImage(QString::fromStdString((folder / "export" / "stats.jpg").string())).isNull());
+
+    window->SelectCharacter(6);
+    ASSERT_TRUE(window->WriteTestSheet());
+    EXPECT_NE(test::ReadAll(folder / "testrow.html").find("'s Rifter"), std::string::npos);
+    for (auto which : {TMainWindow::TFxList::Verbose, TMainWindow::TFxList::ShipTypes})
+        ASSERT_TRUE(window->WriteFxList(which));
+    EXPECT_EQ(opener.opened,
+              (std::vector<std::string>{page.string(), (folder / "export" / "slots.html").string(),
+                                        (folder / "testrow.html").string(), (folder / "FXList.html").string(),
+                                        (folder / "FXList2.html").string()}));
+}
+
+// A page that cannot be written is reported; nothing is left half-written and nothing opens.
+TEST_F(CommandsTest, AnUnwritableExportIsReported)
+{
+    FitRifter();
+    const fs::path missing = folder / "no such folder" / "ship.html";
+    dialogs->fileNames = {missing.string()};
+    dialogs->expectedMessages = {missing.string() + ": cannot create temporary file: No such file or directory"};
+    ASSERT_FALSE(window->ExportShipHtml());
+    EXPECT_FALSE(fs::exists(missing.parent_path()));
+    EXPECT_TRUE(opener.opened.empty());
+}
+
+} // namespace
+} // namespace kh
