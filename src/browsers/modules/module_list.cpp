@@ -110,9 +110,6 @@ std::string SlotPictureName(const TModule& module, bool asCharge)
     }
 }
 
-namespace {
-
-// The weapon kinds by weapon class or launcher group code; codes without a text give no row.
 std::string_view WeaponTypeText(int code)
 {
     switch (code) {
@@ -134,6 +131,8 @@ std::string_view WeaponTypeText(int code)
         return {};
     }
 }
+
+namespace {
 
 // The numeric rows in order; "1" marks the multipliers that also leave out the value 1.
 struct TNumericRow
@@ -279,6 +278,12 @@ std::vector<TBrowserRow> ModulePropertyRows(const TModule& module, bool asCharge
     if (const std::string_view type = WeaponTypeText(asCharge ? module.launcherGroup : module.WeaponClass);
         !type.empty())
         rows.push_back({"type", std::string(type)});
+    AddModuleAttributeRows(rows, module, asCharge);
+    return rows;
+}
+
+void AddModuleAttributeRows(std::vector<TBrowserRow>& rows, const TModule& module, bool asCharge)
+{
     for (const TNumericRow& r : kModuleRows) {
         const std::string_view name = r.name;
         if (asCharge && name == "basePrice")
@@ -292,7 +297,6 @@ std::vector<TBrowserRow> ModulePropertyRows(const TModule& module, bool asCharge
         if (asCharge && name == "speed")
             AddPropertyRow(rows, "capacitorNeedBonus", AttributeValue(module, "capacitorNeedBonus"));
     }
-    return rows;
 }
 
 } // namespace kh

@@ -74,6 +74,11 @@ std::string ModuleRowHint(const TModule& module);
 // The slot picture of the details panel for a module ("32_HISLOT", ...; charges "32_disabled").
 std::string SlotPictureName(const TModule& module, bool asCharge);
 
+// The rows of a module's numeric attributes (shared with the comparer); a charge's list adds
+// mass, rangeBonus and capacitorNeedBonus and leaves out basePrice.
+void AddModuleAttributeRows(std::vector<TBrowserRow>& rows, const TModule& module, bool asCharge);
+// The weapon kind of a weapon class or launcher group code; empty for codes without one.
+std::string_view WeaponTypeText(int code);
 // The rows of a module's "prop" page; a charge's when `asCharge` (its type from the launcher
 // group, mass, range and capacitor bonuses, and no price).
 std::vector<TBrowserRow> ModulePropertyRows(const TModule& module, bool asCharge);

@@ -129,39 +129,8 @@ TBrowserTree BuildShipTree(const TShipTreeSource& source, const TShipTreeOptions
     return tree;
 }
 
-std::vector<TBrowserRow> ShipPropertyRows(const TShip& ship)
+void AddShipAttributeRows(std::vector<TBrowserRow>& rows, const TShip& ship)
 {
-    std::vector<TBrowserRow> rows;
-    switch (ship.race) {
-    case kRaceAmarr:
-        rows.push_back({"Race", "Amarr"});
-        break;
-    case kRaceGallente:
-        rows.push_back({"Race", "Gallente"});
-        break;
-    case kRaceMinmatar:
-        rows.push_back({"Race", "Minmatar"});
-        break;
-    case kRaceCaldari:
-        rows.push_back({"Race", "Caldari"});
-        break;
-    case kRaceOther:
-        rows.push_back({"Race", "Unknown"});
-        break;
-    default:
-        break;
-    }
-    rows.push_back({"High slots", IntToText(ship.hiSlots)});
-    rows.push_back({"Medium slots", IntToText(ship.medSlots)});
-    rows.push_back({"Low slots", IntToText(ship.lowSlots)});
-    const std::pair<const char*, double> fixed[] = {
-        {"Power output", ship.powerOutput},   {"CPU output", ship.cpuOutput}, {"Shield capacity", ship.shieldCapacity},
-        {"Armor HP", ship.armorHP},           {"Hull HP", ship.hp},           {"Drones m3", ship.droneCapacity},
-        {"Max Speed (m/s)", ship.maxVelocity}};
-    for (const auto& [caption, value] : fixed)
-        rows.push_back({caption, FormatFloat("0.#", value)});
-
-    AddPropertyRow(rows, "Capacitor", ship.capacitorCapacity);
     static const char* const kNames[] = {"mass",
                                          "rechargeRate",
                                          "shieldCharge",
@@ -254,8 +223,11 @@ std::vector<TBrowserRow> ShipPropertyRows(const TShip& ship)
         }
         bool resonance = false;
         for (int k = 0; k < kResistanceKindCount; ++k) {
-            if (ResonanceName(static_cast<TResistanceKind>(k)) == n) {
-                AddPropertyRow(rows, n, ship.ResonanceNow(static_cast<TResistanceKind>(k)));
+            const auto kind = static_cast<TResistanceKind>(k);
+            if (ResonanceName(kind) == n) {
+                // A resistance without a base value has no row (rather than a nonsense number).
+                if (!IsUnset(ship.BaseResonance(kind)))
+                    AddPropertyRow(rows, n, ship.ResonanceNow(kind));
                 resonance = true;
             }
         }
@@ -264,6 +236,42 @@ std::vector<TBrowserRow> ShipPropertyRows(const TShip& ship)
         if (double TShip::*member = TShip::FindDoubleAttribute(n))
             AddPropertyRow(rows, n, ship.*member, bonus ? 0 : kNoSkip);
     }
+}
+
+std::vector<TBrowserRow> ShipPropertyRows(const TShip& ship)
+{
+    std::vector<TBrowserRow> rows;
+    switch (ship.race) {
+    case kRaceAmarr:
+        rows.push_back({"Race", "Amarr"});
+        break;
+    case kRaceGallente:
+        rows.push_back({"Race", "Gallente"});
+        break;
+    case kRaceMinmatar:
+        rows.push_back({"Race", "Minmatar"});
+        break;
+    case kRaceCaldari:
+        rows.push_back({"Race", "Caldari"});
+        break;
+    case kRaceOther:
+        rows.push_back({"Race", "Unknown"});
+        break;
+    default:
+        break;
+    }
+    rows.push_back({"High slots", IntToText(ship.hiSlots)});
+    rows.push_back({"Medium slots", IntToText(ship.medSlots)});
+    rows.push_back({"Low slots", IntToText(ship.lowSlots)});
+    const std::pair<const char*, double> fixed[] = {
+        {"Power output", ship.powerOutput},   {"CPU output", ship.cpuOutput}, {"Shield capacity", ship.shieldCapacity},
+        {"Armor HP", ship.armorHP},           {"Hull HP", ship.hp},           {"Drones m3", ship.droneCapacity},
+        {"Max Speed (m/s)", ship.maxVelocity}};
+    for (const auto& [caption, value] : fixed)
+        rows.push_back({caption, FormatFloat("0.#", value)});
+
+    AddPropertyRow(rows, "Capacitor", ship.capacitorCapacity);
+    AddShipAttributeRows(rows, ship);
     for (const auto& effect : ship.shipTypeEffects)
         AddPropertyRow(rows, effect->TypeName, effect->EffectiveValue(), 0);
     return rows;

@@ -47,6 +47,8 @@ using TBuildLog = std::function<void(std::string_view)>;
 TBrowserTree BuildShipTree(const TShipTreeSource& source, const TShipTreeOptions& options, const TCharacter* character,
                            const Clock& clock, const TBuildLog& log = {});
 
+// The rows of a ship's numeric attributes, from mass to basePrice (shared with the comparer).
+void AddShipAttributeRows(std::vector<TBrowserRow>& rows, const TShip& ship);
 // The rows of the ship's "prop" page.
 std::vector<TBrowserRow> ShipPropertyRows(const TShip& ship);
 
