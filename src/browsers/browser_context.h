@@ -5,6 +5,8 @@
 #include "engine/fit_history.h"
 #include "session/session.h"
 
+#include <functional>
+
 namespace kh {
 
 class Dialogs;
@@ -20,6 +22,10 @@ struct TBrowserContext
     TPictureBook& pictures;
     Dialogs& dialogs;
     const Clock& clock;
+    // "Add to compare list": adds to the comparer and shows it (the browsers offer the command
+    // only when these are set).
+    std::function<void(const TShip*)> compareShip;
+    std::function<void(const TModule*)> compareModule;
 };
 
 } // namespace kh

@@ -1,6 +1,7 @@
 #include "shell/main_window.h"
 
 #include "browsers/ammo/ammo_form.h"
+#include "browsers/comparer/compare_form.h"
 #include "browsers/modules/module_tree_form.h"
 #include "browsers/ships/ship_tree_form.h"
 #include "common/file_io.h"
@@ -191,6 +192,14 @@ TMainWindow::TMainWindow(AppPaths paths, std::unique_ptr<Dialogs> dialogs, const
     editMenu->addAction(redo_);
     editMenu->addSeparator();
     editMenu->addAction(clear);
+    QMenu* compare = menuBar()->addMenu(tr("&Compare"));
+    compare->setObjectName("Compare");
+    QAction* compareShips = action("acCompareShips", "Ships", "show or hide the ship comparer");
+    connect(compareShips, &QAction::triggered, this, [this] { ToggleComparer(*shipComparer_); });
+    QAction* compareModules = action("acCompareModules", "Modules", "show or hide the module comparer");
+    connect(compareModules, &QAction::triggered, this, [this] { ToggleComparer(*moduleComparer_); });
+    compare->addAction(compareShips);
+    compare->addAction(compareModules);
     QMenu* tools = menuBar()->addMenu(tr("&Tools"));
     tools->setObjectName("Tools");
     tools->addAction(refresh);
@@ -290,8 +299,20 @@ TMainWindow::TMainWindow(AppPaths paths, std::unique_ptr<Dialogs> dialogs, const
     tabs_ = new QTabWidget(split);
     tabs_->setObjectName("PageControl");
     tabs_->setMinimumWidth(200);
-    browserContext_ =
-        std::make_unique<TBrowserContext>(TBrowserContext{*session_, *fit_, *history_, *pictures_, *dialogs_, clock});
+    browserContext_ = std::make_unique<TBrowserContext>(
+        TBrowserContext{*session_, *fit_, *history_, *pictures_, *dialogs_, clock, {}, {}});
+    shipComparer_ = new TCompareForm(TCompareKind::Ships, *browserContext_, this);
+    moduleComparer_ = new TCompareForm(TCompareKind::Modules, *browserContext_, this);
+    browserContext_->compareShip = [this](const TShip* ship) {
+        shipComparer_->AddShip(ship);
+        shipComparer_->show();
+        shipComparer_->raise();
+    };
+    browserContext_->compareModule = [this](const TModule* module) {
+        moduleComparer_->AddModule(module);
+        moduleComparer_->show();
+        moduleComparer_->raise();
+    };
     moduleForm_ = new TModuleTreeForm(*browserContext_, tabs_);
     ammoForm_ = new TAmmoForm(*browserContext_, tabs_);
     shipForm_ = new TShipTreeForm(*browserContext_, tabs_);
@@ -345,8 +366,21 @@ TCharacter* TMainWindow::SelectedPilot() const
 
 TMainWindow::~TMainWindow()
 {
-    // The views refer to the fit, its simulation and the bridge: they go first.
+    // The views refer to the fit, its simulation and the bridge: they go first. The comparers
+    // write their column files as they go, through the session.
+    delete shipComparer_;
+    delete moduleComparer_;
     delete takeCentralWidget();
+}
+
+void TMainWindow::ToggleComparer(TCompareForm& comparer)
+{
+    if (comparer.isVisible()) {
+        comparer.close();
+        return;
+    }
+    comparer.show();
+    comparer.raise();
 }
 
 void TMainWindow::ShowStatus(const QString& text)

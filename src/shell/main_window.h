@@ -24,6 +24,7 @@ class QTabWidget;
 namespace kh {
 
 class TAmmoForm;
+class TCompareForm;
 class TFitBridge;
 class TModuleTreeForm;
 class TShipTreeForm;
@@ -77,6 +78,10 @@ public:
     TModuleTreeForm& ModuleBrowser() { return *moduleForm_; }
     TAmmoForm& AmmoBrowser() { return *ammoForm_; }
     QTabWidget* BrowserTabs() const { return tabs_; }
+    TCompareForm& ShipComparer() { return *shipComparer_; }
+    TCompareForm& ModuleComparer() { return *moduleComparer_; }
+    // Compare > "Ships" / "Modules": shows the comparer when hidden, hides it when shown.
+    void ToggleComparer(TCompareForm& comparer);
     QPlainTextEdit* EffectLog() const { return effectLog_; }
     TPictureBook& Pictures() { return *pictures_; }
     TAccounts& Accounts() { return session_->Accounts(); }
@@ -188,6 +193,8 @@ private:
     TModuleTreeForm* moduleForm_ = nullptr;
     TAmmoForm* ammoForm_ = nullptr;
     TShipTreeForm* shipForm_ = nullptr;
+    TCompareForm* shipComparer_ = nullptr;
+    TCompareForm* moduleComparer_ = nullptr;
     QLabel* statusPanels_[3] = {nullptr, nullptr, nullptr};
     QString lastProgress_;
 };

@@ -1,5 +1,6 @@
 #include "browsers/ammo/ammo_form.h"
 #include "browsers/browser_tree_model.h"
+#include "browsers/comparer/compare_form.h"
 #include "browsers/item_details.h"
 #include "browsers/modules/module_list_model.h"
 #include "browsers/modules/module_tree_form.h"
@@ -12,12 +13,15 @@
 #include "ui/fit_form.h"
 
 #include <QAbstractItemModelTester>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
@@ -76,6 +80,15 @@ protected:
         QDropEvent drop(QPointF(at), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(target, &drop);
         return drop.isAccepted();
+    }
+    static QAction* MenuAction(QMenu* menu, const QString& text)
+    {
+        for (QAction* a : menu->actions())
+            if (a->text() == text)
+                return a;
+        ADD_FAILURE() << "no menu entry " << text.toStdString();
+        static QAction none;
+        return &none;
     }
     // A player's double-click on a row: the press, then the second click.
     static void DoubleClick(QAbstractItemView* view, const QModelIndex& index)
@@ -194,7 +207,7 @@ TEST_F(BrowsersTest, FavouritesOutliveARestart)
 {
     TShipTreeForm& ships = window->ShipBrowser();
     ships.Tree()->setCurrentIndex(Find(*ships.Model(), "Rifter"));
-    EXPECT_TRUE(ships.ContextMenu()->actions()[1]->isVisible()); // "Add to favorites"
+    EXPECT_TRUE(MenuAction(ships.ContextMenu(), "Add to favorites")->isVisible());
     ships.AddToFavourites();
     TModuleTreeForm& modules = window->ModuleBrowser();
     ShowCategory("Projectile Turrets");
@@ -208,8 +221,8 @@ TEST_F(BrowsersTest, FavouritesOutliveARestart)
     EXPECT_TRUE(Find(*again.Model(), "Rifter").isValid());
     EXPECT_FALSE(Find(*again.Model(), "Merlin").isValid());
     QMenu* menu = again.ContextMenu();
-    EXPECT_FALSE(menu->actions()[1]->isVisible());
-    EXPECT_TRUE(menu->actions()[2]->isVisible()); // "Remove from favorites"
+    EXPECT_FALSE(MenuAction(menu, "Add to favorites")->isVisible());
+    EXPECT_TRUE(MenuAction(menu, "Remove from favorites")->isVisible());
     again.Tree()->setCurrentIndex(Find(*again.Model(), "Rifter"));
     again.RemoveFromFavourites();
     EXPECT_FALSE(Find(*again.Model(), "Rifter").isValid());
@@ -282,6 +295,55 @@ TEST_F(BrowsersTest, FilteringAndSorting)
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     QTest::keySequence(window.get(), QKeySequence::Find);
     EXPECT_EQ(QApplication::focusWidget(), modules.SearchBox());
+}
+
+// The comparers: toggled from the Compare menu, fed from the browsers (by drop and by "Add to
+// compare list"), and a compared module dragged onto a slot.
+TEST_F(BrowsersTest, ComparersTakeAndGiveItems)
+{
+    TCompareForm& ships = window->ShipComparer();
+    TCompareForm& modules = window->ModuleComparer();
+    EXPECT_EQ(ships.windowTitle(), "Compare Ships");
+    EXPECT_EQ(modules.windowTitle(), "Compare Modules");
+    QAction* toggle = window->findChild<QAction*>("acCompareShips");
+    toggle->trigger();
+    EXPECT_TRUE(ships.isVisible());
+    toggle->trigger();
+    EXPECT_FALSE(ships.isVisible());
+    EXPECT_TRUE(std::filesystem::exists(folder / "colDefShip.dat")); // written (empty) on closing
+    EXPECT_EQ(test::ReadAll(folder / "colDefShip.dat"), "");
+
+    // A ship dragged from the ship browser onto the ship comparer; a module is refused there.
+    TShipTreeForm& shipBrowser = window->ShipBrowser();
+    const QModelIndex rifter = Find(*shipBrowser.Model(), "Rifter");
+    ASSERT_TRUE(DragOnto(*shipBrowser.Model(), rifter, ships.List()->viewport()));
+    ASSERT_EQ(ships.Model()->rowCount(), 1);
+    EXPECT_EQ(ships.Model()->index(0, 0).data().toString(), "Rifter");
+    EXPECT_GT(ships.Columns()->count(), 10); // every property met, none ticked
+    EXPECT_EQ(ships.Model()->columnCount(), 1);
+
+    TModuleTreeForm& moduleBrowser = window->ModuleBrowser();
+    ShowCategory("Projectile Turrets");
+    TModuleListModel& list = *moduleBrowser.ListModel();
+    const QModelIndex cannon = list.index(Row(list, "200mm AutoCannon I"), 0);
+    EXPECT_FALSE(DragOnto(list, cannon, ships.List()->viewport()));
+    moduleBrowser.List()->setCurrentIndex(cannon);
+    MenuAction(moduleBrowser.ListMenu(), "Add to compare list")->trigger();
+    EXPECT_TRUE(modules.isVisible());
+    ASSERT_EQ(modules.Model()->rowCount(), 1);
+    EXPECT_GT(modules.Model()->columnCount(), 3); // every module property starts ticked
+
+    // Unticking a property takes its column away.
+    const int columns = modules.Model()->columnCount();
+    modules.Columns()->item(0)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(modules.Model()->columnCount(), columns - 1);
+
+    // The compared module goes onto a slot like one from the module list.
+    fit().SetShip(window->Data().ships.FindByName("Rifter"));
+    ASSERT_TRUE(DragOnto(*modules.Model(), modules.Model()->index(0, 0),
+                         window->FitForm().SlotPicture(fit().Slot(kSlotHigh, 1))));
+    ASSERT_NE(fit().Slot(kSlotHigh, 1).Module, nullptr);
+    EXPECT_EQ(fit().Slot(kSlotHigh, 1).Module->typeName, "200mm AutoCannon I");
 }
 
 } // namespace

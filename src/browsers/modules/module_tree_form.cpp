@@ -76,6 +76,8 @@ TModuleTreeForm::TModuleTreeForm(TBrowserContext& context, QWidget* parent) : QW
     layout->addWidget(outer, 1);
 
     listMenu_ = new QMenu(this);
+    if (context_.compareModule)
+        listMenu_->addAction("Add to compare list", this, [this] { AddToCompareList(); });
     addFavourite_ = listMenu_->addAction("Add to favorites", this, [this] { AddToFavourites(); });
     removeFavourite_ = listMenu_->addAction("Remove from favorites", this, [this] { RemoveFromFavourites(); });
     auto* treeMenu = new QMenu(this);
@@ -234,6 +236,12 @@ void TModuleTreeForm::Install(const TModule* module)
     context_.history.Run([&] { installed = context_.fit.InstallInFirstFreeSlot(module); });
     if (!installed)
         context_.dialogs.ShowMessage(kNoSlotAvailable);
+}
+
+void TModuleTreeForm::AddToCompareList()
+{
+    if (context_.compareModule && context_.fit.ModuleInHand)
+        context_.compareModule(context_.fit.ModuleInHand);
 }
 
 void TModuleTreeForm::AddToFavourites()

@@ -38,6 +38,7 @@ public:
     void ApplyFilter();
     // Installs into the first free slot, or says there is none.
     void Install(const TModule* module);
+    void AddToCompareList();
     void AddToFavourites();
     void RemoveFromFavourites();
     // Sorts the list as a click on its column does.

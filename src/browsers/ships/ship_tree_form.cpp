@@ -70,6 +70,8 @@ TShipTreeForm::TShipTreeForm(TBrowserContext& context, QWidget* parent) : QWidge
 
     menu_ = new QMenu(this);
     menu_->addAction("Activate ship", this, [this] { ActivateShip(); });
+    if (context_.compareShip)
+        menu_->addAction("Add to compare list", this, [this] { AddToCompareList(); });
     addFavourite_ = menu_->addAction("Add to favorites", this, [this] { AddToFavourites(); });
     removeFavourite_ = menu_->addAction("Remove from favorites", this, [this] { RemoveFromFavourites(); });
     menu_->addSeparator();
@@ -130,6 +132,14 @@ void TShipTreeForm::ActivateShip()
     if (!ship || context_.fit.Simulating())
         return;
     context_.history.Run([&] { context_.fit.SetShip(const_cast<TShip*>(ship)); });
+}
+
+void TShipTreeForm::AddToCompareList()
+{
+    if (!context_.compareShip)
+        return;
+    // The comparer is shown in every case; it gets the ship only when a ship is selected.
+    context_.compareShip(SelectedShip() ? context_.fit.ShipInHand : nullptr);
 }
 
 void TShipTreeForm::AddToFavourites()

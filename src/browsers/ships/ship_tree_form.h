@@ -31,6 +31,7 @@ public:
 
     // The context menu's commands, on the selected node.
     void ActivateShip();
+    void AddToCompareList();
     void AddToFavourites();
     void RemoveFromFavourites();
     void ExpandAll();
