@@ -2,6 +2,7 @@
 
 #include "browsers/ammo/ammo_form.h"
 #include "browsers/comparer/compare_form.h"
+#include "browsers/library/library_form.h"
 #include "browsers/modules/module_tree_form.h"
 #include "browsers/ships/ship_tree_form.h"
 #include "common/file_io.h"
@@ -200,8 +201,11 @@ TMainWindow::TMainWindow(AppPaths paths, std::unique_ptr<Dialogs> dialogs, const
     connect(compareModules, &QAction::triggered, this, [this] { ToggleComparer(*moduleComparer_); });
     compare->addAction(compareShips);
     compare->addAction(compareModules);
+    QAction* library = action("acShipLibrary", "Ship Library", "set-ups and links to use and to learn from");
+    connect(library, &QAction::triggered, this, [this] { ShowLibrary(true); });
     QMenu* tools = menuBar()->addMenu(tr("&Tools"));
     tools->setObjectName("Tools");
+    tools->addAction(library);
     tools->addAction(refresh);
     tools->addSeparator();
     tools->addAction(fxVerbose);
@@ -303,6 +307,7 @@ TMainWindow::TMainWindow(AppPaths paths, std::unique_ptr<Dialogs> dialogs, const
         TBrowserContext{*session_, *fit_, *history_, *pictures_, *dialogs_, clock, {}, {}});
     shipComparer_ = new TCompareForm(TCompareKind::Ships, *browserContext_, this);
     moduleComparer_ = new TCompareForm(TCompareKind::Modules, *browserContext_, this);
+    library_ = new TShipLibraryForm(*browserContext_, *documents_, this);
     browserContext_->compareShip = [this](const TShip* ship) {
         shipComparer_->AddShip(ship);
         shipComparer_->show();
@@ -368,9 +373,19 @@ TMainWindow::~TMainWindow()
 {
     // The views refer to the fit, its simulation and the bridge: they go first. The comparers
     // write their column files as they go, through the session.
+    delete library_;
     delete shipComparer_;
     delete moduleComparer_;
     delete takeCentralWidget();
+}
+
+void TMainWindow::ShowLibrary(bool modal)
+{
+    if (modal) {
+        library_->exec();
+        return;
+    }
+    library_->show();
 }
 
 void TMainWindow::ToggleComparer(TCompareForm& comparer)
@@ -447,6 +462,8 @@ void TMainWindow::RunLoadSequence()
     shipForm_->BuildShipTree(nullptr);
     moduleForm_->RefreshModuleList();
     ShowStatus("done");
+    // The set-up library beside the program.
+    library_->BuildLibrary(paths_.ProgramDir() / "library");
     // The fit of the last run.
     const auto autosave = paths_.UserFile("autosave.xml");
     std::error_code ec;

@@ -25,6 +25,7 @@ namespace kh {
 
 class TAmmoForm;
 class TCompareForm;
+class TShipLibraryForm;
 class TFitBridge;
 class TModuleTreeForm;
 class TShipTreeForm;
@@ -80,6 +81,9 @@ public:
     QTabWidget* BrowserTabs() const { return tabs_; }
     TCompareForm& ShipComparer() { return *shipComparer_; }
     TCompareForm& ModuleComparer() { return *moduleComparer_; }
+    TShipLibraryForm& Library() { return *library_; }
+    // Tools > "Ship Library" (not modal for tests).
+    void ShowLibrary(bool modal);
     // Compare > "Ships" / "Modules": shows the comparer when hidden, hides it when shown.
     void ToggleComparer(TCompareForm& comparer);
     QPlainTextEdit* EffectLog() const { return effectLog_; }
@@ -195,6 +199,7 @@ private:
     TShipTreeForm* shipForm_ = nullptr;
     TCompareForm* shipComparer_ = nullptr;
     TCompareForm* moduleComparer_ = nullptr;
+    TShipLibraryForm* library_ = nullptr;
     QLabel* statusPanels_[3] = {nullptr, nullptr, nullptr};
     QString lastProgress_;
 };

@@ -1,4 +1,6 @@
 #include "browsers/library/setup_library.h"
+#include "session/session.h"
+#include "support/bundled_data.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -126,6 +128,53 @@ TEST(LibraryLinks, OnlyWebAndMailAddressesOpen)
                  {"ftp://example.org", false}};
     for (const auto& c : cases)
         EXPECT_EQ(IsOpenableLink(c.url), c.opens) << c.url;
+}
+
+// The library the program ships: every set-up names known types only, sits in the tree, tells
+// who made it and why, and fits within CPU and power grid (and the hardpoints) for a pilot with
+// every skill at 5.
+TEST(ShippedLibrary, EverySetupLoadsAndFits)
+{
+    test::BundledProgramFolder folder;
+    TMessageList messages;
+    TSession session(AppPaths(folder.Path()), messages);
+    session.LoadData();
+    const TGameData& data = session.Data();
+    const TLibrary lib = BuildLibrary(std::filesystem::path(KH_SOURCE_DIR) / "data-src" / "library");
+    EXPECT_TRUE(lib.problems.empty());
+    ASSERT_GE(lib.setups.size(), 12u);
+    int shown = 0;
+    for (const TLibrary::TNode& n : lib.nodes)
+        shown += n.kind == TLibrary::TKind::Setup;
+    EXPECT_EQ(shown, static_cast<int>(lib.setups.size()));
+    EXPECT_TRUE(
+        std::filesystem::exists(std::filesystem::path(KH_SOURCE_DIR) / "data-src" / "library" / "contribute.html"));
+
+    TCharacter* pilot = session.AllSkillsCharacter(5);
+    for (const auto& setup : lib.setups) {
+        SCOPED_TRACE(setup->Name);
+        EXPECT_FALSE(setup->Author.empty());
+        EXPECT_FALSE(setup->Description.empty());
+        EXPECT_TRUE(IsOpenableLink(setup->Url));
+        ASSERT_NE(data.ships.FindByTypeID(setup->ShipID), nullptr);
+        for (const TTempSlot& slot : setup->Slots)
+            EXPECT_NE(data.modules.FindByTypeID(slot.ModuleID), nullptr) << slot.ModuleID;
+        TFit fit(&data.effects);
+        fit.SetCharacter(pilot);
+        ASSERT_TRUE(ApplySetup(fit, *setup, data.ships, data.modules));
+        int installed = 0;
+        for (const auto& row : fit.Slots())
+            for (const TSlot& s : row)
+                installed += s.Module != nullptr;
+        EXPECT_EQ(installed, static_cast<int>(setup->Slots.size()));
+        const TShip& ship = fit.DisplayShip();
+        EXPECT_LE(ship.cpuUsed, ship.cpuOutput);
+        EXPECT_LE(ship.powerUsed, ship.powerOutput);
+        EXPECT_GE(ship.turretSlotsLeft, 0);
+        EXPECT_GE(ship.launcherSlotsLeft, 0);
+    }
+    for (const auto& link : lib.webLinks)
+        EXPECT_TRUE(IsOpenableLink(link->Url)) << link->Name;
 }
 
 } // namespace

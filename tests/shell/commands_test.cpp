@@ -1,3 +1,4 @@
+#include "browsers/library/library_form.h"
 #include "shell/main_window.h"
 #include "support/bundled_data.h"
 #include "support/scripted_dialogs.h"
@@ -6,6 +7,10 @@
 
 #include <QAction>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +36,15 @@ class CommandsTest : public test::WindowSuite
 protected:
     CommandsTest()
     {
+        folder.Write("library/cats.xml", "<library><libraryCategories><name>Set-ups</name><id>10</id>"
+                                         "<parent>-1</parent><name>Links</name><id>20</id><parent>-1</parent>"
+                                         "</libraryCategories><webLinks><name>Trap</name>"
+                                         "<url>javascript:alert(1)</url><name>Guide</name>"
+                                         "<url>https://example.org/guide</url></webLinks></library>");
+        folder.Write("library/rifter.xml", "<shipTemplate><name>Tackle</name><shipID>587</shipID>"
+                                           "<url>file:///etc/passwd</url><slot><slotType>1</slotType>"
+                                           "<slotNr>1</slotNr><slotActive>1</slotActive><slotModule>439</slotModule>"
+                                           "</slot></shipTemplate>");
         auto d = std::make_unique<test::ScriptedDialogs>();
         dialogs = d.get();
         TMainWindowOptions options;
@@ -103,6 +117,45 @@ TEST_F(CommandsTest, AnUnwritableExportIsReported)
     ASSERT_FALSE(window->ExportShipHtml());
     EXPECT_FALSE(fs::exists(missing.parent_path()));
     EXPECT_TRUE(opener.opened.empty());
+}
+
+// The library window: the tree from the folder, a set-up used (and undone), and links that open
+// only when they are web addresses.
+TEST_F(CommandsTest, LibraryUsesSetupsAndOpensOnlyWebLinks)
+{
+    TShipLibraryForm& library = window->Library();
+    EXPECT_EQ(library.windowTitle(), "Ship Set-Up and Information Library");
+    window->ShowLibrary(false);
+    QTreeWidget* tree = library.Tree();
+    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    QTreeWidgetItem* setup = tree->topLevelItem(0)->child(0);
+    ASSERT_NE(setup, nullptr);
+    EXPECT_FALSE(library.UseSetupButton()->isEnabled());
+    tree->setCurrentItem(setup);
+    EXPECT_TRUE(library.UseSetupButton()->isEnabled());
+    EXPECT_EQ(library.ShipField()->text(), "Rifter");
+    EXPECT_EQ(library.Slots()->topLevelItem(0)->text(0), "Med 1");
+    EXPECT_EQ(library.LinkLabel()->text(), "click here for additional information");
+    EXPECT_FALSE(library.OpenLink()); // a file address is shown, never opened
+
+    library.UseSetupButton()->click();
+    ASSERT_NE(window->Fit().ActiveShip(), nullptr);
+    EXPECT_EQ(window->Fit().ActiveShip()->typeName, "Rifter");
+    EXPECT_EQ(window->Fit().Slot(kSlotMedium, 1).Module->typeName, "1MN Afterburner I");
+    window->History().Undo();
+    EXPECT_EQ(window->Fit().ActiveShip(), nullptr);
+
+    QTreeWidgetItem* links = tree->topLevelItem(1);
+    tree->setCurrentItem(links->child(0)); // javascript:
+    EXPECT_EQ(library.ShipLabel()->text(), "URL");
+    EXPECT_FALSE(library.UseSetupButton()->isEnabled());
+    EXPECT_FALSE(library.OpenLink());
+    tree->setCurrentItem(links->child(1));
+    EXPECT_TRUE(library.OpenLink());
+    library.OpenContribute();
+    EXPECT_EQ(opener.opened, (std::vector<std::string>{"https://example.org/guide",
+                                                       (folder / "library" / "contribute.html").string()}));
+    library.close();
 }
 
 } // namespace
