@@ -1,8 +1,12 @@
 // The browsers' builds over a generated game of the current size: 400 ships and 4,000 modules in
 // their market categories. Building the ship tree (for no character, and for a character, which
 // also removes the empty categories), and filling the module list for a category and for a
-// search text; each also with the view brought up to date and painted (offscreen).
+// search text; each also with the view brought up to date and painted (offscreen). The module
+// comparer opened on 500 modules with all their columns; the verbose effect list written for the
+// bundled data.
 #include "browsers/browser_tree_model.h"
+#include "browsers/comparer/compare_form.h"
+#include "browsers/comparer/comparer.h"
 #include "browsers/modules/module_list.h"
 #include "browsers/modules/module_list_model.h"
 #include "browsers/ships/ship_tree.h"
@@ -10,6 +14,7 @@
 #include "common/clock.h"
 
 #include <QApplication>
+#include <QTableView>
 #include <QTreeView>
 
 #include <benchmark/benchmark.h>
@@ -72,6 +77,10 @@ struct TGeneratedGame
             m->groupID = 10 + top * 16 + 1 + (i / 20) % 15;
             m->typeSlot = static_cast<uint8_t>(i % 4);
             m->requiredSkills = {{i % 2 ? "Gunnery=1" : "Gunnery=5", nullptr}};
+            // Two dozen attributes each, varying between modules, so a comparison has many columns.
+            const auto& attributes = kh::TModule::DoubleAttributes();
+            for (size_t a = 0; a < 24; ++a)
+                m.get()->*attributes[(static_cast<size_t>(i) * 7 + a * 5) % attributes.size()].member = 1.5 + i % 97;
             const std::string name = m->typeName;
             modules.Add(name, std::move(m));
         }
@@ -157,11 +166,33 @@ void BM_ModuleListInTheView(benchmark::State& state)
     }
 }
 
+// The module comparer with 500 modules: its columns and rows rebuilt (as when it is shown), the
+// model reloaded and the table painted.
+void BM_OpenModuleComparer(benchmark::State& state)
+{
+    TGeneratedGame& g = Game();
+    kh::TComparer comparer(kh::TCompareKind::Modules);
+    for (size_t i = 0; i < 500; ++i)
+        comparer.AddModule(g.modules[i]);
+    kh::TCompareModel model(comparer);
+    QTableView view;
+    view.setModel(&model);
+    view.resize(900, 500);
+    view.show();
+    for (auto _ : state) {
+        comparer.Refresh();
+        model.Reload();
+        QApplication::processEvents();
+    }
+    state.counters["columns"] = static_cast<double>(comparer.Columns().size());
+}
+
 // Arguments: with a character (1) or none (0); for ships also race groups on (1) or off (0).
 BENCHMARK(BM_BuildShipTree)->Args({0, 0})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillModuleListForACategory)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillModuleListForASearchText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShipTreeInTheView)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenModuleComparer)->Unit(benchmark::kMillisecond);
 // Argument: a category (0) or a search text (1).
 BENCHMARK(BM_ModuleListInTheView)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

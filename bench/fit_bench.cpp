@@ -1,5 +1,7 @@
 // The calculation of a full fit, and reading and linking the skill effects, over the bundled data.
+#include "common/file_io.h"
 #include "engine/calc.h"
+#include "engine/exports.h"
 #include "engine/fit.h"
 #include "session/game_data.h"
 
@@ -89,9 +91,28 @@ void BM_LinkShipEffects(benchmark::State& state)
     }
 }
 
+// The verbose effect list of the bundled data, built and written (atomically) as the Tools menu
+// writes it.
+void BM_WriteVerboseEffectList(benchmark::State& state)
+{
+    kh::TGameData& d = Data();
+    kh::AppPaths paths(kh::AppPaths::ExecutableDir());
+    const auto out = std::filesystem::temp_directory_path() / "kh-bench-FXList.html";
+    size_t bytes = 0;
+    for (auto _ : state) {
+        const std::string page = kh::JoinPageLines(kh::FxListLines(d.effects, false, (paths.DataDir() / "").string()));
+        kh::WriteFileAtomic(out, page);
+        bytes = page.size();
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+    std::error_code ec;
+    std::filesystem::remove(out, ec);
+}
+
 BENCHMARK(BM_ComputeShipFullFit)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_LoadSkillEffects)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LinkShipEffects)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteVerboseEffectList)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -11,8 +11,8 @@
 #include <QApplication>
 #include <QLineSeries>
 #include <QListWidget>
-#include <QValueAxis>
 #include <QTabWidget>
+#include <QValueAxis>
 
 #include <benchmark/benchmark.h>
 
