@@ -15,6 +15,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kh {
 
 TCompareModel::TCompareModel(const TComparer& comparer, QObject* parent)
@@ -120,6 +122,7 @@ TCompareForm::TCompareForm(TCompareKind kind, TBrowserContext& context, QWidget*
     viewport_ = list_->viewport();
     viewport_->installEventFilter(this);
     list_->verticalHeader()->hide();
+    list_->verticalHeader()->setDefaultSectionSize(list_->fontMetrics().height() + 6);
     list_->horizontalHeader()->setSectionsMovable(true);
     list_->horizontalHeader()->setSectionsClickable(true);
     list_->horizontalHeader()->setHighlightSections(false);
@@ -204,7 +207,17 @@ void TCompareForm::ShowComparer()
     QHeaderView* header = list_->horizontalHeader();
     for (int c = 0; c < model_->columnCount(); ++c) {
         header->moveSection(header->visualIndex(c), c); // the comparer's order is the shown order
-        header->resizeSection(c, comparer_.Columns()[static_cast<size_t>(c)].width);
+        const TComparer::TColumn& column = comparer_.Columns()[static_cast<size_t>(c)];
+        if (column.remembered) {
+            header->resizeSection(c, column.width);
+            continue;
+        }
+        // A column without a width of its own is made as wide as what it shows (at least the
+        // default), and keeps that width from then on.
+        list_->resizeColumnToContents(c);
+        const int width = std::max(column.width, header->sectionSize(c));
+        header->resizeSection(c, width);
+        comparer_.SetColumnWidth(column.caption, width);
     }
     // The check list: every property met, with its tick.
     const auto& entries = comparer_.CheckList();

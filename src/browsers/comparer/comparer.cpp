@@ -155,8 +155,10 @@ void TComparer::StoreColumnWidths()
 void TComparer::SetColumnWidth(std::string_view caption, int width)
 {
     for (TColumn& c : columns_)
-        if (c.caption == caption)
+        if (c.caption == caption) {
             c.width = width;
+            c.remembered = true;
+        }
 }
 
 void TComparer::MoveColumns(const std::vector<std::string>& captionsInOrder)
@@ -216,9 +218,14 @@ void TComparer::Rebuild()
     columnCounts_.erase(
         std::remove_if(columnCounts_.begin(), columnCounts_.end(), [](const auto& e) { return e.second == 0; }),
         columnCounts_.end());
-    columns_ = {{std::string(kNameColumn), RememberedWidth(kNameColumn, 150)}};
+    auto known = [this](std::string_view caption) {
+        return std::any_of(columnWidths_.begin(), columnWidths_.end(), [&](const auto& e) {
+            return SameText(e.first, caption) && StrToIntOpt(TrimView(e.second)).has_value();
+        });
+    };
+    columns_ = {{std::string(kNameColumn), RememberedWidth(kNameColumn, 150), known(kNameColumn)}};
     for (const auto& [name, count] : columnCounts_)
-        columns_.push_back({name, RememberedWidth(name, 35)});
+        columns_.push_back({name, RememberedWidth(name, 35), known(name)});
     for (size_t i = 0; i < items_.size(); ++i) {
         TRow row{items_[i], std::vector<std::string>(columnCounts_.size())};
         for (const TCompareValue& v : values[i]) {

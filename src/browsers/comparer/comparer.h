@@ -50,6 +50,7 @@ public:
     {
         std::string caption;
         int width = 0;
+        bool remembered = false; // the width came from the width file or the player
     };
     struct TRow
     {
