@@ -13,10 +13,39 @@ namespace kh {
 const std::vector<std::pair<std::string_view, uint8_t>>& EffectTagTable()
 {
     static const std::vector<std::pair<std::string_view, uint8_t>> table = {
-        {"cpuOutput", 0}, {"powerOutput", 1},  {"shieldCapacity", 2}, {"velocity", 8},        {"capacitorCapacity", 3},
-        {"armorHP", 4},   {"hullHP", 5},       {"agility", 12},       {"maxTargetRange", 13}, {"capacitorRecharge", 6},
-        {"cpuNeed", 14},  {"powerNeed", 15},   {"shieldRecharge", 7}, {"capacitorNeed", 16},  {"speedBoost", 31},
-        {"duration", 29}, {"minerAmount", 25},
+        {"cpuOutput", 0},
+        {"powerOutput", 1},
+        {"shieldCapacity", 2},
+        {"velocity", 8},
+        {"capacitorCapacity", 3},
+        {"armorHP", 4},
+        {"hullHP", 5},
+        {"agility", 12},
+        {"maxTargetRange", 13},
+        {"capacitorRecharge", 6},
+        {"cpuNeed", 14},
+        {"powerNeed", 15},
+        {"shieldRecharge", 7},
+        {"capacitorNeed", 16},
+        {"speedBoost", 31},
+        {"duration", 29},
+        {"minerAmount", 25},
+        // Beyond the first table: the attributes that ship-type effects could always change, so that
+        // skills can change them too (rate of fire, optimal range, tracking, shield boost amount and
+        // the resistances).
+        {"rateOfFire", 21},
+        {"optimalRange", 18},
+        {"trackingSpeed", 19},
+        {"shieldBoost", 28},
+        {"shieldEmResistance", 32},
+        {"shieldThermalResistance", 33},
+        {"shieldKineticResistance", 34},
+        {"shieldExplosiveResistance", 35},
+        {"armorEmResistance", 36},
+        {"armorThermalResistance", 37},
+        {"armorKineticResistance", 38},
+        {"armorExplosiveResistance", 39},
+        {"armorResistance", 27},
     };
     return table;
 }

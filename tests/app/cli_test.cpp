@@ -230,8 +230,12 @@ TEST(CliFit, BundledRifterWithAndWithoutSkills)
 
     CliRun skilled = Cli({"fit", setup.string(), "--all-skills", "5", "--program-folder", pf});
     ASSERT_EQ(skilled.status, 0) << skilled.err;
+    // Rate of fire: 3750 ms x 0.9 (Gunnery 5, -2 %/level) x 0.8 (Rapid Firing 5, -4 %) x 0.6 (the
+    // Rifter's own bonus at Minmatar Frigate 5) = 1620 ms; optimal 1000 m x 1.25 (Sharpshooter 5)
+    // halved by EMP S = 625 m.
     for (const char* part : {"\"character\": \"all skills at level 5\"", "\"cpuOutput\": 162.5,", "\"armorHP\": 1125,",
-                             "\"cycleTime\": 2250",
+                             "\"cycleTime\": 1620", "\"maxRange\": 625",
+                             "Motion Prediction 5: increased tracking speed of 200mm AutoCannon I from 0.315 to 0.3938",
                              "{\"heading\": \"static ship effects\", \"lines\": [{\"text\": "
                              "\"  Electronics 5: "})
         EXPECT_NE(skilled.out.find(part), std::string::npos) << part << "\n" << skilled.out;

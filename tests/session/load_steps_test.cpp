@@ -130,6 +130,18 @@ TEST(SkillEffects, ReadsTheFileAndReportsUnknownNames)
     EXPECT_EQ(report.rfind("This auto-generated file contains a list of all attribute tag values that Keelhaven v", 0),
               0u);
     EXPECT_NE(report.find("\r\n \r\ncpuOutput\r\npowerOutput\r\n"), std::string::npos);
+    // The tags beyond the first table follow it, and each reads as its attribute code.
+    EXPECT_NE(report.find("\r\nminerAmount\r\nrateOfFire\r\noptimalRange\r\ntrackingSpeed\r\nshieldBoost\r\n"),
+              std::string::npos);
+    EXPECT_NE(report.find("\r\narmorExplosiveResistance\r\narmorResistance\r\n"), std::string::npos);
+    TEffects scratch;
+    TFXProcessor tags(scratch);
+    const std::pair<const char*, int> codes[] = {{"RATEOFFIRE", 21},         {"optimalRange", 18},
+                                                 {"trackingSpeed", 19},      {"shieldBoost", 28},
+                                                 {"shieldEmResistance", 32}, {"armorExplosiveResistance", 39},
+                                                 {"armorResistance", 27}};
+    for (const auto& [tag, code] : codes)
+        EXPECT_EQ(tags.TagCode(tag), code) << tag;
     EXPECT_NE(report.find("currently unknown to Keelhaven:\r\n \r\n<weird>\r\nturretSpeed\r\n\r\n"), std::string::npos);
 
     // Ship-type effects link to the weapons of their kind and size.
