@@ -38,6 +38,7 @@ def main():
             'published': t.get('published', False), 'mass': t.get('mass'), 'volume': t.get('volume'),
             'capacity': t.get('capacity'), 'raceID': t.get('raceID'), 'basePrice': t.get('basePrice'),
             'description': desc.get('en', '') if isinstance(desc, dict) else '', 'traits': t.get('traits'),
+            'marketGroupID': t.get('marketGroupID'),
         }
     del types
     dogma = load(folder, 'typeDogma.yaml')
@@ -46,8 +47,10 @@ def main():
         if d:
             entry['attrs'] = {a['attributeID']: a['value'] for a in d.get('dogmaAttributes', [])}
             entry['effects'] = [e['effectID'] for e in d.get('dogmaEffects', [])]
+    market = load(folder, 'marketGroups.yaml')
     out = {
         'types': keep,
+        'marketGroups': {k: {'name': v['nameID']['en'], 'parent': v.get('parentGroupID')} for k, v in market.items()},
         'groups': {k: {'name': v['name']['en'], 'categoryID': v['categoryID']} for k, v in groups.items()},
         'attributes': {k: v['name'] for k, v in attrs.items()},
     }

@@ -1,4 +1,6 @@
 // Checks that the reference data the program ships with reads cleanly and is consistent.
+#include "engine/fit.h"
+#include "characters/character.h"
 #include "common/text.h"
 #include "session/game_data.h"
 #include "session/recorder.h"
@@ -64,17 +66,73 @@ TEST_F(BundledData, LoadsWithoutMessagesOrUnknownNames)
     EXPECT_TRUE(recorder_->critical.empty()) << recorder_->critical.front();
     EXPECT_EQ(test::ReadAll(folder_->Path() / "missed_modules.txt"), "");
     EXPECT_EQ(test::ReadAll(folder_->Path() / "missed_ships.txt"), "");
-    EXPECT_GE(data_->ships.Count(), 28u);
+    // The whole game as data/README.md counts it: 379 ships, 3,104 modules, 858 charges.
+    EXPECT_GE(data_->ships.Count(), 350u);
+    EXPECT_LE(data_->ships.Count(), 450u);
     EXPECT_GE(data_->templates.Count(), 6u);
     EXPECT_GE(data_->skills.Count(), 360u);
     int modules = 0, charges = 0;
     for (const auto& e : data_->modules)
         ++(e.object->typeSlot == kSlotNone ? charges : modules);
-    EXPECT_GE(modules, 150);
-    EXPECT_GE(charges, 60);
+    EXPECT_GE(modules, 2800);
+    EXPECT_LE(modules, 3600);
+    EXPECT_GE(charges, 700);
+    EXPECT_LE(charges, 1100);
     // The learning skills are kept.
     for (const char* s : {"Learning", "Analytical Mind", "Logic", "Instant Recall"})
         EXPECT_NE(data_->skills.FindSkill(s), nullptr) << s;
+}
+
+// Spot values against the game's published static data (the export the converter reads; rate of
+// fire in milliseconds, tracking in radians per second, resistance as the readers keep it).
+TEST_F(BundledData, SpotValuesAreTheGames)
+{
+    const TShip* rifter = data_->ships.FindByName("Rifter");
+    ASSERT_NE(rifter, nullptr);
+    EXPECT_EQ(rifter->cpuOutput, 130);
+    EXPECT_EQ(rifter->powerOutput, 41);
+    EXPECT_EQ(rifter->hiSlots + rifter->medSlots + rifter->lowSlots, 10);
+    EXPECT_EQ(rifter->maxVelocity, 365);
+    const struct {
+        const char* module;
+        double TModule::*attribute;
+        double value;
+    } spots[] = {{"425mm Railgun II", &TModule::cpu, 74},
+                 {"425mm Railgun II", &TModule::power, 2310},
+                 {"425mm Railgun II", &TModule::maxRange, 57600},
+                 {"425mm Railgun II", &TModule::speed, 8129},
+                 {"Large Shield Extender II", &TModule::capacityBonus, 2600},
+                 {"Large Shield Extender II", &TModule::power, 160},
+                 {"10MN Afterburner II", &TModule::speedFactor, 135},
+                 {"10MN Afterburner II", &TModule::capacitorNeed, 90},
+                 {"Damage Control II", &TModule::cpu, 30},
+                 {"Multispectrum Shield Hardener II", &TModule::cpu, 44},
+                 {"Multispectrum Shield Hardener II", &TModule::capacitorNeed, 32}};
+    for (const auto& s : spots) {
+        const TModule* m = data_->modules.Find(s.module);
+        ASSERT_NE(m, nullptr) << s.module;
+        EXPECT_DOUBLE_EQ(m->*s.attribute, s.value) << s.module;
+    }
+}
+
+// A fit of an all-skills-5 pilot against the game's figures: a bare Rifter gets 25 % more CPU
+// (Electronics / CPU Management: 5 % a level), power grid (Engineering / Power Grid Management),
+// velocity (Navigation), shield (Shield Management), armor (Hull Upgrades) and hull (Mechanics),
+// which is what the game's fitting window shows for it: 162.5 CPU, 51.25 power grid, 456.25 m/s,
+// 562.5 shield, 562.5 armor and 437.5 hull.
+TEST_F(BundledData, AllSkillsFiveRifter)
+{
+    auto pilot = MakeAllSkillsCharacter(data_->skills, 5);
+    TFit fit(&data_->effects);
+    fit.SetCharacter(pilot.get());
+    fit.SetShip(data_->ships.FindByName("Rifter"));
+    const TShip& s = fit.DisplayShip();
+    EXPECT_DOUBLE_EQ(s.cpuOutput, 130 * 1.25);
+    EXPECT_DOUBLE_EQ(s.powerOutput, 41 * 1.25);
+    EXPECT_DOUBLE_EQ(s.maxVelocity, 365 * 1.25);
+    EXPECT_DOUBLE_EQ(s.shieldCapacity, 450 * 1.25);
+    EXPECT_DOUBLE_EQ(s.armorHP, 450 * 1.25);
+    EXPECT_DOUBLE_EQ(s.hp, 350 * 1.25);
 }
 
 TEST_F(BundledData, ShipsHaveWholeNumbersAndKnownEffects)
@@ -92,7 +150,7 @@ TEST_F(BundledData, ShipsHaveWholeNumbersAndKnownEffects)
             EXPECT_NE(v, -1) << s.typeName;
         }
         EXPECT_GT(s.hiSlots + s.medSlots + s.lowSlots, 0) << s.typeName;
-        EXPECT_LT(s.race, kRaceOther) << s.typeName;
+        EXPECT_LE(s.race, kRaceOther) << s.typeName; // an empire's, or another (pirate, Triglavian, ...)
         for (const auto& fx : s.shipTypeEffects) {
             EXPECT_NE(fx->Attribute, acUnknown) << s.typeName << " " << fx->TypeName;
             EXPECT_FALSE(IsUnset(fx->Value)) << s.typeName << " " << fx->TypeName;
@@ -130,36 +188,31 @@ TEST_F(BundledData, EverythingSitsInItsKindOfCategory)
     }
 }
 
+// A weapon's class and hardpoint follow from the market category the game files it under.
 TEST_F(BundledData, WeaponClassesAndHardpointsAreTheGames)
 {
-    struct Kind
-    {
-        std::regex name;
+    const struct {
+        const char* category;
         int weapon, hardpoint;
-    };
-    const std::vector<Kind> kinds = {
-        {std::regex("AutoCannon|Artillery|Howitzer|Repeating Cannon"), kWeaponProjectile, kHardpointTurret},
-        {std::regex("Blaster|Railgun|Gatling Rail"), kWeaponHybrid, kHardpointTurret},
-        {std::regex("Pulse Laser|Beam Laser"), kWeaponLaser, kHardpointTurret},
-        {std::regex("Launcher"), kWeaponLauncher, kHardpointLauncher},
-        {std::regex("Miner"), kWeaponMining, kHardpointTurret},
-        {std::regex("Capacitor Booster"), kWeaponCapBooster, kHardpointNone},
-    };
+    } kinds[] = {{"projectile turrets", kWeaponProjectile, kHardpointTurret},
+                 {"hybrid turrets", kWeaponHybrid, kHardpointTurret},
+                 {"energy turrets", kWeaponLaser, kHardpointTurret},
+                 {"missile launchers", kWeaponLauncher, kHardpointLauncher},
+                 {"capacitor boosters", kWeaponCapBooster, kHardpointNone}};
+    int checked = 0;
     for (const auto& e : data_->modules) {
         const TModule& m = *e.object;
-        if (m.typeSlot == kSlotNone)
-            continue;
-        int weapon = kWeaponNone, hardpoint = kHardpointNone;
+        const std::string path = AsciiLowerCase(data_->modules.GroupNamePath(m.groupID));
         for (const auto& k : kinds) {
-            if (std::regex_search(m.typeName, k.name)) {
-                weapon = k.weapon;
-                hardpoint = k.hardpoint;
-                break;
-            }
+            // Remote and capital variants of a kind are filed apart; only the weapons themselves count.
+            if (path.find(k.category) == std::string::npos || m.typeSlot == kSlotNone)
+                continue;
+            EXPECT_EQ(m.WeaponClass, k.weapon) << m.typeName << " in " << path;
+            EXPECT_EQ(m.hardpoint, k.hardpoint) << m.typeName << " in " << path;
+            ++checked;
         }
-        EXPECT_EQ(m.WeaponClass, weapon) << m.typeName;
-        EXPECT_EQ(m.hardpoint, hardpoint) << m.typeName;
     }
+    EXPECT_GT(checked, 500);
 }
 
 TEST_F(BundledData, EveryChargeFitsAWeapon)

@@ -171,7 +171,8 @@ TEST_F(BrowsersTest, ModulesAndChargesGoOntoSlots)
     TModuleTreeForm& modules = window->ModuleBrowser();
     ShowCategory("Projectile Turrets");
     TModuleListModel& list = *modules.ListModel();
-    EXPECT_EQ(list.Caption().toStdString(), "Projectile Turrets (" + std::to_string(list.rowCount()) + ")");
+    EXPECT_TRUE(list.Caption().endsWith("Projectile Turrets (" + QString::number(list.rowCount()) + ")"))
+        << list.Caption().toStdString();
     const int cannon = Row(list, "200mm AutoCannon I");
     ASSERT_GE(cannon, 0);
     const TSlot& hi1 = fit().Slot(kSlotHigh, 1);
@@ -237,10 +238,17 @@ TEST_F(BrowsersTest, FavouritesOutliveARestart)
 // The browser in front follows the character; another follows when it comes to the front.
 TEST_F(BrowsersTest, BrowsersFollowTheCharacter)
 {
-    window->SelectCharacter(1); // "all skills 0": no ship flies
+    auto ships = [this] {
+        int n = 0;
+        for (int node : window->ShipBrowser().Model()->Tree().TreeOrder())
+            n += window->ShipBrowser().Model()->Tree().nodes[static_cast<size_t>(node)].ship != nullptr;
+        return n;
+    };
+    const int all = ships();
+    window->SelectCharacter(1); // "all skills 0": only ships without skill requirements
     const std::string name = fit().SelectedCharacter()->name;
     EXPECT_EQ(window->ShipBrowser().Model()->Tree().nodes[0].caption, "Ships " + name + " can fly");
-    EXPECT_TRUE(window->ShipBrowser().Model()->Tree().nodes[0].children.empty());
+    EXPECT_LT(ships(), all / 10);
     TModuleTreeForm& modules = window->ModuleBrowser();
     EXPECT_NE(modules.BuiltFor(), fit().SelectedCharacter());
     window->BrowserTabs()->setCurrentWidget(&modules);

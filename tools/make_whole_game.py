@@ -1,0 +1,217 @@
+#!/usr/bin/env python3
+"""Writes the bundled reference data for the whole current game from the game's static data:
+every published ship whose slots fit the program's 24 slots (at most 8 high, 8 medium, 8 low),
+every published module that goes into a high, medium or low slot, and every published charge
+those modules can load, with the game's market tree renumbered into the ranges the readers use.
+
+The conversions themselves (attribute names, percentages to factors, resistance bonuses to
+resonance multipliers, whole numbers, bonus traits to ship effects) are those of
+make_game_data.py, whose tables this script shares; the tables below add only what the whole
+game needs beyond that slice: charge and launcher groups by name, and pictures by market group.
+What the model cannot hold is left out and counted (see data-src/README.md).
+
+usage: make_whole_game.py SDE_JSON SKILLS_XML OUT_FOLDER
+"""
+import collections
+import json
+import os
+import sys
+from xml.sax.saxutils import escape
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import make_game_data as base  # noqa: E402
+
+# Charge groups of today's game the readers know under another name: the same weapons load them.
+CHARGE_GROUP_ALIASES = {
+    'Auto-Targeting Light Missile': 'FoF Light Missile', 'Auto-Targeting Heavy Missile': 'FoF Heavy Missile',
+    'Auto-Targeting Cruise Missile': 'FoF Cruise Missile', 'Advanced Light Missile': 'Light Missile',
+    'Advanced Heavy Missile': 'Heavy Missile', 'Advanced Cruise Missile': 'Cruise Missile',
+    'Advanced Torpedo': 'Torpedo', 'Advanced Rocket': 'Rocket', 'Heavy Assault Missile': 'Heavy Missile',
+    'Advanced Heavy Assault Missile': 'Heavy Missile', 'XL Cruise Missile': 'Cruise Missile',
+    'Advanced XL Cruise Missile': 'Cruise Missile', 'XL Torpedo': 'Torpedo', 'Advanced XL Torpedo': 'Torpedo',
+    'Defender Missiles': 'Defender Missile', 'Mercoxit Mining Crystal': 'Mining Crystal',
+}
+# Launcher groups of today's missiles: all are missile launchers to the readers.
+LAUNCHER_GROUP_ALIASES = {
+    'Missile Launcher': 'Missile Launcher', 'Missile Launcher XL Cruise': 'Missile Launcher',
+    'Missile Launcher XL Torpedo': 'Missile Launcher', 'Scan Probe Launcher': 'Scan Probe Launcher',
+}
+# Pictures by the first market group on the path whose name holds the key (checked in order).
+ICONS = [
+    ('Projectile', 'projectile'), ('Hybrid', 'hybrid'), ('Energy Turret', 'laser'), ('Laser', 'laser'),
+    ('Precursor', 'weapon'), ('Vorton', 'weapon'), ('Missile Launcher', 'launcher'), ('Launcher', 'launcher'),
+    ('Missile', 'missile'), ('Rocket', 'missile'), ('Torpedo', 'missile'), ('Bomb', 'missile'),
+    ('Frequency Crystal', 'crystal'), ('Mining Crystal', 'crystal'), ('Crystal', 'crystal'),
+    ('Mining', 'mining'), ('Harvest', 'mining'), ('Shield', 'shield'), ('Armor', 'armor'), ('Hull', 'armor'),
+    ('Capacitor', 'capacitor'), ('Propulsion', 'propulsion'), ('Electronic Warfare', 'ewar'),
+    ('Electronics', 'electronics'), ('Scanning', 'electronics'), ('Engineering', 'engineering'),
+    ('Fitting', 'engineering'), ('Ammo', 'ammo'), ('Charges', 'charge'), ('Turret', 'weapon'),
+    ('Weapon', 'weapon'),
+]
+
+
+def attrs_of(d, t):
+    return {d.attr_name.get(int(a), str(a)): v for a, v in (t.get('attrs') or {}).items()}
+
+
+def slot_of(t):
+    effects = set(t.get('effects') or [])
+    return 'High' if 12 in effects else 'Medium' if 13 in effects else 'Low' if 11 in effects else 'none'
+
+
+def main():
+    if len(sys.argv) != 4:
+        sys.exit(__doc__)
+    sde = json.load(open(sys.argv[1], encoding='utf-8'))
+    d = base.Data(sys.argv[1], sys.argv[2])
+    out = sys.argv[3]
+    market = {int(k): v for k, v in sde['marketGroups'].items()}
+    left_out = collections.Counter()
+
+    def path(m):
+        p = []
+        while m is not None:
+            p.append(m)
+            m = market[m]['parent']
+        return p[::-1]
+
+    ships, modules, charges = [], [], []
+    for tid, t in sorted(d.types.items()):
+        if not t['published'] or t.get('marketGroupID') is None:
+            continue
+        a = attrs_of(d, t)
+        if t['cat'] == 6:
+            counts = [int(a.get(k, 0)) for k in ('hiSlots', 'medSlots', 'lowSlots')]
+            if max(counts) > 8:
+                left_out['ships with more than 8 slots of a kind'] += 1
+                continue
+            if sum(counts) == 0:
+                left_out['ships without a slot (capsules, ...)'] += 1
+                continue
+            ships.append(tid)
+        elif t['cat'] == 7:
+            effects = set(t.get('effects') or [])
+            if 2663 in effects:
+                left_out['rigs'] += 1
+            elif slot_of(t) == 'none':
+                left_out['modules without a high, medium or low slot'] += 1
+            else:
+                modules.append(tid)
+        elif t['cat'] == 8:
+            charges.append(tid)
+        elif t['cat'] == 18:
+            left_out['drones'] += 1
+
+    # The charge groups the kept modules can load, under the readers' names.
+    def reader_group(name):
+        return base.CHARGE_GROUPS.get(name) or CHARGE_GROUP_ALIASES.get(name)
+
+    base.CHARGE_GROUPS.update(CHARGE_GROUP_ALIASES)
+    base.LAUNCHER_GROUPS.update(LAUNCHER_GROUP_ALIASES)
+    loadable = set()
+    for tid in modules:
+        a = attrs_of(d, d.types[tid])
+        for n in ('chargeGroup1', 'chargeGroup2', 'chargeGroup3', 'chargeGroup4', 'chargeGroup5'):
+            if n in a:
+                gname = d.groups[int(a[n])]['name']
+                if reader_group(gname):
+                    loadable.add(int(a[n]))
+    kept_charges = []
+    for tid in charges:
+        t = d.types[tid]
+        a = attrs_of(d, t)
+        lg = a.get('launcherGroup')
+        lg_name = d.groups[int(lg)]['name'] if lg else None
+        if t['groupID'] not in loadable and d.groups[t['groupID']]['name'] != 'Capacitor Booster Charge':
+            left_out['charges no kept module loads (scripts, paste, bombs, burst charges, ...)'] += 1
+        elif lg_name and lg_name not in base.LAUNCHER_GROUPS:
+            left_out['charges of weapons the program does not model'] += 1
+        else:
+            kept_charges.append(tid)
+    charges = kept_charges
+
+    # The market tree: the groups on the paths of what is kept, renumbered (modules from 1,
+    # charges from 300, ships from 1000) in the game's nesting, parents before children.
+    used = set()
+    for tid in ships + modules + charges:
+        used.update(path(d.types[tid]['marketGroupID']))
+    children = collections.defaultdict(list)
+    for m in used:
+        children[market[m]['parent']].append(m)
+    for k in children:
+        children[k].sort(key=lambda m: market[m]['name'])
+    numbers, lines = {}, []
+    counters = {'Ships': 1000, 'Ammunition & Charges': 300}
+    next_module = [1]
+    base36 = '0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ'
+
+    def visit(m, top, parent_number, missile):
+        name = market[m]['name']
+        if parent_number is None:
+            number = counters.get(name)
+            if number is None:
+                number = next_module[0]
+                next_module[0] += 1
+            else:
+                counters[name] += 1
+            code = '0'
+        elif top == 'Ships':
+            number = counters['Ships']
+            counters['Ships'] += 1
+            code = '2' + base36[(number // 36) % 36] + base36[number % 36]
+        elif top == 'Ammunition & Charges':
+            number = counters['Ammunition & Charges']
+            counters['Ammunition & Charges'] += 1
+            code = ('5' if missile else '4') + base36[(number // 36) % 36] + base36[number % 36]
+        else:
+            number = next_module[0]
+            next_module[0] += 1
+            code = '1'
+        numbers[m] = number
+        lines.append('\t'.join(['0', str(number), '' if parent_number is None else str(parent_number), name, code]))
+        for c in children.get(m, []):
+            visit(c, top, number, missile or 'Missile' in market[c]['name'] or 'Bomb' in market[c]['name'])
+
+    for m in children[None]:
+        visit(m, market[m]['name'], None, False)
+    if next_module[0] > 300 or counters['Ammunition & Charges'] > 501:
+        sys.exit('the module and charge market groups no longer fit the readers\' group numbers (0-500)')
+
+    def icon(tid):
+        names = [market[m]['name'] for m in reversed(path(d.types[tid]['marketGroupID']))]
+        for key, picture in ICONS:
+            for n in names:
+                if key.lower() in n.lower():
+                    return picture
+        return 'module'
+
+    # A ship the game gives no drone bay has one of 0 m3.
+    drone_bay = next(k for k, v in d.attr_name.items() if v == 'droneCapacity')
+    for tid in ships:
+        attrs = d.types[tid].setdefault('attrs', {})
+        if str(drone_bay) not in attrs and drone_bay not in attrs:
+            attrs[str(drone_bay)] = 0
+    # Ships of no empire race (pirate factions, Triglavian, EDENCOM, Jove, ...) are of another race.
+    for tid in ships:
+        if d.types[tid].get('raceID') not in base.RACES:
+            d.types[tid]['raceID'] = 0
+    base.RACES[0] = 'Other'
+    base.MODULES[:] = [(d.types[tid]['name'], numbers[d.types[tid]['marketGroupID']], icon(tid)) for tid in modules]
+    base.CHARGES[:] = [(d.types[tid]['name'], numbers[d.types[tid]['marketGroupID']], icon(tid)) for tid in charges]
+    base.SHIPS[:] = [(d.types[tid]['name'], numbers[d.types[tid]['marketGroupID']]) for tid in ships]
+    # Names are how the shared writers find types: the kept types come first for their names.
+    for tid in ships + modules + charges:
+        d.by_name[d.types[tid]['name']] = tid
+    descriptions = base.write_modules(d, out)
+    descriptions += base.write_ships(d, out)
+    with open(out + '/descriptions.dat', 'w', encoding='utf-8', newline='\n') as f:
+        f.write('\n'.join(descriptions) + '\n')
+    with open(out + '/market.txt', 'w', encoding='utf-8', newline='\n') as f:
+        f.write('\n'.join(lines) + '\n')
+    print('%d ships, %d modules, %d charges, %d market groups' % (len(ships), len(modules), len(charges), len(lines)))
+    for what, n in sorted(left_out.items()):
+        print('left out: %d %s' % (n, what))
+
+
+if __name__ == '__main__':
+    main()
