@@ -106,6 +106,8 @@ def main():
     def reader_group(name):
         return base.CHARGE_GROUPS.get(name) or CHARGE_GROUP_ALIASES.get(name)
 
+    # Today's skill list has the racial destroyer and battlecruiser skills the slice stood in for.
+    base.SKILL_REPLACED.clear()
     base.CHARGE_GROUPS.update(CHARGE_GROUP_ALIASES)
     base.LAUNCHER_GROUPS.update(LAUNCHER_GROUP_ALIASES)
     loadable = set()

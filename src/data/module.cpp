@@ -81,7 +81,9 @@ std::string_view LauncherGroupName(int code)
 
 uint8_t TModule::ResistanceLayer() const
 {
-    if (HasRequirementNamed(requiredSkills, "Hull Upgrades") || HasRequirementNamed(requiredSkills, "Mechanic"))
+    // "Mechanics" is today's name of the hull skill.
+    if (HasRequirementNamed(requiredSkills, "Hull Upgrades") || HasRequirementNamed(requiredSkills, "Mechanic") ||
+        HasRequirementNamed(requiredSkills, "Mechanics"))
         return kResistanceArmor;
     if (HasRequirementNamed(requiredSkills, "Tactical Shield Manipulation") ||
         HasRequirementNamed(requiredSkills, "Shield Upgrades"))

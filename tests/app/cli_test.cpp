@@ -237,7 +237,7 @@ TEST(CliFit, BundledRifterWithAndWithoutSkills)
                              "\"cycleTime\": 1620", "\"maxRange\": 625",
                              "Motion Prediction 5: increased tracking speed of 200mm AutoCannon I from 0.315 to 0.3938",
                              "{\"heading\": \"static ship effects\", \"lines\": [{\"text\": "
-                             "\"  Electronics 5: "})
+                             "\"  CPU Management 5: "})
         EXPECT_NE(skilled.out.find(part), std::string::npos) << part << "\n" << skilled.out;
     // The switched-off cannon's charge and rate of fire appear nowhere: printing its values logs
     // nothing, so the sections hold exactly the lines of the text.
@@ -283,7 +283,7 @@ TEST(CliRoster, CharactersAndTheirQueue)
     for (const char* part : {"\"characterID\": 90000002", "\"corporationName\": \"Rhee & Sons Freight\"",
                              "\"implants\": {\"intelligence\": 0, \"perception\": 4, \"willpower\": 0, "
                              "\"memory\": 2, \"charisma\": 0}",
-                             "\"learningLevel\": 3", "\"trainingSkill\": null", "\"valid\": true", "\"messages\": []"})
+                             "\"learningLevel\": 0", "\"trainingSkill\": null", "\"valid\": true", "\"messages\": []"})
         EXPECT_NE(tomas.out.find(part), std::string::npos) << part << "\n" << tomas.out.substr(0, 600);
     // The hidden pilot is still found by name.
     CliRun kira = Cli({"character", "kira valen", "--roster", roster.string(), "--program-folder", pf});

@@ -78,9 +78,10 @@ TEST_F(BundledData, LoadsWithoutMessagesOrUnknownNames)
     EXPECT_LE(modules, 3600);
     EXPECT_GE(charges, 700);
     EXPECT_LE(charges, 1100);
-    // The learning skills are kept.
-    for (const char* s : {"Learning", "Analytical Mind", "Logic", "Instant Recall"})
+    // Today's skills, by today's names (the learning skills are gone from the game).
+    for (const char* s : {"CPU Management", "Power Grid Management", "Mechanics", "Gunnery", "Auto Targeting Missiles"})
         EXPECT_NE(data_->skills.FindSkill(s), nullptr) << s;
+    EXPECT_EQ(data_->skills.FindSkill("Learning"), nullptr);
 }
 
 // Spot values against the game's published static data (the export the converter reads; rate of
