@@ -40,6 +40,12 @@ std::string ModuleChangeLine(int code, const std::string& module, double oldV, d
     const std::string n = FormatFloat("0.####", newV);
     if (code == acMaxTargetRange)
         return Format("increased max target range multiplier of %s from %s to %s", module, o, n);
+    if (code >= acShieldEm && code <= acArmorExplosive) {
+        // A resistance module's own bonus, raised by a compensation skill.
+        static const char* const kKinds[] = {"EM", "thermal", "kinetic", "explosive"};
+        return Format("increased %s %s resistance bonus of %s from %s to %s", code < acArmorEm ? "shield" : "armor",
+                      kKinds[(code - acShieldEm) % 4], module, o, n);
+    }
     return Format(ChangeText(code), module, o, n);
 }
 
@@ -385,26 +391,40 @@ void ApplyModule(TSlot& slot, TShip& s)
     Mul(s.hp, m.structureHPMultiplier);
     // Active modules add their resistances only while they cycle in the simulation.
     if (!Set(m.duration))
-        AddModuleResistances(m, s);
+        AddModuleResistances(m, s, &slot);
     s.velocityNow = s.maxVelocity;
     s.shieldNow = s.shieldCapacity;
 }
 
-void AddModuleResistances(const TModule& m, TShip& s)
+void AddModuleResistances(const TModule& m, TShip& s, const TSlot* slot)
 {
     const uint8_t layer = m.ResistanceLayer();
     if (layer == kResistanceNone)
         return;
     const bool armor = layer == kResistanceArmor;
-    const std::pair<double, TResistanceKind> reductions[] = {
-        {m.thermalDamageResonanceMultiplier, armor ? rkArmorThermal : rkShieldThermal},
-        {m.kineticDamageResonanceMultiplier, armor ? rkArmorKinetic : rkShieldKinetic},
-        {m.explosiveDamageResonanceMultiplier, armor ? rkArmorExplosive : rkShieldExplosive},
-        {m.emDamageResonanceMultiplier, armor ? rkArmorEm : rkShieldEm},
+    const struct
+    {
+        double reduction;
+        TResistanceKind kind;
+        int code; // the attribute code a skill raises this bonus by
+    } reductions[] = {
+        {m.thermalDamageResonanceMultiplier, armor ? rkArmorThermal : rkShieldThermal,
+         armor ? acArmorThermal : acShieldThermal},
+        {m.kineticDamageResonanceMultiplier, armor ? rkArmorKinetic : rkShieldKinetic,
+         armor ? acArmorKinetic : acShieldKinetic},
+        {m.explosiveDamageResonanceMultiplier, armor ? rkArmorExplosive : rkShieldExplosive,
+         armor ? acArmorExplosive : acShieldExplosive},
+        {m.emDamageResonanceMultiplier, armor ? rkArmorEm : rkShieldEm, armor ? acArmorEm : acShieldEm},
     };
-    for (const auto& [reduction, kind] : reductions)
-        if (Set(reduction) && reduction > 0)
-            s.PenaltyList(kind).AddModifier(&m, reduction);
+    for (const auto& r : reductions) {
+        if (!Set(r.reduction) || r.reduction <= 0)
+            continue;
+        // The compensation skills raise the bonus of the modules they name.
+        const double bonus =
+            slot ? ModuleValue(slot->Effects, &s, slot->Character, slot, r.reduction, r.code, &m, &s, true)
+                 : r.reduction;
+        s.PenaltyList(r.kind).AddModifier(&m, bonus);
+    }
 }
 
 void LogModuleValues(TSlot& slot, TShip& s)

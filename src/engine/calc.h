@@ -44,7 +44,7 @@ void ComputeShip(TShip& ship, const TShip* type, const TCharacter* character, co
                  TFit::TSlots& slots);
 void ApplyModule(TSlot& slot, TShip& ship);
 // Adds a module's resistance reductions (above 0) to its layer's penalty lists, penalised.
-void AddModuleResistances(const TModule& module, TShip& ship);
+void AddModuleResistances(const TModule& module, TShip& ship, const TSlot* slot = nullptr);
 void LogModuleValues(TSlot& slot, TShip& ship);
 
 // What the fitting view shows for a ship.

@@ -233,7 +233,7 @@ void TSimulation::ApplyCyclingModule(TSlot& slot)
         if (!IsUnset(speed))
             s.velocityFactor = b / (b / 3 + s.mass) * speed / 100 + 1;
     }
-    AddModuleResistances(*m, s);
+    AddModuleResistances(*m, s, &slot);
 }
 
 TSimulation::TStepKey TSimulation::StepKey() const

@@ -1,7 +1,7 @@
 // Checks that the reference data the program ships with reads cleanly and is consistent.
-#include "engine/fit.h"
 #include "characters/character.h"
 #include "common/text.h"
+#include "engine/fit.h"
 #include "session/game_data.h"
 #include "session/recorder.h"
 #include "support/bundled_data.h"
@@ -94,7 +94,8 @@ TEST_F(BundledData, SpotValuesAreTheGames)
     EXPECT_EQ(rifter->powerOutput, 41);
     EXPECT_EQ(rifter->hiSlots + rifter->medSlots + rifter->lowSlots, 10);
     EXPECT_EQ(rifter->maxVelocity, 365);
-    const struct {
+    const struct
+    {
         const char* module;
         double TModule::*attribute;
         double value;
@@ -134,6 +135,16 @@ TEST_F(BundledData, AllSkillsFiveRifter)
     EXPECT_DOUBLE_EQ(s.shieldCapacity, 450 * 1.25);
     EXPECT_DOUBLE_EQ(s.armorHP, 450 * 1.25);
     EXPECT_DOUBLE_EQ(s.hp, 350 * 1.25);
+
+    // A passive EM shield amplifier gives its 29.25 % (the game's 0.7075 resonance), raised by a
+    // quarter by EM Shield Compensation 5 (5 % a level): 36.5625 % on a shield with no EM
+    // resistance of its own.
+    const TModule* amplifier = data_->modules.Find("EM Shield Amplifier I");
+    ASSERT_NE(amplifier, nullptr);
+    fit.SetModule(fit.Slot(kSlotMedium, 1), amplifier);
+    EXPECT_NEAR(fit.DisplayShip().ResonanceNow(rkShieldEm), 0.2925 * 1.25, 1e-9);
+    fit.SetCharacter(nullptr);
+    EXPECT_NEAR(fit.DisplayShip().ResonanceNow(rkShieldEm), 0.2925, 1e-9);
 }
 
 TEST_F(BundledData, ShipsHaveWholeNumbersAndKnownEffects)
@@ -192,7 +203,8 @@ TEST_F(BundledData, EverythingSitsInItsKindOfCategory)
 // A weapon's class and hardpoint follow from the market category the game files it under.
 TEST_F(BundledData, WeaponClassesAndHardpointsAreTheGames)
 {
-    const struct {
+    const struct
+    {
         const char* category;
         int weapon, hardpoint;
     } kinds[] = {{"projectile turrets", kWeaponProjectile, kHardpointTurret},
