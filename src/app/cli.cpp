@@ -45,7 +45,12 @@ constexpr const char* kUsage =
     "  export html|testsheet SETUP.xml [--character NAME | --all-skills N] --out FILE\n"
     "                     writes the ship's HTML page or the test sheet for a set-up\n"
     "  fx verbose|short|shiptype --out FILE\n"
-    "                     writes an effect list: the skill effects with their modules, or the ship types'\n";
+    "                     writes an effect list: the skill effects with their modules, or the ship types'\n"
+    "  eft-import FILE [--out SETUP.xml]\n"
+    "                     reads a fit in the community's text format ([Ship, name] and a module a line),\n"
+    "                     prints what it makes of it and what it left out, and can save it as a set-up\n"
+    "  eft-export SETUP.xml [--name FIT_NAME]\n"
+    "                     prints a set-up as fit text\n";
 
 using UsageError = TUsageError;
 
@@ -121,14 +126,24 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
 {
     using Command = std::function<int(const std::vector<std::string>&, std::ostream&, std::ostream&)>;
     static const std::map<std::string, Command> kCommands = {
-        {"records", CmdRecords},     {"pack", CmdPack},
-        {"unpack", CmdUnpack},       {"version", CmdVersion},
-        {"data", CmdData},           {"ship", CmdShip},
-        {"module", CmdModule},       {"skill", CmdSkill},
-        {"template", CmdTemplate},   {"fit", CmdFit},
-        {"character", CmdCharacter}, {"queue", CmdQueue},
-        {"simulate", CmdSimulate},   {"capacitor", CmdCapacitor},
-        {"export", CmdExport},       {"fx", CmdFx},
+        {"records", CmdRecords},
+        {"pack", CmdPack},
+        {"unpack", CmdUnpack},
+        {"version", CmdVersion},
+        {"data", CmdData},
+        {"ship", CmdShip},
+        {"module", CmdModule},
+        {"skill", CmdSkill},
+        {"template", CmdTemplate},
+        {"fit", CmdFit},
+        {"character", CmdCharacter},
+        {"queue", CmdQueue},
+        {"simulate", CmdSimulate},
+        {"capacitor", CmdCapacitor},
+        {"export", CmdExport},
+        {"fx", CmdFx},
+        {"eft-import", CmdEftImport},
+        {"eft-export", CmdEftExport},
     };
     if (args.empty() || args[0] == "-h" || args[0] == "--help" || args[0] == "help") {
         (args.empty() ? err : out) << kUsage;

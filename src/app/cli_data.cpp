@@ -14,6 +14,7 @@
 #include "engine/cap_analysis.h"
 #include "engine/exports.h"
 #include "engine/fit.h"
+#include "engine/fit_text.h"
 #include "engine/requirements.h"
 #include "engine/setup_file.h"
 #include "engine/simulation.h"
@@ -919,6 +920,85 @@ int CmdFx(const std::vector<std::string>& args, std::ostream& out, std::ostream&
     return WritePage(kind == "shiptype" ? ShipTypeFxLines(l->Data().ships, dataDir)
                                         : FxListLines(l->Data().effects, kind == "short", dataDir),
                      o.outFile, out, err);
+}
+
+int CmdEftImport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    TOptions o = ParseOptions(args);
+    if (o.positional.size() != 1)
+        throw TUsageError{"eft-import FILE [--out SETUP.xml]"};
+    const std::optional<std::string> text = ReadFileBytes(o.positional[0]);
+    if (!text) {
+        err << o.positional[0] << ": file not found\n";
+        return 1;
+    }
+    auto l = LoadAll(o);
+    const TGameData& d = l->Data();
+    const TFitText fitText = ReadFitText(*text, d.ships, d.modules);
+    if (!fitText.ok) {
+        err << o.positional[0] << ": " << fitText.error << "\n";
+        return 1;
+    }
+    TFit fit(&d.effects);
+    ApplySetup(fit, fitText.setup, d.ships, d.modules);
+    if (!o.outFile.empty()) {
+        std::string why;
+        if (!SaveSetupFile(fit, o.outFile, &why)) {
+            err << why << "\n";
+            return 1;
+        }
+    }
+    TJsonWriter w;
+    w.BeginObject();
+    w.Key("ship").String(fitText.shipName);
+    w.Key("fit").String(fitText.fitName);
+    w.Key("slots").BeginArray();
+    for (const auto& row : fit.Slots()) {
+        for (const TSlot& s : row) {
+            if (!s.Module)
+                continue;
+            w.BeginObject();
+            w.Key("slotType").Int(s.SlotType);
+            w.Key("slotNr").Int(s.SlotNr);
+            w.Key("module").String(s.Module->typeName);
+            w.Key("charge");
+            if (s.Charge)
+                w.String(s.Charge->typeName);
+            else
+                w.Null();
+            w.Key("active").Bool(s.Active);
+            w.EndObject();
+        }
+    }
+    w.EndArray();
+    w.Key("unknown");
+    WriteStrings(w, fitText.unknown);
+    w.Key("skipped");
+    WriteStrings(w, fitText.skipped);
+    w.Key("noSlot");
+    WriteStrings(w, fitText.noSlot);
+    w.Key("badCharges");
+    WriteStrings(w, fitText.badCharges);
+    w.EndObject();
+    out << w.Text() << "\n";
+    return 0;
+}
+
+int CmdEftExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    TOptions o = ParseOptions(args);
+    if (o.positional.size() != 1)
+        throw TUsageError{"eft-export SETUP.xml [--name FIT_NAME]"};
+    auto l = LoadAll(o);
+    TFit fit(&l->Data().effects);
+    if (!LoadSetupArgument(*l, fit, o.positional[0], err))
+        return 1;
+    if (!fit.ActiveShip()) {
+        err << kSelectShipFirst << "\n";
+        return 1;
+    }
+    out << WriteFitText(fit, o.name.empty() ? std::filesystem::path(o.positional[0]).stem().string() : o.name);
+    return 0;
 }
 
 } // namespace kh

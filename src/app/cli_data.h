@@ -19,6 +19,8 @@ int CmdCapacitor(const std::vector<std::string>& args, std::ostream& out, std::o
 int CmdTemplate(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int CmdExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int CmdFx(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int CmdEftImport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int CmdEftExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // A wrong command line; RunCli prints it with the usage.
 struct TUsageError

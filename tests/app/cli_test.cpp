@@ -408,5 +408,31 @@ TEST(CliExports, PagesForASetup)
     EXPECT_EQ(Cli({"export", "html", setup.string()}).status, 2);
 }
 
+// Fits in the community's text format in and out: what is left out is listed, a text that is
+// not a fit is refused with one message.
+TEST(CliFitText, ImportAndExport)
+{
+    test::BundledProgramFolder folder;
+    const std::string pf = folder.Path().string();
+    const std::string published = std::string(KH_EXTERNAL_DIR) + "/eft/evepraisal_Rifter_Fleet_Tackle.eft";
+    CliRun in = Cli({"eft-import", published, "--out", (folder / "tackle.xml").string(), "--program-folder", pf});
+    ASSERT_EQ(in.status, 0) << in.err;
+    EXPECT_NE(in.out.find("\"ship\": \"Rifter\", \"fit\": \"Fleet Tackle\""), std::string::npos) << in.out;
+    EXPECT_NE(in.out.find("\"module\": \"200mm AutoCannon I\", \"charge\": \"EMP S\""), std::string::npos);
+    // An item of older days and the drones are reported, not dropped silently.
+    EXPECT_NE(in.out.find("\"unknown\": [\"1MN Microwarpdrive I\"], \"skipped\": [\"Garde I x5\"]"), std::string::npos)
+        << in.out;
+    CliRun out =
+        Cli({"eft-export", (folder / "tackle.xml").string(), "--name", "Fleet Tackle", "--program-folder", pf});
+    ASSERT_EQ(out.status, 0) << out.err;
+    EXPECT_EQ(out.out.rfind("[Rifter, Fleet Tackle]\n\nNanofiber Internal Structure I\n", 0), 0u) << out.out;
+    EXPECT_NE(out.out.find("\n\n200mm AutoCannon I, EMP S\n"), std::string::npos);
+
+    const auto list = folder.Write("list.txt", "2 x Tritanium\n");
+    CliRun bad = Cli({"eft-import", list.string(), "--program-folder", pf});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.err, list.string() + ": the text is not a fit: its first line must be \"[Ship name, fit name]\"\n");
+}
+
 } // namespace
 } // namespace kh

@@ -2,6 +2,7 @@
 #include "characters/character.h"
 #include "common/text.h"
 #include "engine/fit.h"
+#include "engine/fit_text.h"
 #include "session/game_data.h"
 #include "session/recorder.h"
 #include "support/bundled_data.h"
@@ -276,6 +277,42 @@ TEST_F(BundledData, SkillEffectsAreAllUnderstoodAndShipEffectsLink)
             }
         }
     }
+}
+
+// The published fits in the community's text format: every ship is known, the modules of today's
+// game are found, what a fit here cannot hold (rigs, drones, cargo) is reported, never dropped,
+// and writing a read fit and reading it again gives the same fit.
+TEST_F(BundledData, PublishedFitTextsRoundTrip)
+{
+    int fits = 0;
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(KH_EXTERNAL_DIR) / "eft")) {
+        if (e.path().extension() != ".eft")
+            continue;
+        SCOPED_TRACE(e.path().filename().string());
+        const TFitText read = ReadFitText(test::ReadAll(e.path()), data_->ships, data_->modules);
+        ASSERT_TRUE(read.ok) << read.error;
+        EXPECT_FALSE(read.setup.Slots.empty());
+        // A module beyond the hull's slots (a fit from before a rebalance) is reported.
+        EXPECT_EQ(read.noSlot.empty(), read.Report().find("no slot left") == std::string::npos);
+        TFit fit(&data_->effects);
+        ASSERT_TRUE(ApplySetup(fit, read.setup, data_->ships, data_->modules));
+        const std::string text = WriteFitText(fit, read.fitName);
+        const TFitText again = ReadFitText(text, data_->ships, data_->modules);
+        ASSERT_TRUE(again.ok);
+        EXPECT_TRUE(again.Report().empty()) << again.Report();
+        TFit second(&data_->effects);
+        ASSERT_TRUE(ApplySetup(second, again.setup, data_->ships, data_->modules));
+        EXPECT_EQ(WriteFitText(second, read.fitName), text);
+        ++fits;
+    }
+    EXPECT_GE(fits, 30);
+    // The rigs and the cargo of a published Rifter fit are reported.
+    const TFitText rifter = ReadFitText(
+        test::ReadAll(std::filesystem::path(KH_EXTERNAL_DIR) / "eft" / "sico_022_Rifter_Rifter_PVP_Alpha_Fleet.eft"),
+        data_->ships, data_->modules);
+    EXPECT_EQ(rifter.setup.Slots.size(), 10u);
+    EXPECT_EQ(rifter.unknown.size(), 3u) << rifter.Report(); // the three rigs
+    EXPECT_EQ(rifter.skipped.size(), 2u) << rifter.Report(); // the two kinds of ammunition in cargo
 }
 
 } // namespace
