@@ -12,6 +12,7 @@
 #include "common/version.h"
 #include "engine/calc.h"
 #include "engine/exports.h"
+#include "engine/fit_text.h"
 #include "engine/requirements.h"
 #include "engine/setup_file.h"
 #include "engine/simulation.h"
@@ -30,8 +31,10 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QFile>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QListWidget>
@@ -187,10 +190,20 @@ TMainWindow::TMainWindow(AppPaths paths, std::unique_ptr<Dialogs> dialogs, const
     fileMenu->addAction(clearLog);
     fileMenu->addSeparator();
     fileMenu->addAction(exit);
+    QAction* copyFit = action("acCopyFit", "Copy fit", "copy the fit as text for the game and other tools");
+    copyFit->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    connect(copyFit, &QAction::triggered, this, [this] { CopyFit(); });
+    QAction* pasteFit = action("acPasteFit", "Paste fit", "take a fit copied as text");
+    pasteFit->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
+    connect(pasteFit, &QAction::triggered, this,
+            [this] { PasteFit(FromQ(QGuiApplication::clipboard()->text())); });
     QMenu* editMenu = menuBar()->addMenu(tr("&Edit"));
     editMenu->setObjectName("Edit");
     editMenu->addAction(undo_);
     editMenu->addAction(redo_);
+    editMenu->addSeparator();
+    editMenu->addAction(copyFit);
+    editMenu->addAction(pasteFit);
     editMenu->addSeparator();
     editMenu->addAction(clear);
     QMenu* compare = menuBar()->addMenu(tr("&Compare"));
@@ -728,6 +741,32 @@ bool TMainWindow::WriteFxList(TFxList which)
     // Both lists are written to the one page, as the long and the short view of it.
     return WriteAndOpen(paths_.UserFile(kVerboseFxFile),
                         JoinPageLines(FxListLines(session_->Data().effects, which == TFxList::Short, dataDir)));
+}
+
+bool TMainWindow::CopyFit()
+{
+    if (!fit_->ActiveShip()) {
+        dialogs_->ShowMessage(kNoActiveShip);
+        return false;
+    }
+    QGuiApplication::clipboard()->setText(ToQ(WriteFitText(*fit_, fit_->ActiveShip()->typeName + " fit")));
+    return true;
+}
+
+bool TMainWindow::PasteFit(const std::string& text)
+{
+    if (fit_->Simulating())
+        return false;
+    const TFitText read = ReadFitText(text, Data().ships, Data().modules);
+    if (!read.ok) {
+        dialogs_->ShowMessage(read.error);
+        return false;
+    }
+    bool applied = false;
+    history_->Run([&] { applied = ApplySetup(*fit_, read.setup, Data().ships, Data().modules); });
+    if (applied && !read.Report().empty())
+        dialogs_->ShowMessage(read.fitName + ":\n" + read.Report());
+    return applied;
 }
 
 void TMainWindow::ClearShipyard()

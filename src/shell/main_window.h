@@ -128,6 +128,11 @@ public:
         ShipTypes
     };
     bool WriteFxList(TFxList which);
+    // Edit > "Copy fit" / "Paste fit": the fit as text on the clipboard and back. Pasting applies
+    // what the text holds as one undoable change and tells what it left out; a text that is not a
+    // fit says so and changes nothing.
+    bool CopyFit();
+    bool PasteFit(const std::string& text);
     TSimulation& Simulation() { return *simulation_; }
     // The "Effects" page, rewritten only while it is the shown page (and when it becomes shown).
     void ShowEffectLogPage();

@@ -6,6 +6,8 @@
 #include "ui/fit_form.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -156,6 +158,35 @@ TEST_F(CommandsTest, LibraryUsesSetupsAndOpensOnlyWebLinks)
     EXPECT_EQ(opener.opened, (std::vector<std::string>{"https://example.org/guide",
                                                        (folder / "library" / "contribute.html").string()}));
     library.close();
+}
+
+// Copy and paste of fits as text: the clipboard holds the text, a pasted fit is one undoable
+// change that tells what it left out, and a text that is not a fit changes nothing.
+TEST_F(CommandsTest, CopyAndPasteFitText)
+{
+    dialogs->expectedMessages = {"no active ship"};
+    EXPECT_FALSE(window->CopyFit());
+    FitRifter();
+    ASSERT_TRUE(window->CopyFit());
+    const QString copied = QGuiApplication::clipboard()->text();
+    EXPECT_TRUE(copied.startsWith("[Rifter, Rifter fit]\n")) << copied.toStdString();
+    EXPECT_TRUE(copied.contains("200mm AutoCannon I, EMP S")) << copied.toStdString();
+
+    window->Fit().SetShip(nullptr);
+    dialogs->expectedMessages = {"Rifter fit:\nnot known (left out):\n  Small Core Defense Field Extender I"};
+    ASSERT_TRUE(window->PasteFit(copied.toStdString() + "Small Core Defense Field Extender I\n"));
+    EXPECT_EQ(window->Fit().Slot(kSlotHigh, 1).Charge->typeName, "EMP S");
+    window->History().Undo();
+    EXPECT_EQ(window->Fit().ActiveShip(), nullptr);
+
+    FitRifter();
+    for (const std::string& junk : {std::string(), std::string("2 x Tritanium"), std::string(10 << 20, 'x')}) {
+        dialogs->expectedMessages = {junk.size() > 1000 ? "the text is too long to be a fit"
+                                                        : "the text is not a fit: its first line must be "
+                                                          "\"[Ship name, fit name]\""};
+        EXPECT_FALSE(window->PasteFit(junk));
+        EXPECT_EQ(window->Fit().ActiveShip()->typeName, "Rifter");
+    }
 }
 
 } // namespace
