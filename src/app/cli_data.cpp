@@ -12,6 +12,7 @@
 #include "common/version.h"
 #include "engine/calc.h"
 #include "engine/cap_analysis.h"
+#include "engine/derived.h"
 #include "engine/exports.h"
 #include "engine/fit.h"
 #include "engine/fit_text.h"
@@ -583,6 +584,36 @@ int CmdFit(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
     w.EndArray();
     w.Key("effectLogText").String(logText);
+    // The numbers players compare beside the program's own (uniform damage profile).
+    const TDerived derived = ComputeDerived(fit);
+    w.Key("derived").BeginObject();
+    w.Key("weapons").BeginArray();
+    for (const TWeaponDamage& wd : derived.weapons) {
+        w.BeginObject();
+        w.Key("slot").Int(wd.slot);
+        w.Key("module").String(wd.module);
+        w.Key("volley").Number(wd.volley);
+        w.Key("dps").Number(wd.dps);
+        w.EndObject();
+    }
+    w.EndArray();
+    w.Key("volley").Number(derived.volley);
+    w.Key("dps").Number(derived.dps);
+    w.Key("ehp").BeginObject();
+    w.Key("shield").Number(derived.ehpShield);
+    w.Key("armor").Number(derived.ehpArmor);
+    w.Key("hull").Number(derived.ehpHull);
+    w.Key("total").Number(derived.ehpTotal);
+    w.EndObject();
+    w.Key("alignTime").Number(derived.alignTime);
+    w.Key("capacitorDrain").Number(derived.capacitorDrain);
+    w.Key("capacitorStable");
+    if (derived.capacitorStable)
+        w.Number(*derived.capacitorStable);
+    else
+        w.Null();
+    w.Key("secondsToEmpty").Number(derived.secondsToEmpty);
+    w.EndObject();
     w.Key("messages");
     WriteStrings(w, l->messages.messages);
     w.EndObject();

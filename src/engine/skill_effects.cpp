@@ -46,6 +46,8 @@ const std::vector<std::pair<std::string_view, uint8_t>>& EffectTagTable()
         {"armorKineticResistance", 38},
         {"armorExplosiveResistance", 39},
         {"armorResistance", 27},
+        // Damage: the program's own numbers list it only; the damage per second beside them uses it.
+        {"damage", 20},
     };
     return table;
 }

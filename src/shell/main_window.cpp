@@ -195,8 +195,7 @@ TMainWindow::TMainWindow(AppPaths paths, std::unique_ptr<Dialogs> dialogs, const
     connect(copyFit, &QAction::triggered, this, [this] { CopyFit(); });
     QAction* pasteFit = action("acPasteFit", "Paste fit", "take a fit copied as text");
     pasteFit->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
-    connect(pasteFit, &QAction::triggered, this,
-            [this] { PasteFit(FromQ(QGuiApplication::clipboard()->text())); });
+    connect(pasteFit, &QAction::triggered, this, [this] { PasteFit(FromQ(QGuiApplication::clipboard()->text())); });
     QMenu* editMenu = menuBar()->addMenu(tr("&Edit"));
     editMenu->setObjectName("Edit");
     editMenu->addAction(undo_);

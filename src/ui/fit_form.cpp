@@ -1,7 +1,9 @@
 #include "ui/fit_form.h"
 
 #include "common/format.h"
+#include "common/numbers.h"
 #include "engine/calc.h"
+#include "engine/derived.h"
 #include "engine/simulation.h"
 #include "ui/fit_bridge.h"
 #include "ui/pictures.h"
@@ -22,6 +24,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -370,9 +373,45 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
     valueGrid->addLayout(resistances, row, 0, 1, 4);
     grid->addWidget(values, 0, 0);
 
+    // What players compare a fit by, beside the program's own numbers.
+    auto* derivedBox = new QGroupBox("Damage, durability, agility", page);
+    derivedBox->setObjectName("pnDerived");
+    derivedBox->setToolTip("damage with the damage skills and the hull's bonuses; effective hit points of shield, "
+                           "armor and hull for the damage profile below; the capacitor with every module that "
+                           "uses it running");
+    auto* derivedGrid = new QGridLayout(derivedBox);
+    derivedGrid->setHorizontalSpacing(6);
+    derivedGrid->setVerticalSpacing(2);
+    const char* derivedRows[][2] = {{"dps", "DPS:"},          {"volley", "Volley:"},
+                                    {"ehp", "EHP:"},          {"ehpLayers", "Layers:"},
+                                    {"align", "Align time:"}, {"capacitorLasts", "Capacitor:"}};
+    int derivedRow = 0;
+    for (const auto& [id, caption] : derivedRows) {
+        derivedGrid->addWidget(new QLabel(caption, derivedBox), derivedRow, 0);
+        auto* value = new QLabel(derivedBox);
+        value->setObjectName(QString("lbl") + id);
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        derived_[id] = value;
+        derivedGrid->addWidget(value, derivedRow++, 1, 1, 3);
+    }
+    derivedGrid->addWidget(new QLabel("EHP profile:", derivedBox), derivedRow, 0, 1, 4);
+    const char* profileNames[] = {"EM", "thermal", "kinetic", "explosive"};
+    for (int i = 0; i < 4; ++i) {
+        auto* weight = new QSpinBox(derivedBox);
+        weight->setObjectName(QString("spProfile") + profileNames[i]);
+        weight->setRange(0, 100);
+        weight->setValue(25);
+        weight->setPrefix(QString(profileNames[i]).left(3) + " ");
+        weight->setToolTip("the share of incoming damage of this type, for the effective hit points");
+        profile_[static_cast<size_t>(i)] = weight;
+        derivedGrid->addWidget(weight, derivedRow + 1 + i / 2, (i % 2) * 2, 1, 2);
+        connect(weight, &QSpinBox::valueChanged, this, [this] { ShowDerived(); });
+    }
+    grid->addWidget(derivedBox, 0, 1, 2, 1, Qt::AlignTop);
+
     // The property list of the selected module or charge.
     auto* propertyBox = new QGroupBox("Module properties", page);
-    propertyBox->setMinimumWidth(180);
+    propertyBox->setMinimumWidth(160);
     auto* propertyLayout = new QVBoxLayout(propertyBox);
     moduleName_ = new QLabel(propertyBox);
     moduleName_->setObjectName("lblModuleName");
@@ -387,8 +426,8 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
     properties_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     properties_->setToolTip("a * marks a value changed by skills, the ship or the charge");
     propertyLayout->addWidget(properties_);
-    grid->addWidget(propertyBox, 0, 1, 2, 1);
-    grid->setColumnStretch(1, 1);
+    grid->addWidget(propertyBox, 0, 2, 2, 1);
+    grid->setColumnStretch(2, 1);
     grid->setRowStretch(1, 1); // extra height goes below the values, which stay together
 
     connect(&bridge, &TFitBridge::shipChanged, this, [this] { ShowShipHeader(); });
@@ -396,10 +435,43 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
     connect(&bridge, &TFitBridge::recalculated, this, [this] {
         ShowLabels();
         ShowProperties();
+        ShowDerived();
     });
     ShowShipHeader();
     RefreshSlots(-1);
     ShowLabels();
+    ShowDerived();
+}
+
+void TFitForm::ShowDerived()
+{
+    auto set = [this](const char* id, const QString& text) {
+        if (derived_[id]->text() != text)
+            derived_[id]->setText(text);
+    };
+    if (!fit_.ActiveShip()) {
+        for (auto& [id, label] : derived_)
+            label->clear();
+        return;
+    }
+    const TDamageProfile profile{static_cast<double>(profile_[0]->value()), static_cast<double>(profile_[1]->value()),
+                                 static_cast<double>(profile_[2]->value()), static_cast<double>(profile_[3]->value())};
+    const TDerived d = ComputeDerived(fit_, profile);
+    auto f = [](const char* pattern, double v) { return ToQ(FormatFloat(pattern, v)); };
+    set("dps", f("0.0", d.dps));
+    set("volley", f("0.0", d.volley));
+    set("ehp", f("0", d.ehpTotal));
+    set("ehpLayers", QString("%1 / %2 / %3").arg(f("0", d.ehpShield), f("0", d.ehpArmor), f("0", d.ehpHull)));
+    set("align", d.alignTime > 0 ? f("0.00", d.alignTime) + " s" : QString());
+    QString cap;
+    if (d.capacitorDrain <= 0)
+        cap = "no module uses it";
+    else if (d.capacitorStable && !IsUnset(fit_.DisplayShip().capacitorCapacity) &&
+             fit_.DisplayShip().capacitorCapacity > 0)
+        cap = QString("stable at %1 %").arg(f("0", *d.capacitorStable * 100 / fit_.DisplayShip().capacitorCapacity));
+    else
+        cap = QString("lasts %1 s").arg(f("0", d.secondsToEmpty));
+    set("capacitorLasts", cap);
 }
 
 void TFitForm::AttachSimulation(TSimulation& simulation, TFitBridge& bridge, Dialogs& dialogs)

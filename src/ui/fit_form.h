@@ -17,6 +17,7 @@ class QCheckBox;
 class QLabel;
 class QProgressBar;
 class QTabWidget;
+class QSpinBox;
 class QTreeWidget;
 
 namespace kh {
@@ -113,6 +114,10 @@ public:
     QWidget* StatsPanel() const { return statsPanel_; }
     QProgressBar* PowerGauge() const { return powerGauge_; }
     QProgressBar* CpuGauge() const { return cpuGauge_; }
+    // The panel of damage per second, volley, effective hit points, align time and capacitor.
+    void ShowDerived();
+    QLabel* DerivedLabel(const std::string& id) const { return derived_.at(id); }
+    QSpinBox* ProfileWeight(int i) const { return profile_[static_cast<size_t>(i)]; }
     // Switches to "Fit" (ending a running simulation) or "Simulate".
     void ShowFitTab();
     TPictureBook& Pictures() { return pictures_; }
@@ -170,6 +175,8 @@ private:
     TSteadyTabWidget* tabs_ = nullptr;
     QWidget* slotPanel_ = nullptr;
     QWidget* statsPanel_ = nullptr;
+    std::map<std::string, QLabel*> derived_;
+    std::array<QSpinBox*, 4> profile_{};
     std::array<TSlotPicture*, kSlotCount> slots_{};
     std::array<TChargePicture*, kSlotsPerRow> charges_{};
     std::map<std::string, QLabel*, std::less<>> values_;

@@ -249,7 +249,7 @@ TEST(CliFit, BundledRifterWithAndWithoutSkills)
         joined += skilled.out.substr(from, skilled.out.find('"', from) - from) + "\\n";
     }
     const size_t textAt = skilled.out.find("\"effectLogText\": \"") + 18;
-    std::string logText = skilled.out.substr(textAt, skilled.out.find("\", \"messages\"") - textAt);
+    std::string logText = skilled.out.substr(textAt, skilled.out.find("\", \"derived\"") - textAt);
     // The text adds the section headings between the lines.
     for (const char* heading : {"dynamic modules\\n", "static modules\\n", "ammo and charges\\n",
                                 "ship type effects (Rifter)\\n", "static ship effects\\n"})

@@ -1,4 +1,6 @@
 #include "browsers/library/library_form.h"
+#include "common/numbers.h"
+#include "engine/derived.h"
 #include "shell/main_window.h"
 #include "support/bundled_data.h"
 #include "support/scripted_dialogs.h"
@@ -12,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -187,6 +190,29 @@ TEST_F(CommandsTest, CopyAndPasteFitText)
         EXPECT_FALSE(window->PasteFit(junk));
         EXPECT_EQ(window->Fit().ActiveShip()->typeName, "Rifter");
     }
+}
+
+// The fitting view's panel of damage, effective hit points, align time and capacitor follows every
+// change of the fit and of the damage profile.
+TEST_F(CommandsTest, DerivedNumbersPanel)
+{
+    FitRifter();
+    window->SelectCharacter(6); // every skill at 5
+    TFitForm& form = window->FitForm();
+    TDerived d = ComputeDerived(window->Fit());
+    ASSERT_GT(d.dps, 0);
+    EXPECT_EQ(form.DerivedLabel("dps")->text().toStdString(), FormatFloat("0.0", d.dps));
+    EXPECT_EQ(form.DerivedLabel("volley")->text().toStdString(), FormatFloat("0.0", d.volley));
+    EXPECT_EQ(form.DerivedLabel("ehp")->text().toStdString(), FormatFloat("0", d.ehpTotal));
+    EXPECT_EQ(form.DerivedLabel("align")->text().toStdString(), FormatFloat("0.00", d.alignTime) + " s");
+    // All EM: the Rifter's shield has no EM resistance, so its EHP is its hit points.
+    for (int i = 0; i < 4; ++i)
+        form.ProfileWeight(i)->setValue(i == 0 ? 100 : 0);
+    d = ComputeDerived(window->Fit(), {100, 0, 0, 0});
+    EXPECT_EQ(form.DerivedLabel("ehp")->text().toStdString(), FormatFloat("0", d.ehpTotal));
+    EXPECT_DOUBLE_EQ(d.ehpShield, window->Fit().DisplayShip().shieldCapacity);
+    window->Fit().ResetSlot(window->Fit().Slot(kSlotHigh, 1));
+    EXPECT_EQ(form.DerivedLabel("dps")->text(), "0.0");
 }
 
 } // namespace
