@@ -1,8 +1,10 @@
 // The calculation of a full fit, and reading and linking the skill effects, over the bundled data.
 #include "common/file_io.h"
 #include "engine/calc.h"
+#include "engine/derived.h"
 #include "engine/exports.h"
 #include "engine/fit.h"
+#include "engine/fit_text.h"
 #include "session/game_data.h"
 
 #include <benchmark/benchmark.h>
@@ -57,10 +59,54 @@ void BM_ComputeShipFullFit(benchmark::State& state)
             fit.SetCharge(fit.Slot(0, n), d.modules.Find("Antimatter Charge L"));
         }
     }
+    // Argument 1: the derived numbers (damage, EHP, align, capacitor) after each recalculation.
+    const bool derived = state.range(0) != 0;
     for (auto _ : state) {
         fit.Recalculate();
         benchmark::DoNotOptimize(fit.DisplayShip().cpuUsed);
+        if (derived)
+            benchmark::DoNotOptimize(kh::ComputeDerived(fit).dps);
     }
+}
+
+// A 30-line fit in the community's text format read into a set-up.
+void BM_ReadFitText30Lines(benchmark::State& state)
+{
+    kh::TGameData& d = Data();
+    std::string text = "[Megathron, Benchmark]\n";
+    const char* lines[] = {"Large Armor Repairer I",
+                           "1600mm Steel Plates I",
+                           "Damage Control I",
+                           "Magnetic Field Stabilizer I",
+                           "Magnetic Field Stabilizer I",
+                           "Tracking Enhancer I",
+                           "Power Diagnostic System I",
+                           "",
+                           "100MN Afterburner I",
+                           "Large Shield Extender I",
+                           "Sensor Booster I",
+                           "Warp Scrambler I",
+                           "",
+                           "Neutron Blaster Cannon I, Antimatter Charge L",
+                           "Neutron Blaster Cannon I, Antimatter Charge L",
+                           "Neutron Blaster Cannon I, Antimatter Charge L",
+                           "Neutron Blaster Cannon I, Antimatter Charge L",
+                           "Neutron Blaster Cannon I, Antimatter Charge L",
+                           "Neutron Blaster Cannon I, Antimatter Charge L",
+                           "Neutron Blaster Cannon I /offline",
+                           "",
+                           "Large Trimark Armor Pump I",
+                           "Large Trimark Armor Pump I",
+                           "",
+                           "Hammerhead II x5",
+                           "Antimatter Charge L x5000",
+                           "Nanite Repair Paste x100",
+                           "",
+                           "[Empty High slot]"};
+    for (const char* l : lines)
+        text += std::string(l) + "\n";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(kh::ReadFitText(text, d.ships, d.modules).setup.Slots.size());
 }
 
 void BM_LoadSkillEffects(benchmark::State& state)
@@ -109,7 +155,13 @@ void BM_WriteVerboseEffectList(benchmark::State& state)
     std::filesystem::remove(out, ec);
 }
 
-BENCHMARK(BM_ComputeShipFullFit)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ComputeShipFullFit)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ReadFitText30Lines)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_LoadSkillEffects)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LinkShipEffects)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteVerboseEffectList)->Unit(benchmark::kMillisecond);

@@ -97,15 +97,16 @@ TDerived ComputeDerived(const TFit& fit, const TDamageProfile& profile)
     if (!d.capacitorStable && d.capacitorDrain > 0 && !IsUnset(s.capacitorCapacity) && s.capacitorCapacity > 0 &&
         !IsUnset(s.rechargeRate) && s.rechargeRate > 0) {
         // From full to empty: the time to lose each slice of the capacitor at the drain less the
-        // recharge the curve gives at that level (the core's recharge per second), added up.
+        // recharge at that level, added up. The recharge is the slope of the core's curve
+        // C(t) = c (1 - 1 / cosh(5t / tau)) at the level x = C / c: 5c / tau (1 - x) sqrt(x (2 - x)).
         const double c = s.capacitorCapacity;
-        const double tau = s.rechargeRate;
+        const double tau = s.rechargeRate / 1000; // seconds
         constexpr int kSlices = 400;
         double seconds = 0;
         for (int i = 0; i < kSlices; ++i) {
             const double x = (i + 0.5) / kSlices;
-            const double t = tau / 5 * std::acosh(1 / (1 - x)); // where the curve is at this level
-            const double net = d.capacitorDrain - s.RechargePerSecond(t + 500);
+            const double recharge = 5 * c / tau * (1 - x) * std::sqrt(x * (2 - x));
+            const double net = d.capacitorDrain - recharge;
             seconds += net > 0 ? c / kSlices / net : 0;
         }
         d.secondsToEmpty = seconds;
