@@ -392,6 +392,8 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
         value->setObjectName(QString("lbl") + id);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         derived_[id] = value;
+        if (std::string_view(id) == "ehpLayers")
+            value->setToolTip("effective hit points of the shield / armor / hull");
         derivedGrid->addWidget(value, derivedRow++, 1, 1, 3);
     }
     derivedGrid->addWidget(new QLabel("EHP profile:", derivedBox), derivedRow, 0, 1, 4);
@@ -401,7 +403,8 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
         weight->setObjectName(QString("spProfile") + profileNames[i]);
         weight->setRange(0, 100);
         weight->setValue(25);
-        weight->setPrefix(QString(profileNames[i]).left(3) + " ");
+        static const char* const kShort[] = {"EM", "Th", "Kin", "Exp"};
+        weight->setPrefix(QString(kShort[i]) + " ");
         weight->setToolTip("the share of incoming damage of this type, for the effective hit points");
         profile_[static_cast<size_t>(i)] = weight;
         derivedGrid->addWidget(weight, derivedRow + 1 + i / 2, (i % 2) * 2, 1, 2);
