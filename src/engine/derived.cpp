@@ -3,6 +3,7 @@
 #include "engine/calc.h"
 #include "engine/cap_analysis.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kh {
