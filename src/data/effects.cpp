@@ -1,5 +1,8 @@
 #include "data/effects.h"
 
+#include <algorithm>
+#include <functional>
+
 #include "common/format.h"
 #include "common/numbers.h"
 #include "common/text.h"
@@ -79,6 +82,15 @@ std::string_view AttributeCodeName(int code)
     if (code < 0 || code >= kAttributeCodeCount)
         return "unknown";
     return kCodes[code].name;
+}
+
+bool TEffect::Affects(const TModule* module) const
+{
+    if (sortedAffected_.size() != AffectedModules.size()) {
+        sortedAffected_ = AffectedModules;
+        std::sort(sortedAffected_.begin(), sortedAffected_.end(), std::less<const TModule*>());
+    }
+    return std::binary_search(sortedAffected_.begin(), sortedAffected_.end(), module, std::less<const TModule*>());
 }
 
 void TEffect::Assign(const TEffect& other)

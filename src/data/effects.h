@@ -105,6 +105,12 @@ public:
     double EffectiveValue() const { return Value + BaseValue; }
     // Copies the effect's description and appends the other's affected modules to its own.
     void Assign(const TEffect& other);
+    // Whether the module is one of the affected modules. Looked up in a sorted copy of the list,
+    // made again whenever the list has grown: every calculation asks this for every module.
+    bool Affects(const TModule* module) const;
+
+private:
+    mutable std::vector<const TModule*> sortedAffected_;
 };
 
 // Fills a ship-type effect from its type name (e.g. "RoF_Hybrid_L").

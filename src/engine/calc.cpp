@@ -22,7 +22,7 @@ bool HasSlotLine(const TEffectLog& log, int slot)
 
 bool InList(const TEffect& e, const TModule* module)
 {
-    return std::find(e.AffectedModules.begin(), e.AffectedModules.end(), module) != e.AffectedModules.end();
+    return e.Affects(module);
 }
 
 int TrainedLevel(const TCharacter* c, const std::string& skill, bool& has)
