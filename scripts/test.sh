@@ -9,4 +9,6 @@ cmake --build build/test
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+# The readers of outside input under libFuzzer for a few seconds each (when clang is present).
+scripts/fuzz.sh 5
 ctest --test-dir build/test --output-on-failure -j "$(nproc)"
