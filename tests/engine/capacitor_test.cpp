@@ -274,7 +274,8 @@ TEST(CapacitorAnalysis, VerdictsExplanationsAndPlot)
     EXPECT_EQ(p.bottomMax, 250);
 
     // Points fall every 100 ms, plus one at a whole-millisecond recharge time off that grid.
-    const struct {
+    const struct
+    {
         double rechargeRate;
         size_t levels, rates;
     } grids[] = {{1300, 14, 13}, {1234, 14, 13}, {1234.4, 13, 13}, {1234.6, 13, 13}, {99, 2, 1}};
@@ -285,9 +286,9 @@ TEST(CapacitorAnalysis, VerdictsExplanationsAndPlot)
         const TCapPlot q = PlotCapacitor(t, 0);
         EXPECT_EQ(q.a.size(), g.levels) << g.rechargeRate;
         EXPECT_EQ(q.b.size(), g.rates) << g.rechargeRate;
-        EXPECT_DOUBLE_EQ(q.a.back().second, t.CapAt(g.rechargeRate == 1234 || g.rechargeRate == 99
-                                                         ? g.rechargeRate
-                                                         : 100.0 * (g.levels - 1)))
+        EXPECT_DOUBLE_EQ(
+            q.a.back().second,
+            t.CapAt(g.rechargeRate == 1234 || g.rechargeRate == 99 ? g.rechargeRate : 100.0 * (g.levels - 1)))
             << g.rechargeRate;
     }
 }

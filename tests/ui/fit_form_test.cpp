@@ -321,8 +321,7 @@ TEST(DrawnPoints, KeepTheStrokeOfEachRun)
     EXPECT_EQ(DrawnPoints(P{}), QList<QPointF>{});
     EXPECT_EQ(DrawnPoints(P{{0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 5}, {1, 6}}),
               (QList<QPointF>{{0, 1}, {0, 4}, {1, 5}, {1, 6}}));
-    EXPECT_EQ(DrawnPoints(P{{0, 9}, {0, 3}, {0, 7}, {0, 5}, {2, 4}}),
-              (QList<QPointF>{{0, 9}, {0, 3}, {0, 5}, {2, 4}}));
+    EXPECT_EQ(DrawnPoints(P{{0, 9}, {0, 3}, {0, 7}, {0, 5}, {2, 4}}), (QList<QPointF>{{0, 9}, {0, 3}, {0, 5}, {2, 4}}));
     EXPECT_EQ(DrawnPoints(P{{0, 1}, {0, 8}, {0, 0}, {0, 2}}), (QList<QPointF>{{0, 1}, {0, 0}, {0, 8}, {0, 2}}));
 }
 

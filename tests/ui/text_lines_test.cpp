@@ -29,17 +29,31 @@ QApplication* ReplaceChangedLines::app_ = nullptr;
 // start, in the middle and at the end, and the empty text on either side.
 TEST_F(ReplaceChangedLines, EndsWithTheNewText)
 {
-    const struct {
+    const struct
+    {
         const char* before;
         const char* after;
     } cases[] = {
-        {"a\nb\nc", "a\nb\nc"},       {"a\nb\nc", "a\nX\nc"},   {"a\nb\nc", "X\nb\nc"},
-        {"a\nb\nc", "a\nb\nX"},       {"a\nb\nc", "a\nX\nY\nc"}, {"a\nb\nc", "a\nc"},
-        {"a\nb\nc", "b\nc"},          {"a\nb\nc", "a\nb"},       {"a\nb\nc", "a\nb\nc\nd"},
-        {"a\nb\nc", "z\na\nb\nc"},    {"a\nb\nc", "a\nb\nb\nc"}, {"a\nb\nb\nc", "a\nb\nc"},
-        {"", "a\nb"},                 {"a\nb", ""},              {"a\n\nb", "a\nb"},
-        {"a\nb", "a\n\nb"},           {"a\nb\n", "a\nb"},        {"a\nb", "a\nb\n"},
-        {"x\ny\nz", "p\nq"},          {"", ""},
+        {"a\nb\nc", "a\nb\nc"},
+        {"a\nb\nc", "a\nX\nc"},
+        {"a\nb\nc", "X\nb\nc"},
+        {"a\nb\nc", "a\nb\nX"},
+        {"a\nb\nc", "a\nX\nY\nc"},
+        {"a\nb\nc", "a\nc"},
+        {"a\nb\nc", "b\nc"},
+        {"a\nb\nc", "a\nb"},
+        {"a\nb\nc", "a\nb\nc\nd"},
+        {"a\nb\nc", "z\na\nb\nc"},
+        {"a\nb\nc", "a\nb\nb\nc"},
+        {"a\nb\nb\nc", "a\nb\nc"},
+        {"", "a\nb"},
+        {"a\nb", ""},
+        {"a\n\nb", "a\nb"},
+        {"a\nb", "a\n\nb"},
+        {"a\nb\n", "a\nb"},
+        {"a\nb", "a\nb\n"},
+        {"x\ny\nz", "p\nq"},
+        {"", ""},
     };
     for (const auto& c : cases) {
         QPlainTextEdit view;
