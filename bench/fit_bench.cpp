@@ -59,11 +59,16 @@ void BM_ComputeShipFullFit(benchmark::State& state)
             fit.SetCharge(fit.Slot(0, n), d.modules.Find("Antimatter Charge L"));
         }
     }
-    // Argument 1: the derived numbers (damage, EHP, align, capacitor) after each recalculation.
+    // Argument 0: the recalculation; 1: the derived numbers (damage, EHP, align, capacitor) after
+    // each recalculation; 2: the derived numbers alone, on the computed fit.
+    const bool recalculate = state.range(0) != 2;
     const bool derived = state.range(0) != 0;
+    fit.Recalculate();
     for (auto _ : state) {
-        fit.Recalculate();
-        benchmark::DoNotOptimize(fit.DisplayShip().cpuUsed);
+        if (recalculate) {
+            fit.Recalculate();
+            benchmark::DoNotOptimize(fit.DisplayShip().cpuUsed);
+        }
         if (derived)
             benchmark::DoNotOptimize(kh::ComputeDerived(fit).dps);
     }
@@ -158,6 +163,7 @@ void BM_WriteVerboseEffectList(benchmark::State& state)
 BENCHMARK(BM_ComputeShipFullFit)
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

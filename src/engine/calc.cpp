@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace kh {
 
@@ -309,6 +310,22 @@ double SpeedFactor(const TSlot& s, const TShip& ship)
     return s.Module ? Value(s, ship, s.Module->speedFactor, acSpeedBoost) : kUnset;
 }
 
+namespace {
+
+// The module value, and the code that changes it, a cycle time is found from once skills apply.
+std::pair<double, int> CycleSource(const TModule& m)
+{
+    if (m.WeaponClass == kWeaponMining)
+        return {m.duration, acRateOfFire};
+    if (m.WeaponClass == kWeaponLauncher)
+        return {m.speed, acDuration};
+    if (!IsUnset(m.duration))
+        return {m.duration, acDuration};
+    return {m.speed, acRateOfFire};
+}
+
+} // namespace
+
 double CycleTime(const TSlot& s, const TShip& ship)
 {
     const TModule* m = s.Module;
@@ -317,14 +334,9 @@ double CycleTime(const TSlot& s, const TShip& ship)
     double v;
     if (!s.Character) {
         v = !IsUnset(m->duration) ? m->duration : m->speed;
-    } else if (m->WeaponClass == kWeaponMining) {
-        v = Value(s, ship, m->duration, acRateOfFire);
-    } else if (m->WeaponClass == kWeaponLauncher) {
-        v = Value(s, ship, m->speed, acDuration);
-    } else if (!IsUnset(m->duration)) {
-        v = Value(s, ship, m->duration, acDuration);
     } else {
-        v = Value(s, ship, m->speed, acRateOfFire);
+        const auto [value, code] = CycleSource(*m);
+        v = Value(s, ship, value, code);
     }
     return IsUnset(v) ? kUnset : RoundHalfEven(v);
 }
@@ -441,10 +453,22 @@ void LogModuleValues(TSlot& slot, TShip& s)
         {m.speed, acDuration},
         {m.capacitorNeed, acCapacitorNeed},
     };
-    for (const auto& [v, code] : values)
-        (void)Value(slot, s, v, code, &s, true);
-    (void)ChargedValue(slot, s, true, &s);
+    double found[std::size(values)];
+    for (size_t i = 0; i < std::size(values); ++i)
+        found[i] = Value(slot, s, values[i].first, values[i].second, &s, true);
+    slot.ComputedCapacitorNeed = ChargedValue(slot, s, true, &s);
     (void)ChargedValue(slot, s, false, &s);
+    // The cycle time is one of the values just found (the same value under the same code).
+    const auto source = CycleSource(m);
+    const auto* at = slot.Character ? std::find(std::begin(values), std::end(values), source) : std::end(values);
+    if (at != std::end(values)) {
+        const double v = found[at - std::begin(values)];
+        slot.ComputedCycleTime = IsUnset(v) ? kUnset : RoundHalfEven(v);
+    } else {
+        slot.ComputedCycleTime = CycleTime(slot, s);
+    }
+    slot.ComputedModule = slot.Module;
+    slot.ComputedCharge = slot.Charge;
 }
 
 void ComputeShip(TShip& ship, const TShip* type, const TCharacter* character, const TEffects* effects,
@@ -455,6 +479,7 @@ void ComputeShip(TShip& ship, const TShip* type, const TCharacter* character, co
         for (TSlot& slot : row) {
             slot.Character = character;
             slot.Effects = effects;
+            slot.ComputedModule = nullptr;
             if (slot.Module && slot.Active) {
                 ApplyModule(slot, ship);
                 LogModuleValues(slot, ship);

@@ -14,17 +14,55 @@ double Gain(const TShip& s, double n)
     return s.CapAt(n) - s.CapAt(n - 1000);
 }
 
-// The first whole-second window from the top whose gain exceeds the drain, or none.
+// The first whole-second window from the top whose gain exceeds the drain, or none, looking at
+// every window in turn.
+std::optional<double> StableWindowByScan(const TShip& s, double top, double drain)
+{
+    for (double n = top; n >= 0; n -= 1000)
+        if (Gain(s, n) > drain)
+            return n;
+    return std::nullopt;
+}
+
+// The same window without visiting every second. The gain of a window is the curve's slope
+// c 5/tau sech(x) tanh(x) summed over it, which rises to its peak at x = asinh(1) and falls after:
+// above the peak the gain falls window by window, so the first window from the top that gains more
+// than the drain is found by halving; below it the gain falls window by window downwards, so if no
+// window down to a little below the peak gains enough, none below does either.
 std::optional<double> StableWindow(const TShip& s, double drain)
 {
     if (IsUnset(s.rechargeRate) || IsUnset(s.capacitorCapacity))
         return std::nullopt;
     const double start = RoundHalfEven(s.rechargeRate - 1000);
-    double n = std::floor(start / 1000) * 1000; // the largest multiple of 1000 not above the start
-    for (; n >= 0; n -= 1000)
+    const double top = std::floor(start / 1000) * 1000; // the largest multiple of 1000 not above the start
+    const double tau = s.rechargeRate;
+    if (!(tau > 0) || top < 64 * 1000)
+        return StableWindowByScan(s, top, drain);
+    // Windows [n - 1000, n] lying wholly above the peak by a window's margin: n >= above.
+    const double peak = std::asinh(1.0) * tau / 5;
+    const double above = std::ceil((peak + 2000) / 1000) * 1000;
+    if (above + 8 * 1000 > top)
+        return StableWindowByScan(s, top, drain);
+    if (Gain(s, above) > drain) {
+        if (Gain(s, top) > drain)
+            return top;
+        // Gain(lo) > drain >= Gain(hi) holds throughout.
+        double lo = above;
+        double hi = top;
+        while (hi - lo > 1000) {
+            const double mid = lo + std::floor((hi - lo) / 2000) * 1000;
+            (Gain(s, mid) > drain ? lo : hi) = mid;
+        }
+        return lo;
+    }
+    // Nothing above: the windows around the peak, then the highest one below them, which gains
+    // the most of those below.
+    const double below = above - 6 * 1000;
+    for (double n = above - 1000; n >= std::max(below, 0.0); n -= 1000)
         if (Gain(s, n) > drain)
             return n;
-    return std::nullopt;
+    return below - 1000 >= 0 && Gain(s, below - 1000) > drain ? StableWindowByScan(s, below - 1000, drain)
+                                                              : std::nullopt;
 }
 
 std::string Percent(double level, double capacity)

@@ -4,9 +4,18 @@
 #include "engine/cap_analysis.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace kh {
+
+namespace {
+
+// Slices of the capacitor the time to empty is added up over.
+constexpr size_t kCapacitorSlices = 400;
+static_assert(kCapacitorSlices % 4 == 0);
+
+} // namespace
 
 double Volley(const TSlot& slot, const TShip& ship, const TEffects* effects, const TCharacter* character)
 {
@@ -59,15 +68,36 @@ TDerived ComputeDerived(const TFit& fit, const TDamageProfile& profile)
     if (!fit.ActiveShip())
         return d;
     const TShip& s = fit.DisplayShip();
+    struct TKnownVolley
+    {
+        const TModule* module;
+        const TModule* charge;
+        double volley;
+    };
+    std::vector<TKnownVolley> volleys;
+    volleys.reserve(kSlotCount);
     for (const auto& row : fit.Slots()) {
         for (const TSlot& slot : row) {
             if (!slot.Module || !slot.Active)
                 continue;
-            const double cycle = CycleTime(slot, s);
-            const double need = CapacitorNeed(slot, s);
+            // The calculation has found both for the module and charge it saw.
+            const bool computed = slot.ComputedModule == slot.Module && slot.ComputedCharge == slot.Charge &&
+                                  slot.Character == fit.SelectedCharacter() && slot.Effects == fit.Effects();
+            const double cycle = computed ? slot.ComputedCycleTime : CycleTime(slot, s);
+            const double need = computed ? slot.ComputedCapacitorNeed : CapacitorNeed(slot, s);
             if (!IsUnset(need) && need > 0 && !IsUnset(cycle) && cycle > 0)
                 d.capacitorDrain += need / (cycle / 1000);
-            const double volley = Volley(slot, s, fit.Effects(), fit.SelectedCharacter());
+            // Racks of the same gun with the same charge are the rule: each pair is worked out once.
+            double volley = 0;
+            const auto seen = std::find_if(volleys.begin(), volleys.end(), [&slot](const TKnownVolley& v) {
+                return v.module == slot.Module && v.charge == slot.Charge;
+            });
+            if (seen != volleys.end()) {
+                volley = seen->volley;
+            } else {
+                volley = Volley(slot, s, fit.Effects(), fit.SelectedCharacter());
+                volleys.push_back({slot.Module, slot.Charge, volley});
+            }
             if (volley <= 0)
                 continue;
             const double dps = !IsUnset(cycle) && cycle > 0 ? volley / (cycle / 1000) : 0;
@@ -102,15 +132,25 @@ TDerived ComputeDerived(const TFit& fit, const TDamageProfile& profile)
         // C(t) = c (1 - 1 / cosh(5t / tau)) at the level x = C / c: 5c / tau (1 - x) sqrt(x (2 - x)).
         const double c = s.capacitorCapacity;
         const double tau = s.rechargeRate / 1000; // seconds
-        constexpr int kSlices = 400;
-        double seconds = 0;
-        for (int i = 0; i < kSlices; ++i) {
-            const double x = (i + 0.5) / kSlices;
-            const double recharge = 5 * c / tau * (1 - x) * std::sqrt(x * (2 - x));
-            const double net = d.capacitorDrain - recharge;
-            seconds += net > 0 ? c / kSlices / net : 0;
+        // The curve's shape (1 - x) sqrt(x (2 - x)) at the middle of each slice, worked out once.
+        static const auto shape = [] {
+            std::array<double, kCapacitorSlices> v{};
+            for (size_t i = 0; i < v.size(); ++i) {
+                const double x = (static_cast<double>(i) + 0.5) / kCapacitorSlices;
+                v[i] = (1 - x) * std::sqrt(x * (2 - x));
+            }
+            return v;
+        }();
+        const double peak = 5 * c / tau;
+        // Four sums side by side, so that the divisions overlap.
+        double sums[4] = {0, 0, 0, 0};
+        for (size_t i = 0; i < shape.size(); i += 4) {
+            for (size_t k = 0; k < 4; ++k) {
+                const double net = d.capacitorDrain - peak * shape[i + k];
+                sums[k] += net > 0 ? 1 / net : 0;
+            }
         }
-        d.secondsToEmpty = seconds;
+        d.secondsToEmpty = (sums[0] + sums[1] + sums[2] + sums[3]) * (c / kCapacitorSlices);
     }
     return d;
 }

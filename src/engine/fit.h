@@ -41,6 +41,12 @@ public:
     // calculation.
     const TCharacter* Character = nullptr;
     const TEffects* Effects = nullptr;
+    // The cycle time and capacitor use the last calculation found for the active module and
+    // charge named here (none when the slot took no part), so that readers need not find them again.
+    const TModule* ComputedModule = nullptr;
+    const TModule* ComputedCharge = nullptr;
+    double ComputedCycleTime = kUnset;
+    double ComputedCapacitorNeed = kUnset;
 
     // 0..23: high 1..8, medium 1..8, low 1..8.
     int Index() const { return SlotType * kSlotsPerRow + SlotNr - 1; }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 namespace kh {
 namespace {
@@ -239,6 +240,46 @@ TEST_F(Sim, ListenersHearStepsAndCycles)
     EXPECT_EQ(std::count(events.begin(), events.end(), TSimulationEvent::CycleEnded), 1);
     EXPECT_EQ(slotRedraws, 2);      // cycling on, cycling off
     sim.listeners.Remove(listener); // `events` goes before the simulation
+}
+
+// The stable level is defined window by window: the first whole-second window from the top whose
+// gain exceeds the drain. The analysis finds it without visiting every window; it must land on the
+// very window this plain walk finds, for drains at, just above and just below every window's gain.
+TEST(CapacitorAnalysis, StableLevelMatchesTheWindowByWindowWalk)
+{
+    int compared = 0;
+    for (double tau : {900.0, 63999.0, 75000.0, 250000.0, 312345.7, 1125000.0, 2999999.0}) {
+        for (double cap : {1.0, 250.0, 5625.0}) {
+            TShip s(0.0);
+            s.capacitorCapacity = cap;
+            s.rechargeRate = tau;
+            auto gain = [&](double n) { return s.CapAt(n) - s.CapAt(n - 1000); };
+            const double top = std::floor(RoundHalfEven(tau - 1000) / 1000) * 1000;
+            auto walk = [&](double drain) -> std::optional<double> {
+                for (double n = top; n >= 0; n -= 1000)
+                    if (gain(n) > drain)
+                        return s.CapAt(n - 1000);
+                return std::nullopt;
+            };
+            std::vector<double> drains = {-1, 0, 1e300};
+            const int windows = static_cast<int>(top / 1000);
+            const int stride = std::max(1, windows / 150);
+            for (int w = 0; w <= windows; ++w) {
+                // Every window near the top and the peak, a sample elsewhere.
+                const double n = w * 1000.0;
+                const bool nearPeak = std::abs(n - std::asinh(1.0) * tau / 5) < 12000;
+                if (w % stride != 0 && !nearPeak && w < windows - 12)
+                    continue;
+                const double g = gain(n);
+                drains.insert(drains.end(), {g, std::nextafter(g, 0.0), std::nextafter(g, 1e300), g * 0.999});
+            }
+            for (double drain : drains) {
+                ASSERT_EQ(StableLevel(s, drain), walk(drain)) << "tau " << tau << " cap " << cap << " drain " << drain;
+                ++compared;
+            }
+        }
+    }
+    EXPECT_GT(compared, 5000);
 }
 
 TEST(CapacitorAnalysis, VerdictsExplanationsAndPlot)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace kh {
 namespace {
@@ -84,6 +85,57 @@ TEST(Derived, VolleyAndDamagePerSecond)
     d = ComputeDerived(fit);
     EXPECT_DOUBLE_EQ(d.volley, 36);
     EXPECT_DOUBLE_EQ(d.dps, 9);
+    // The second gun switched on without a charge fires nothing, beside the loaded one.
+    fit.SetCharge(fit.Slot(kSlotHigh, 2), nullptr);
+    fit.SetActive(fit.Slot(kSlotHigh, 2), true);
+    d = ComputeDerived(fit);
+    EXPECT_EQ(d.weapons.size(), 1u);
+    EXPECT_DOUBLE_EQ(d.volley, 36);
+}
+
+// A capacitor of 1000 and one module using 10, 20 or 5 units every second.
+TEST(Derived, CapacitorStableOrTimeToEmpty)
+{
+    TModuleList modules;
+    modules.Load(R"(<m><type><typeName>Drain</typeName><typeID>1</typeID><typeSlot>M</typeSlot>
+        <bonus><capacitorNeed>10</capacitorNeed><duration>1000</duration></bonus></type></m>)");
+    TShipList ships;
+    ships.Load("<s><type><typeName>Slow</typeName><typeID>8</typeID><bonus><medSlots>1</medSlots>"
+               "<capacitorCapacity>1000</capacitorCapacity><rechargeRate>1000000000</rechargeRate></bonus></type>"
+               "<type><typeName>Quick</typeName><typeID>9</typeID><bonus><medSlots>1</medSlots>"
+               "<capacitorCapacity>1000</capacitorCapacity><rechargeRate>250000</rechargeRate></bonus></type></s>",
+               "");
+    TModule* drain = modules.FindByTypeID(1);
+    TEffects effects;
+    TFit fit(&effects);
+
+    // A recharge of a million seconds is no help: 1000 / 10 a second = 100 s (to 0.02 %).
+    fit.SetShip(ships.FindByTypeID(8));
+    fit.SetModule(fit.Slot(kSlotMedium, 1), drain);
+    TDerived d = ComputeDerived(fit);
+    EXPECT_DOUBLE_EQ(d.capacitorDrain, 10);
+    EXPECT_FALSE(d.capacitorStable.has_value());
+    EXPECT_NEAR(d.secondsToEmpty, 100, 0.02);
+
+    // Over 250 s the recharge at the level x c is 5 c / 250 (1 - x) sqrt(x (2 - x)), at most 10 a
+    // second. Twice that drain, 20: the time is the sum of dx c / (20 - 20 (1 - x) sqrt(x (2 - x)))
+    // = 50 x the integral of 1 / (1 - (1 - x) sqrt(x (2 - x))) over 0..1, which is pi / 2: 25 pi s.
+    fit.SetShip(ships.FindByTypeID(9));
+    fit.SetModule(fit.Slot(kSlotMedium, 1), drain);
+    drain->capacitorNeed = 20;
+    fit.Recalculate();
+    d = ComputeDerived(fit);
+    EXPECT_DOUBLE_EQ(d.capacitorDrain, 20);
+    EXPECT_FALSE(d.capacitorStable.has_value());
+    EXPECT_NEAR(d.secondsToEmpty, 25 * std::numbers::pi, 0.01);
+
+    // 5 a second settles where a second's recharge is 5: about 73 % (the capacitor view's figure).
+    drain->capacitorNeed = 5;
+    fit.Recalculate();
+    d = ComputeDerived(fit);
+    ASSERT_TRUE(d.capacitorStable.has_value());
+    EXPECT_NEAR(*d.capacitorStable, 730, 5);
+    EXPECT_EQ(d.secondsToEmpty, 0);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Checks that the reference data the program ships with reads cleanly and is consistent.
 #include "characters/character.h"
 #include "common/text.h"
+#include "engine/calc.h"
 #include "engine/fit.h"
 #include "engine/fit_text.h"
 #include "session/game_data.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <regex>
 #include <set>
@@ -227,6 +229,50 @@ TEST_F(BundledData, WeaponClassesAndHardpointsAreTheGames)
         }
     }
     EXPECT_GT(checked, 500);
+}
+
+// A calculation keeps each active slot's cycle time and capacitor use for the numbers read after
+// it. They must be the values read afresh, for every module with its first charge, with and without
+// skills, on hulls whose bonuses change them.
+TEST_F(BundledData, KeptSlotValuesAreTheValuesReadAfresh)
+{
+    std::vector<const TModule*> charges;
+    for (const auto& c : data_->modules)
+        if (c.object->typeSlot == kSlotNone)
+            charges.push_back(c.object);
+    auto pilot = MakeAllSkillsCharacter(data_->skills, 5);
+    for (const char* hull : {"Rifter", "Caracal", "Procurer"}) {
+        for (TCharacter* who : {static_cast<TCharacter*>(nullptr), pilot.get()}) {
+            TFit fit(&data_->effects);
+            fit.SetCharacter(who);
+            TShip* ship = data_->ships.FindByName(hull);
+            ASSERT_NE(ship, nullptr) << hull;
+            fit.SetShip(ship);
+            for (const auto& entry : data_->modules) {
+                const TModule* m = entry.object;
+                if (m->typeSlot > kSlotLow)
+                    continue;
+                const TSlot& slot = fit.Slot(m->typeSlot, 1);
+                {
+                    TFit::TBatch batch(fit);
+                    fit.SetEnabled(slot, true);
+                    fit.SetModule(slot, m);
+                    const auto charge = std::find_if(charges.begin(), charges.end(),
+                                                     [m](const TModule* c) { return ChargeFits(*c, *m); });
+                    fit.SetCharge(slot, charge == charges.end() ? nullptr : *charge);
+                }
+                const TShip& s = fit.DisplayShip();
+                ASSERT_EQ(slot.ComputedModule, m);
+                ASSERT_EQ(slot.ComputedCharge, slot.Charge);
+                ASSERT_EQ(slot.ComputedCycleTime, CycleTime(slot, s)) << hull << " " << m->typeName;
+                ASSERT_EQ(slot.ComputedCapacitorNeed, CapacitorNeed(slot, s)) << hull << " " << m->typeName;
+            }
+            // A slot switched off takes no part and keeps nothing.
+            const TSlot& first = fit.Slot(kSlotHigh, 1);
+            fit.SetActive(first, false);
+            EXPECT_EQ(first.ComputedModule, nullptr);
+        }
+    }
 }
 
 TEST_F(BundledData, EveryChargeFitsAWeapon)
