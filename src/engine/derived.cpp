@@ -1,5 +1,6 @@
 #include "engine/derived.h"
 
+#include "common/numbers.h"
 #include "engine/calc.h"
 #include "engine/cap_analysis.h"
 
@@ -153,6 +154,24 @@ TDerived ComputeDerived(const TFit& fit, const TDamageProfile& profile)
         d.secondsToEmpty = (sums[0] + sums[1] + sums[2] + sums[3]) * (c / kCapacitorSlices);
     }
     return d;
+}
+
+TDerivedTexts DerivedTexts(const TDerived& d, double capacitorCapacity)
+{
+    TDerivedTexts t;
+    t.dps = FormatFloat("0.0", d.dps);
+    t.volley = FormatFloat("0.0", d.volley);
+    t.ehp = FormatFloat("0", d.ehpTotal);
+    t.ehpLayers =
+        FormatFloat("0", d.ehpShield) + " / " + FormatFloat("0", d.ehpArmor) + " / " + FormatFloat("0", d.ehpHull);
+    t.align = d.alignTime > 0 ? FormatFloat("0.00", d.alignTime) + " s" : std::string();
+    if (d.capacitorDrain <= 0)
+        t.capacitor = "no module uses it";
+    else if (d.capacitorStable && !IsUnset(capacitorCapacity) && capacitorCapacity > 0)
+        t.capacitor = "stable at " + FormatFloat("0", *d.capacitorStable * 100 / capacitorCapacity) + " %";
+    else
+        t.capacitor = "lasts " + FormatFloat("0", d.secondsToEmpty) + " s";
+    return t;
 }
 
 } // namespace kh

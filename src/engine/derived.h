@@ -54,4 +54,11 @@ double AlignTime(const TShip& ship);
 
 TDerived ComputeDerived(const TFit& fit, const TDamageProfile& profile = {});
 
+// What the fitting view's panel shows for the numbers; `capacitorCapacity` is the computed ship's.
+struct TDerivedTexts
+{
+    std::string dps, volley, ehp, ehpLayers, align, capacitor;
+};
+TDerivedTexts DerivedTexts(const TDerived& derived, double capacitorCapacity);
+
 } // namespace kh

@@ -1,7 +1,6 @@
 #include "ui/fit_form.h"
 
 #include "common/format.h"
-#include "common/numbers.h"
 #include "engine/calc.h"
 #include "engine/derived.h"
 #include "engine/simulation.h"
@@ -459,22 +458,13 @@ void TFitForm::ShowDerived()
     }
     const TDamageProfile profile{static_cast<double>(profile_[0]->value()), static_cast<double>(profile_[1]->value()),
                                  static_cast<double>(profile_[2]->value()), static_cast<double>(profile_[3]->value())};
-    const TDerived d = ComputeDerived(fit_, profile);
-    auto f = [](const char* pattern, double v) { return ToQ(FormatFloat(pattern, v)); };
-    set("dps", f("0.0", d.dps));
-    set("volley", f("0.0", d.volley));
-    set("ehp", f("0", d.ehpTotal));
-    set("ehpLayers", QString("%1 / %2 / %3").arg(f("0", d.ehpShield), f("0", d.ehpArmor), f("0", d.ehpHull)));
-    set("align", d.alignTime > 0 ? f("0.00", d.alignTime) + " s" : QString());
-    QString cap;
-    if (d.capacitorDrain <= 0)
-        cap = "no module uses it";
-    else if (d.capacitorStable && !IsUnset(fit_.DisplayShip().capacitorCapacity) &&
-             fit_.DisplayShip().capacitorCapacity > 0)
-        cap = QString("stable at %1 %").arg(f("0", *d.capacitorStable * 100 / fit_.DisplayShip().capacitorCapacity));
-    else
-        cap = QString("lasts %1 s").arg(f("0", d.secondsToEmpty));
-    set("capacitorLasts", cap);
+    const TDerivedTexts t = DerivedTexts(ComputeDerived(fit_, profile), fit_.DisplayShip().capacitorCapacity);
+    set("dps", ToQ(t.dps));
+    set("volley", ToQ(t.volley));
+    set("ehp", ToQ(t.ehp));
+    set("ehpLayers", ToQ(t.ehpLayers));
+    set("align", ToQ(t.align));
+    set("capacitorLasts", ToQ(t.capacitor));
 }
 
 void TFitForm::AttachSimulation(TSimulation& simulation, TFitBridge& bridge, Dialogs& dialogs)

@@ -138,5 +138,34 @@ TEST(Derived, CapacitorStableOrTimeToEmpty)
     EXPECT_EQ(d.secondsToEmpty, 0);
 }
 
+// The panel's texts: one decimal for damage, whole hit points, the capacitor as a share of the
+// computed ship's or the seconds it lasts.
+TEST(Derived, PanelTexts)
+{
+    TDerived d;
+    d.dps = 30.75;
+    d.volley = 49.8094;
+    d.ehpShield = 775.86;
+    d.ehpArmor = 1333.33;
+    d.ehpHull = 350;
+    d.ehpTotal = 2459.19;
+    d.alignTime = 4.73336;
+    TDerivedTexts t = DerivedTexts(d, 250);
+    EXPECT_EQ(t.dps, "30.8");
+    EXPECT_EQ(t.volley, "49.8");
+    EXPECT_EQ(t.ehp, "2459");
+    EXPECT_EQ(t.ehpLayers, "776 / 1333 / 350");
+    EXPECT_EQ(t.align, "4.73 s");
+    EXPECT_EQ(t.capacitor, "no module uses it");
+    d.capacitorDrain = 2;
+    d.capacitorStable = 197.4; // of 250: 78.96 %
+    EXPECT_EQ(DerivedTexts(d, 250).capacitor, "stable at 79 %");
+    d.capacitorStable.reset();
+    d.secondsToEmpty = 18.36;
+    EXPECT_EQ(DerivedTexts(d, 250).capacitor, "lasts 18 s");
+    d.alignTime = 0; // mass or agility unknown
+    EXPECT_EQ(DerivedTexts(d, kUnset).align, "");
+}
+
 } // namespace
 } // namespace kh
