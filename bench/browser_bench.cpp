@@ -19,8 +19,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-
 #include <memory>
 #include <string>
 
@@ -197,13 +195,3 @@ BENCHMARK(BM_OpenModuleComparer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ModuleListInTheView)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
