@@ -293,10 +293,14 @@ TMainWindow::TMainWindow(AppPaths paths, std::unique_ptr<Dialogs> dialogs, const
     shipyardLayout->setContentsMargins(0, 0, 0, 0);
     fitForm_ = new TFitForm(*fit_, session_->Data(), *bridge_, *history_, *pictures_, shipyard);
     fitForm_->AttachSimulation(*simulation_, *bridge_, *dialogs_);
-    connect(bridge_.get(), &TFitBridge::simulationEvent, this, [historyChanged](TSimulationEvent kind, int) {
-        if (kind == TSimulationEvent::Started || kind == TSimulationEvent::Stopped)
-            historyChanged();
-    });
+    connect(bridge_.get(), &TFitBridge::simulationEvent, this,
+            [this, historyChanged, pasteFit](TSimulationEvent kind, int) {
+                if (kind == TSimulationEvent::Started || kind == TSimulationEvent::Stopped) {
+                    historyChanged();
+                    // A pasted fit would not take while the fit stands still.
+                    pasteFit->setEnabled(!fit_->Simulating());
+                }
+            });
     shipyardLayout->addWidget(fitForm_);
     pages_ = new QTabWidget(middle);
     pages_->setObjectName("pages");

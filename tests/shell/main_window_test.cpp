@@ -335,6 +335,7 @@ TEST_F(MainWindowTest, SimulationFromTheWindow)
     window.FitForm().Tabs()->setCurrentIndex(1);
     ASSERT_TRUE(fit.Simulating());
     EXPECT_FALSE(undo->isEnabled());
+    EXPECT_FALSE(window.findChild<QAction*>("acPasteFit")->isEnabled()); // the fit stands still
     window.FitForm().PressSlot(fit.Slot(kSlotMedium, 1));
     window.FitForm().SimulationPage()->AdvanceBy(2000);
     EXPECT_EQ(window.Simulation().Log().size(), 3u + 1u); // header, cycle start, two periodic rows
