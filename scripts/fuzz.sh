@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer harnesses of the readers with clang (in build/fuzz) and runs each for
-# SECONDS (default 5), seeded with the test fixtures, the starter library and the shared fits.
+# SECONDS (default 5), seeded with the test fixtures (published fits among them) and the starter library.
 # A crash, a sanitizer report or a hang fails the run and leaves the input in build/fuzz/crashes/.
 #
 #   scripts/fuzz.sh [SECONDS]
@@ -16,7 +16,7 @@ cmake -S . -B build/fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=
 cmake --build build/fuzz --target kh_fuzzers
 seeds=build/fuzz/seeds
 rm -rf "$seeds" && mkdir -p "$seeds" build/fuzz/crashes
-find tests/fixtures data-src/library ../shared/external/eft -type f -size -200k 2>/dev/null |
+find tests/fixtures data-src/library -type f -size -200k |
     while read -r f; do cp "$f" "$seeds/$(echo "$f" | tr '/' '_')"; done
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

@@ -15,9 +15,8 @@ std::filesystem::path External(const char* name)
     return std::filesystem::path(KH_EXTERNAL_DIR) / "ini" / name;
 }
 
-#define REQUIRE_EXTERNAL(p)                                                                                            \
-    if (!std::filesystem::exists(p))                                                                                   \
-    GTEST_SKIP() << "missing " << (p)
+// A missing fixture fails the test; it never skips it.
+#define REQUIRE_EXTERNAL(p) ASSERT_TRUE(std::filesystem::exists(p)) << "missing fixture " << (p)
 
 // The Windows profile tests, run on the files they use, with Windows' results.
 TEST(IniFile, WineStringCasesWithEveryLineEnd)

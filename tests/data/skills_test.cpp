@@ -173,8 +173,7 @@ TEST(Skills, AttributeKinds)
 TEST(Skills, RealSkillTreeIsWrongFormatButHarmless)
 {
     auto p = std::filesystem::path(KH_EXTERNAL_DIR) / "skilltree" / "libeveapi_2008-01-16_SkillTree.xml.aspx";
-    if (!std::filesystem::exists(p))
-        GTEST_SKIP();
+    ASSERT_TRUE(std::filesystem::exists(p)) << "missing fixture " << p;
     TBaseSkillSet set;
     EXPECT_EQ(set.Load(p), kResultOk);
 }

@@ -24,8 +24,7 @@ TEST(Pak, RealStreamsInflateByteIdentical)
         {"zlib/git-pack_libeveapi_CharacterSheet.xml.aspx.zlib", "charsheets/libeveapi_CharacterSheet.xml.aspx"},
     };
     for (const auto& c : cases) {
-        if (!fs::exists(kExternal / c.packed))
-            GTEST_SKIP() << "missing " << c.packed;
+        ASSERT_TRUE(fs::exists(kExternal / c.packed)) << "missing fixture " << c.packed;
         std::string unpacked = TZLib::Unpack(kExternal / c.packed);
         EXPECT_EQ(unpacked, test::ReadAll(kExternal / c.original)) << c.packed;
     }
@@ -47,9 +46,9 @@ TEST(Pak, GzipAndDamagedStreamsFailNamingTheFile)
         {"empty.pak", ""},
         {"plain.pak", "<a>not packed</a>"},
     };
-    if (fs::exists(kExternal / "zlib/evemon-2006_eve-skills2.xml.gz_GZIP-not-zlib.gz")) {
-        bad.emplace_back("gzip.pak", test::ReadAll(kExternal / "zlib/evemon-2006_eve-skills2.xml.gz_GZIP-not-zlib.gz"));
-    }
+    const fs::path gzip = kExternal / "zlib/evemon-2006_eve-skills2.xml.gz_GZIP-not-zlib.gz";
+    ASSERT_TRUE(fs::exists(gzip)) << "missing fixture " << gzip;
+    bad.emplace_back("gzip.pak", test::ReadAll(gzip));
     for (const auto& [name, bytes] : bad) {
         auto path = dir.Write(name, bytes);
         try {
