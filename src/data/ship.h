@@ -94,7 +94,6 @@ public:
     double shieldCapacity = 0;
     double capacitorCapacity = kUnset;
     int32_t basePrice = -2147483647;
-    bool modified = false;
     double velocityFactor = 0;
     bool RealTimeCapacitor = false;
     std::vector<std::unique_ptr<TEffect>> shipTypeEffects;

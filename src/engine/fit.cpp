@@ -84,8 +84,6 @@ void TFit::EndBatch()
 
 void TFit::SlotChanged(TSlot& slot)
 {
-    if (activeShip_)
-        activeShip_->modified = true;
     if (batchDepth_ > 0) {
         pendingRecalculation_ = true;
         Notify({.slotsChanged = true, .slot = &slot});
@@ -164,7 +162,7 @@ void TFit::ResetSlot(const TSlot& target)
 
 bool TFit::SetShip(TShip* ship)
 {
-    if (activeShip_ && activeShip_->modified && CountModules() > 0 && AskSave) {
+    if (Modified() && CountModules() > 0 && AskSave) {
         if (AskSave() == TSaveAnswer::Cancel)
             return false;
     }
@@ -276,8 +274,6 @@ void TFit::Restore(const TFitState& state)
             s.AutoRepeat = want.autoRepeat;
         }
     }
-    if (activeShip_)
-        activeShip_->modified = true;
     pending_.slotsChanged = true;
     pendingSlots_ = 2; // every slot
     pendingRecalculation_ = activeShip_ != nullptr;

@@ -127,6 +127,11 @@ public:
     // Asked before a modified fit is replaced; Yes must save (and may turn into Cancel when the
     // save is abandoned).
     std::function<TSaveAnswer()> AskSave;
+    // Whether the fit differs from what was last saved or loaded: a paste, a drop, a click or an
+    // undo back past the save all count, undoing back to the saved fit does not.
+    bool Modified() const { return activeShip_ && State() != savedState_; }
+    // The fit as it stands is what a file now holds (after saving or loading it).
+    void MarkSaved() { savedState_ = State(); }
 
     const TSlot& Slot(int type, int nr) const { return slots_[static_cast<size_t>(type)][static_cast<size_t>(nr - 1)]; }
     const TSlots& Slots() const { return slots_; }
@@ -153,8 +158,8 @@ public:
     void SelectCharge(const TSlot* slot);
     // Recomputes the display ship for the selected character.
     void Recalculate();
-    // The fit as it stands, and the fit put back as a state held it: one change, recalculated and
-    // marked modified like any other, without the save question.
+    // The fit as it stands, and the fit put back as a state held it: one change, recalculated like
+    // any other, without the save question.
     TFitState State() const;
     void Restore(const TFitState& state);
 
@@ -192,6 +197,7 @@ private:
     void EndBatch();
 
     TSlots slots_;
+    TFitState savedState_;
     std::unique_ptr<TShip> displayShip_;
     TShip* activeShip_ = nullptr;
     const TCharacter* character_ = nullptr;

@@ -82,9 +82,10 @@ protected:
 // The text of a set-up file for the fit's active ship (empty without one).
 std::string SetupFileText(const TFit& fit);
 // Writes the active fit; false (with a reason) when there is no ship or the file cannot be
-// written. Saving clears the ship type's modified flag.
+// written. The saved fit no longer counts as modified.
 bool SaveSetupFile(TFit& fit, const std::filesystem::path& file, std::string* error = nullptr);
-// Makes the fit what the set-up says; false when the save question was cancelled.
+// Makes the fit what the set-up says, as a change still to be saved; false when the save question
+// was cancelled.
 bool ApplySetup(TFit& fit, const TShipSetup& setup, const TShipList& ships, const TModuleList& modules);
 
 struct TLoadSetupResult
@@ -93,6 +94,7 @@ struct TLoadSetupResult
     bool complete = true; // false when the file could not be read to its end
     bool applied = false; // false when the save question was cancelled
 };
+// Applies a set-up file; the fit it loaded counts as saved.
 TLoadSetupResult LoadSetupFile(TFit& fit, const std::filesystem::path& file, const TShipList& ships,
                                const TModuleList& modules);
 

@@ -60,7 +60,7 @@ TEST_F(MainWindowTest, StartsOnAProgramFolderAndSavesSettingsWhenClosed)
     test::ProgramFolder folder;
     auto dialogs = std::make_unique<test::ScriptedDialogs>();
     TMainWindow window(AppPaths(folder.Path()), std::move(dialogs));
-    EXPECT_TRUE(window.windowTitle().startsWith("EVE Online Vantorel - v"));
+    EXPECT_TRUE(window.windowTitle().startsWith("Keelhaven - v"));
     EXPECT_TRUE(window.PlaceFromConfig()); // first run: maximised
     EXPECT_EQ(window.size(), QSize(800, 800));
     window.show();
@@ -204,6 +204,14 @@ TEST_F(MainWindowTest, UnsavedFitAsksBeforeClosing)
     EXPECT_TRUE(window.close());
     EXPECT_EQ(fit.ActiveShip(), nullptr);
     EXPECT_FALSE(fs::exists(folder / "autosave.xml"));
+
+    // A pasted fit has not been saved either.
+    ASSERT_TRUE(window.PasteFit("[Incursus, pasted]\nArmor EM Hardener I\n"));
+    script->answers = {TAnswer::Cancel};
+    EXPECT_FALSE(window.close());
+    ASSERT_NE(fit.ActiveShip(), nullptr);
+    script->answers = {TAnswer::No};
+    EXPECT_TRUE(window.close());
 }
 
 // The Effects page follows the fit only while it is shown; the requirements follow every change,

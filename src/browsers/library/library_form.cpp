@@ -166,6 +166,9 @@ bool TShipLibraryForm::UseSetup()
     bool applied = false;
     const TGameData& data = context_.session.Data();
     context_.history.Run([&] { applied = ApplySetup(context_.fit, *selected_, data.ships, data.modules); });
+    // A set-up taken from the library is loaded from its file, as Load Ship Template does.
+    if (applied)
+        context_.fit.MarkSaved();
     return applied;
 }
 
