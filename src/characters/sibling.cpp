@@ -1,5 +1,6 @@
 #include "characters/sibling.h"
 
+#include "common/format.h"
 #include "common/ini_file.h"
 #include "common/text.h"
 #include "common/version.h"
@@ -65,8 +66,13 @@ void TQorintegrator::Register(const std::string& executablePath)
             messages_->Message(std::string(kUnknownQorApplication) + file);
         return;
     }
-    WriteRegistryString(registry_, KeyOf(product), "Application", executablePath);
-    WriteRegistryString(registry_, KeyOf(product), "Version", GetVersionString("FileVersion"));
+    std::string why;
+    if (!WriteRegistryString(registry_, KeyOf(product), "Application", executablePath, &why) ||
+        !WriteRegistryString(registry_, KeyOf(product), "Version", GetVersionString("FileVersion"), &why)) {
+        // The sibling applications will not find this one; the program itself works on.
+        if (messages_)
+            messages_->Message(Format(kCannotRegister, product, why));
+    }
     ownProduct = product;
 }
 

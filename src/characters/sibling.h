@@ -31,6 +31,7 @@ public:
 };
 
 inline constexpr std::string_view kUnknownQorApplication = "unknown Qor application: ";
+inline constexpr std::string_view kCannotRegister = "%s could not register itself for its sibling applications: %s";
 inline constexpr std::string_view kNoInstalledVersion = "Sorry, no installed version of ";
 inline constexpr std::string_view kCouldNotBeFound = " could be found.";
 inline constexpr std::string_view kForumSentence =

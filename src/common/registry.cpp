@@ -32,13 +32,13 @@ std::optional<std::string> TIniRegistry::Read(std::string_view key, std::string_
     return ini.ReadString(key, name, "");
 }
 
-bool TIniRegistry::Write(std::string_view key, std::string_view name, std::string_view value)
+bool TIniRegistry::Write(std::string_view key, std::string_view name, std::string_view value, std::string* error)
 {
     std::error_code ec;
     std::filesystem::create_directories(file_.parent_path(), ec);
     TIniFile ini(file_);
     ini.WriteString(key, name, value);
-    return ini.UpdateFile();
+    return ini.UpdateFile(error);
 }
 
 #if defined(_WIN32)
@@ -89,16 +89,21 @@ public:
         return result;
     }
 
-    bool Write(std::string_view key, std::string_view name, std::string_view value) override
+    bool Write(std::string_view key, std::string_view name, std::string_view value, std::string* error) override
     {
         HKEY h;
         if (RegCreateKeyExW(HKEY_CURRENT_USER, Wide(key).c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &h, nullptr) !=
-            ERROR_SUCCESS)
+            ERROR_SUCCESS) {
+            if (error)
+                *error = "HKEY_CURRENT_USER\\" + std::string(key) + ": the key cannot be opened for writing";
             return false;
+        }
         std::wstring w = Wide(value);
         LONG rc = RegSetValueExW(h, Wide(name).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(w.c_str()),
                                  static_cast<DWORD>((w.size() + 1) * sizeof(wchar_t)));
         RegCloseKey(h);
+        if (rc != ERROR_SUCCESS && error)
+            *error = "HKEY_CURRENT_USER\\" + std::string(key) + ": the value " + std::string(name) + " cannot be set";
         return rc == ERROR_SUCCESS;
     }
 };
@@ -120,12 +125,13 @@ std::string ReadRegistryString(Registry& reg, std::string_view key, std::string_
     return reg.Read(key, name).value_or(std::string());
 }
 
-void WriteRegistryString(Registry& reg, std::string_view key, std::string_view name, std::string_view value)
+bool WriteRegistryString(Registry& reg, std::string_view key, std::string_view name, std::string_view value,
+                         std::string* error)
 {
     auto current = reg.Read(key, name);
     if (current && *current == value)
-        return;
-    reg.Write(key, name, value);
+        return true;
+    return reg.Write(key, name, value, error);
 }
 
 } // namespace kh

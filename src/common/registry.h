@@ -15,8 +15,9 @@ class Registry
 public:
     virtual ~Registry() = default;
     virtual std::optional<std::string> Read(std::string_view key, std::string_view name) = 0;
-    // Creates the key when missing. False when the value cannot be stored.
-    virtual bool Write(std::string_view key, std::string_view name, std::string_view value) = 0;
+    // Creates the key when missing. False (with the reason) when the value cannot be stored.
+    virtual bool Write(std::string_view key, std::string_view name, std::string_view value,
+                       std::string* error = nullptr) = 0;
 };
 
 // The registry stand-in for platforms without one: `file` holds one section per key.
@@ -28,7 +29,8 @@ public:
     static std::filesystem::path DefaultFile();
 
     std::optional<std::string> Read(std::string_view key, std::string_view name) override;
-    bool Write(std::string_view key, std::string_view name, std::string_view value) override;
+    bool Write(std::string_view key, std::string_view name, std::string_view value,
+               std::string* error = nullptr) override;
     const std::filesystem::path& File() const { return file_; }
 
 private:
@@ -40,7 +42,8 @@ std::unique_ptr<Registry> CreateSystemRegistry();
 
 // Empty when the value is absent.
 std::string ReadRegistryString(Registry& reg, std::string_view key, std::string_view name);
-// Writes only when the stored value differs.
-void WriteRegistryString(Registry& reg, std::string_view key, std::string_view name, std::string_view value);
+// Writes only when the stored value differs; false (with the reason) when it cannot be stored.
+bool WriteRegistryString(Registry& reg, std::string_view key, std::string_view name, std::string_view value,
+                         std::string* error = nullptr);
 
 } // namespace kh

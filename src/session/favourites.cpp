@@ -23,33 +23,36 @@ void LoadList(const std::filesystem::path& file, std::vector<TFavourite<T>>& lis
     }
 }
 
-template <class T> bool Save(const std::filesystem::path& file, const std::vector<TFavourite<T>>& list)
+template <class T>
+bool Save(const std::filesystem::path& file, const std::vector<TFavourite<T>>& list, std::string* error)
 {
     std::string text;
     for (const auto& f : list) {
         text += f.line;
         text += '\n';
     }
-    return WriteFileAtomic(file, text);
+    return WriteFileAtomic(file, text, error);
 }
 
-template <class T> bool Add(const std::filesystem::path& file, std::vector<TFavourite<T>>& list, T* item)
+template <class T>
+bool Add(const std::filesystem::path& file, std::vector<TFavourite<T>>& list, T* item, std::string* error)
 {
     if (!item)
         return true;
     if (std::any_of(list.begin(), list.end(), [&](const auto& f) { return f.item == item; }))
         return true;
     list.push_back({IntToText(item->typeID), item});
-    return Save(file, list);
+    return Save(file, list, error);
 }
 
-template <class T> bool Remove(const std::filesystem::path& file, std::vector<TFavourite<T>>& list, const T* item)
+template <class T>
+bool Remove(const std::filesystem::path& file, std::vector<TFavourite<T>>& list, const T* item, std::string* error)
 {
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& f) { return item && f.item == item; });
     if (it == list.end())
         return true;
     list.erase(it);
-    return Save(file, list);
+    return Save(file, list, error);
 }
 
 } // namespace
@@ -60,24 +63,24 @@ void TFavourites::LoadFavourites(const TModuleList& modules, const TShipList& sh
     LoadList(shipFile_, favouriteShips, [&](int id) { return ships.FindByTypeID(id); });
 }
 
-bool TFavourites::AddFavourite(TModule* module)
+bool TFavourites::AddFavourite(TModule* module, std::string* error)
 {
-    return Add(moduleFile_, favouriteModules, module);
+    return Add(moduleFile_, favouriteModules, module, error);
 }
 
-bool TFavourites::AddFavourite(TShip* ship)
+bool TFavourites::AddFavourite(TShip* ship, std::string* error)
 {
-    return Add(shipFile_, favouriteShips, ship);
+    return Add(shipFile_, favouriteShips, ship, error);
 }
 
-bool TFavourites::RemoveFavourite(const TModule* module)
+bool TFavourites::RemoveFavourite(const TModule* module, std::string* error)
 {
-    return Remove(moduleFile_, favouriteModules, module);
+    return Remove(moduleFile_, favouriteModules, module, error);
 }
 
-bool TFavourites::RemoveFavourite(const TShip* ship)
+bool TFavourites::RemoveFavourite(const TShip* ship, std::string* error)
 {
-    return Remove(shipFile_, favouriteShips, ship);
+    return Remove(shipFile_, favouriteShips, ship, error);
 }
 
 } // namespace kh

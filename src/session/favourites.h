@@ -29,15 +29,20 @@ public:
     std::vector<TFavourite<TShip>> favouriteShips;
 
     void LoadFavourites(const TModuleList& modules, const TShipList& ships);
-    // False when the file cannot be written.
-    bool AddFavourite(TModule* module);
-    bool AddFavourite(TShip* ship);
-    bool RemoveFavourite(const TModule* module);
-    bool RemoveFavourite(const TShip* ship);
+    // False (with the reason) when the file cannot be written; the list in memory has changed all
+    // the same.
+    bool AddFavourite(TModule* module, std::string* error = nullptr);
+    bool AddFavourite(TShip* ship, std::string* error = nullptr);
+    bool RemoveFavourite(const TModule* module, std::string* error = nullptr);
+    bool RemoveFavourite(const TShip* ship, std::string* error = nullptr);
 
 private:
     std::filesystem::path moduleFile_;
     std::filesystem::path shipFile_;
 };
+
+// What the browsers say when a change of the favourites could not be written.
+inline constexpr std::string_view kFavouriteNotAdded = "the favourite could not be saved: %s";
+inline constexpr std::string_view kFavouriteNotRemoved = "the favourite could not be removed: %s";
 
 } // namespace kh

@@ -30,12 +30,12 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
-#include <QBuffer>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImageReader>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
@@ -539,11 +539,19 @@ QIcon TMainWindow::PortraitOf(const TCharacter* character)
     if (!std::filesystem::is_regular_file(path, ec))
         return fallback;
     QPixmap portrait;
-    if (portrait.load(QString::fromStdString(path.string())))
+    switch (LoadPortrait(path, QImageReader::supportedImageFormats(), &portrait)) {
+    case TPortraitLoad::Loaded:
         return QIcon(portrait.scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    case TPortraitLoad::Unreadable:
+        return fallback;
+    case TPortraitLoad::Damaged:
+        break;
+    }
     // A damaged portrait is deleted, so the next start does not trip over it again.
-    std::filesystem::remove(path, ec);
-    dialogs_->ShowMessage(std::string(kPortraitDeleted) + "\n" + file);
+    if (std::filesystem::remove(path, ec))
+        dialogs_->ShowMessage(std::string(kPortraitDeleted) + "\n" + file);
+    else
+        dialogs_->ShowMessage(Format(kPortraitNotDeleted, file, ec.message()));
     return fallback;
 }
 
@@ -712,22 +720,17 @@ bool TMainWindow::WriteTestSheet()
 bool TMainWindow::ExportSlotImageMap()
 {
     const TShip* ship = fit_->ActiveShip();
-    if (!ship)
+    if (!ship) {
+        dialogs_->ShowMessage(kSelectShipFirst);
         return false;
+    }
     const std::filesystem::path folder = paths_.UserFile("export");
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     const TSlotImageMap map = GrabSlotImageMap(*fitForm_, *fit_);
-    auto jpeg = [](const QPixmap& picture) {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        picture.save(&buffer, "JPG");
-        return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
-    };
     std::string why;
-    if (!WriteFileAtomic(folder / "slots.jpg", jpeg(map.slotsPicture), &why) ||
-        !WriteFileAtomic(folder / "stats.jpg", jpeg(map.statsPicture), &why)) {
+    if (!WritePicture(map.slotsPicture, "JPG", folder / "slots.jpg", &why) ||
+        !WritePicture(map.statsPicture, "JPG", folder / "stats.jpg", &why)) {
         dialogs_->ShowMessage(why);
         return false;
     }
@@ -828,6 +831,10 @@ void TMainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // The comparers' column files, while a failure can still be shown.
+    for (TCompareForm* comparer : {shipComparer_, moduleComparer_})
+        if (comparer && comparer->isVisible())
+            comparer->close();
     // The settings, from the live window.
     WriteConfig();
     event->accept();

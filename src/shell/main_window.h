@@ -49,8 +49,10 @@ struct TMainWindowOptions
     TOpener* opener = nullptr;
 };
 
-inline constexpr std::string_view kMainCaption = "EVE Online Vantorel - v%s";
+inline constexpr std::string_view kMainCaption = "Keelhaven - v%s";
 inline constexpr std::string_view kPortraitDeleted = "error loading portrait, portrait deleted";
+inline constexpr std::string_view kPortraitNotDeleted =
+    "error loading portrait: %s: cannot delete the damaged file: %s";
 
 // The program's main window. It owns the program-wide objects for the whole run.
 class TMainWindow : public QMainWindow

@@ -2,6 +2,7 @@
 
 #include "engine/cap_analysis.h"
 #include "ui/dialogs.h"
+#include "ui/pictures.h"
 #include "ui/qt_text.h"
 
 #include <QChart>
@@ -147,9 +148,9 @@ QString TCapGraphForm::Title() const
     return chart_->title();
 }
 
-bool TCapGraphForm::SaveAs(const QString& file)
+bool TCapGraphForm::SaveAs(const std::string& file, std::string* error)
 {
-    return view_->grab().save(file, "PNG");
+    return WritePicture(view_->grab(), "PNG", file, error);
 }
 
 void TCapGraphForm::closeEvent(QCloseEvent* e)
@@ -161,8 +162,9 @@ void TCapGraphForm::closeEvent(QCloseEvent* e)
 void TCapGraphForm::contextMenuEvent(QContextMenuEvent*)
 {
     const std::string file = dialogs_.SaveFileName("Save capacitor graph", "", "PNG pictures (*.png)");
-    if (!file.empty() && !SaveAs(ToQ(file)))
-        dialogs_.ShowMessage("cannot write " + file);
+    std::string why;
+    if (!file.empty() && !SaveAs(file, &why))
+        dialogs_.ShowMessage(why);
 }
 
 } // namespace kh

@@ -41,8 +41,8 @@ public:
     QValueAxis* RightAxis() const { return right_; }
     QValueAxis* BottomAxis() const { return bottom_; }
     QString Title() const;
-    // Saves the graph as a PNG picture; false when it could not be written.
-    bool SaveAs(const QString& file);
+    // Writes the graph as a PNG picture; false with "file: why" when it cannot.
+    bool SaveAs(const std::string& file, std::string* error = nullptr);
 
 Q_SIGNALS:
     void closed();

@@ -1,7 +1,11 @@
 #include "ui/pictures.h"
 
+#include "common/file_io.h"
 #include "ui/qt_text.h"
 
+#include <QBuffer>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -405,6 +409,41 @@ QPixmap TPictureBook::Picture(std::string_view name, qreal devicePixelRatio) con
     p.end();
     cache_.insert(key, pixmap);
     return pixmap;
+}
+
+TPortraitLoad LoadPortrait(const std::filesystem::path& file, const QList<QByteArray>& readable, QPixmap* picture)
+{
+    // Portraits are JPEG pictures; without a JPEG reader no file can be judged.
+    if (!readable.contains("jpeg") && !readable.contains("jpg"))
+        return TPortraitLoad::Unreadable;
+    QImageReader reader(QString::fromStdString(file.string()));
+    QImage image = reader.read();
+    if (!image.isNull()) {
+        *picture = QPixmap::fromImage(std::move(image));
+        return TPortraitLoad::Loaded;
+    }
+    // A file that cannot be opened (gone, locked, no access) is not damaged.
+    const bool damaged =
+        reader.error() == QImageReader::InvalidDataError || reader.error() == QImageReader::UnsupportedFormatError;
+    return damaged ? TPortraitLoad::Damaged : TPortraitLoad::Unreadable;
+}
+
+bool WritePicture(const QPixmap& picture, const char* format, const std::filesystem::path& file, std::string* error)
+{
+    auto fail = [&](const std::string& why) {
+        if (error)
+            *error = file.string() + ": " + why;
+        return false;
+    };
+    if (picture.isNull())
+        return fail("there is no picture to write");
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (!writer.write(picture.toImage()))
+        return fail("cannot encode the picture as " + std::string(format) + ": " + FromQ(writer.errorString()));
+    return WriteFileAtomic(file, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), error);
 }
 
 } // namespace kh

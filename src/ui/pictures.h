@@ -1,9 +1,13 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QPixmap>
 
+#include <filesystem>
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace kh {
@@ -28,5 +32,21 @@ public:
 private:
     mutable QHash<QString, QPixmap> cache_;
 };
+
+// A portrait picture from the sibling application's folder: loaded, damaged (the file is there, its
+// format is one this build reads, and it does not decode), or not readable here (no reader for
+// its format, or the file cannot be opened) — only a damaged file may be thrown away.
+enum class TPortraitLoad
+{
+    Loaded,
+    Damaged,
+    Unreadable
+};
+// `readable` lists the formats this build decodes (QImageReader::supportedImageFormats()).
+TPortraitLoad LoadPortrait(const std::filesystem::path& file, const QList<QByteArray>& readable, QPixmap* picture);
+
+// Writes a picture in an image format ("PNG", "JPG") through the program's atomic file writer;
+// false with "file: why" when the picture is empty, cannot be encoded or cannot be written.
+bool WritePicture(const QPixmap& picture, const char* format, const std::filesystem::path& file, std::string* error);
 
 } // namespace kh

@@ -91,6 +91,17 @@ TEST(Sibling, UnknownProgramNamesAreReported)
     TQorintegrator win(registry, nullptr, nullptr);
     win.Register("C:\\Program Files\\Keelhaven.EXE");
     EXPECT_EQ(win.ownProduct, "Keelhaven");
+
+    // A registry that cannot be written is reported with its file and the reason.
+    TIniRegistry blocked(dir.Write("file", "") / "registry.ini");
+    TQorintegrator unregistered(blocked, nullptr, &sink);
+    unregistered.Register("/opt/kh/keelhaven");
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1].rfind("Keelhaven could not register itself for its sibling applications: " +
+                                    (dir / "file" / "registry.ini").string() + ": cannot",
+                                0),
+              0u)
+        << messages[1];
 }
 
 } // namespace

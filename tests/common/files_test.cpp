@@ -49,7 +49,7 @@ class CountingRegistry final : public Registry
 {
 public:
     std::optional<std::string> Read(std::string_view, std::string_view) override { return value; }
-    bool Write(std::string_view, std::string_view, std::string_view v) override
+    bool Write(std::string_view, std::string_view, std::string_view v, std::string*) override
     {
         ++writes;
         value = std::string(v);

@@ -34,6 +34,16 @@ TEST(Favourites, AddRemoveAndKeepUnknownLines)
     EXPECT_EQ(test::ReadAll(folder / "favModules.dat"), "abc\n77777\n483\n");
     EXPECT_TRUE(fav.AddFavourite(data.ships.FindByName("Incursus")));
     EXPECT_EQ(test::ReadAll(folder / "favShips.dat"), "594\n");
+
+    // A list that cannot be written says so, with the file and the reason, for adding and removing.
+    const fs::path blocked = folder / "favShips.dat" / "favModules.dat"; // under a file: never writable
+    TFavourites unwritable(blocked, blocked);
+    std::string why;
+    EXPECT_FALSE(unwritable.AddFavourite(miner, &why));
+    EXPECT_EQ(why.rfind(blocked.string() + ": cannot", 0), 0u) << why;
+    why.clear();
+    EXPECT_FALSE(unwritable.RemoveFavourite(miner, &why));
+    EXPECT_EQ(why.rfind(blocked.string() + ": cannot", 0), 0u) << why;
 }
 
 } // namespace

@@ -352,6 +352,14 @@ TEST_F(BrowsersTest, ComparersTakeAndGiveItems)
                          window->FitForm().SlotPicture(fit().Slot(kSlotHigh, 1))));
     ASSERT_NE(fit().Slot(kSlotHigh, 1).Module, nullptr);
     EXPECT_EQ(fit().Slot(kSlotHigh, 1).Module->typeName, "200mm AutoCannon I");
+
+    // A column file that cannot be written is reported when its comparer closes.
+    ASSERT_FALSE(std::filesystem::exists(folder / "colWidthsMods.dat"));
+    std::filesystem::create_directory(folder / "colWidthsMods.dat");
+    dialogs->expectedMessages = {(folder / "colWidthsMods.dat").string() + ": cannot replace file: Is a directory"};
+    modules.close();
+    EXPECT_TRUE(dialogs->expectedMessages.empty());
+    EXPECT_TRUE(std::filesystem::exists(folder / "colDefMods.dat")); // the other file is written all the same
 }
 
 } // namespace

@@ -79,9 +79,9 @@ protected:
 // written whole and opened.
 TEST_F(CommandsTest, ExportsAreWrittenAndOpened)
 {
-    dialogs->expectedMessages = {"please select a ship first", "no character selected"};
+    dialogs->expectedMessages = {"please select a ship first", "please select a ship first", "no character selected"};
     EXPECT_FALSE(window->ExportShipHtml());
-    EXPECT_FALSE(window->ExportSlotImageMap()); // silently
+    EXPECT_FALSE(window->ExportSlotImageMap());
     EXPECT_FALSE(window->WriteTestSheet());
     EXPECT_TRUE(opener.opened.empty());
 

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineSeries>
 #include <QMimeData>
@@ -253,6 +254,29 @@ TEST_F(FitFormTest, PicturesByNameWithAFallback)
     EXPECT_EQ(fallback.width(), 32);
     EXPECT_NE(fallback.pixelColor(16, 16).alpha(), 0);
     EXPECT_EQ(pictures.Picture("64_S587", 2.0).size(), QSize(128, 128)); // sharp on high-DPI screens
+
+    // Written pictures: an empty one, or a format without a writer, is an error with its reason.
+    test::TempDir dir;
+    std::string why;
+    EXPECT_TRUE(WritePicture(pictures.Picture("32_HISLOT"), "JPG", dir / "slot.jpg", &why)) << why;
+    EXPECT_FALSE(QImage(QString::fromStdString((dir / "slot.jpg").string())).isNull());
+    EXPECT_FALSE(WritePicture(QPixmap(), "JPG", dir / "empty.jpg", &why));
+    EXPECT_EQ(why, (dir / "empty.jpg").string() + ": there is no picture to write");
+    EXPECT_FALSE(WritePicture(pictures.Picture("32_HISLOT"), "NO-SUCH-FORMAT", dir / "x.pic", &why));
+    EXPECT_EQ(why.rfind((dir / "x.pic").string() + ": cannot encode the picture as NO-SUCH-FORMAT: ", 0), 0u) << why;
+    EXPECT_FALSE(std::filesystem::exists(dir / "empty.jpg") || std::filesystem::exists(dir / "x.pic"));
+
+    // Portraits: only a file that this build could read and that does not decode counts as damaged.
+    const QList<QByteArray> jpeg = {"jpeg", "jpg", "png"};
+    QPixmap portrait;
+    EXPECT_EQ(LoadPortrait(dir / "slot.jpg", jpeg, &portrait), TPortraitLoad::Loaded);
+    EXPECT_EQ(portrait.size(), QSize(32, 32));
+    const auto damaged = dir.Write("1.jpg", "\xFF\xD8\xFF\xE0 this is no picture");
+    EXPECT_EQ(LoadPortrait(damaged, jpeg, &portrait), TPortraitLoad::Damaged);
+    EXPECT_EQ(LoadPortrait(dir.Write("2.jpg", "plain text"), jpeg, &portrait), TPortraitLoad::Damaged);
+    EXPECT_EQ(LoadPortrait(damaged, {"png", "bmp"}, &portrait), TPortraitLoad::Unreadable); // no JPEG reader
+    EXPECT_EQ(LoadPortrait(dir / "missing.jpg", jpeg, &portrait), TPortraitLoad::Unreadable);
+    EXPECT_EQ(LoadPortrait(dir.Path(), jpeg, &portrait), TPortraitLoad::Unreadable); // a folder
 }
 
 // The "Simulate" tab: it starts and stops the simulation with the tab, clicks start cycles, the
@@ -365,8 +389,12 @@ TEST_F(FitFormTest, GraphAndExplanation)
     EXPECT_GT(sim.LastDrain(), 0);
 
     test::TempDir dir;
-    EXPECT_TRUE(graph->SaveAs(QString::fromStdString((dir / "graph.png").string())));
-    EXPECT_GT(std::filesystem::file_size(dir / "graph.png"), 0u);
+    EXPECT_TRUE(graph->SaveAs((dir / "graph.png").string()));
+    EXPECT_FALSE(QImage(QString::fromStdString((dir / "graph.png").string())).isNull());
+    std::string why;
+    const auto blocked = dir / "graph.png" / "again.png"; // under a file: never writable
+    EXPECT_FALSE(graph->SaveAs(blocked.string(), &why));
+    EXPECT_EQ(why.rfind(blocked.string() + ": cannot", 0), 0u) << why;
     graph->close(); // the window closed: the button comes up
     EXPECT_FALSE(page->GraphButton()->isChecked());
 

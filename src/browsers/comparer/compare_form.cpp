@@ -181,7 +181,9 @@ TCompareForm::TCompareForm(TCompareKind kind, TBrowserContext& context, QWidget*
 
 TCompareForm::~TCompareForm()
 {
-    SaveColumnFiles();
+    // The window has gone at this point; a file that cannot be written goes to the run log.
+    if (std::string why; !SaveColumnFiles(&why))
+        context_.session.WriteLog(why);
     // The view and its model read the comparer, which goes before the widgets do.
     viewport_->removeEventFilter(this);
     delete list_;
@@ -272,12 +274,23 @@ bool TCompareForm::Drop(const QMimeData* data)
     return true;
 }
 
-bool TCompareForm::SaveColumnFiles()
+bool TCompareForm::SaveColumnFiles(std::string* error)
 {
-    std::string why;
-    const bool widths = WriteFileAtomic(WidthFile(), comparer_.WidthFileText(), &why);
-    const bool definitions = WriteFileAtomic(DefinitionFile(), comparer_.DefinitionFileText(), &why);
-    return widths && definitions;
+    std::string failed;
+    auto save = [&](const std::filesystem::path& file, std::string text, std::string& written) {
+        if (!written.empty() && text == written)
+            return;
+        std::string why;
+        if (WriteFileAtomic(file, text, &why))
+            written = std::move(text);
+        else
+            failed += (failed.empty() ? "" : "\n") + why;
+    };
+    save(WidthFile(), comparer_.WidthFileText(), writtenWidths_);
+    save(DefinitionFile(), comparer_.DefinitionFileText(), writtenDefinitions_);
+    if (error)
+        *error = failed;
+    return failed.empty();
 }
 
 void TCompareForm::showEvent(QShowEvent* e)
@@ -289,7 +302,8 @@ void TCompareForm::showEvent(QShowEvent* e)
 
 void TCompareForm::closeEvent(QCloseEvent* e)
 {
-    SaveColumnFiles();
+    if (std::string why; !SaveColumnFiles(&why))
+        context_.dialogs.ShowMessage(why);
     QWidget::closeEvent(e);
 }
 

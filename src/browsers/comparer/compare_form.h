@@ -60,8 +60,9 @@ public:
     // Takes what a drag from a browser carries; false when this comparer does not take it.
     bool Drop(const QMimeData* data);
     bool AcceptsDrop(const QMimeData* data) const;
-    // Writes the width and definition files (atomically); false when one could not be written.
-    bool SaveColumnFiles();
+    // Writes the width and definition files (atomically) when they would change; false with
+    // "file: why" when one could not be written.
+    bool SaveColumnFiles(std::string* error = nullptr);
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -81,6 +82,9 @@ private:
     QListWidget* checkList_;
     QToolButton* clear_;
     bool showing_ = false;
+    // What the column files were last written with (empty: not yet written).
+    std::string writtenWidths_;
+    std::string writtenDefinitions_;
 };
 
 } // namespace kh

@@ -246,17 +246,18 @@ void TModuleTreeForm::AddToCompareList()
 
 void TModuleTreeForm::AddToFavourites()
 {
+    std::string why;
     if (const TModule* m = context_.fit.ModuleInHand;
-        m && !context_.session.Favourites().AddFavourite(const_cast<TModule*>(m)))
-        context_.dialogs.ShowMessage(Format(kCannotWriteFile,
-                                            context_.session.Paths().UserFile("favModules.dat").string(),
-                                            "kept until the program ends"));
+        m && !context_.session.Favourites().AddFavourite(const_cast<TModule*>(m), &why))
+        context_.dialogs.ShowMessage(Format(kFavouriteNotAdded, why));
 }
 
 void TModuleTreeForm::RemoveFromFavourites()
 {
     if (const TModule* m = context_.fit.ModuleInHand) {
-        context_.session.Favourites().RemoveFavourite(m);
+        std::string why;
+        if (!context_.session.Favourites().RemoveFavourite(m, &why))
+            context_.dialogs.ShowMessage(Format(kFavouriteNotRemoved, why));
         RefreshModuleList();
     }
 }

@@ -144,16 +144,17 @@ void TShipTreeForm::AddToCompareList()
 
 void TShipTreeForm::AddToFavourites()
 {
-    if (TShip* ship = context_.fit.ShipInHand; ship && !context_.session.Favourites().AddFavourite(ship))
-        context_.dialogs.ShowMessage(Format(kCannotWriteFile,
-                                            context_.session.Paths().UserFile("favShips.dat").string(),
-                                            "kept until the program ends"));
+    std::string why;
+    if (TShip* ship = context_.fit.ShipInHand; ship && !context_.session.Favourites().AddFavourite(ship, &why))
+        context_.dialogs.ShowMessage(Format(kFavouriteNotAdded, why));
 }
 
 void TShipTreeForm::RemoveFromFavourites()
 {
     if (const TShip* ship = context_.fit.ShipInHand) {
-        context_.session.Favourites().RemoveFavourite(ship);
+        std::string why;
+        if (!context_.session.Favourites().RemoveFavourite(ship, &why))
+            context_.dialogs.ShowMessage(Format(kFavouriteNotRemoved, why));
         BuildShipTree(context_.fit.SelectedCharacter());
     }
 }
