@@ -9,6 +9,7 @@
 #include "common/json.h"
 #include "common/messages.h"
 #include "common/numbers.h"
+#include "common/text.h"
 #include "common/version.h"
 #include "engine/calc.h"
 #include "engine/cap_analysis.h"
@@ -21,6 +22,7 @@
 #include "engine/simulation.h"
 #include "session/session.h"
 
+#include <algorithm>
 #include <ostream>
 
 namespace kh {
@@ -45,65 +47,71 @@ struct TOptions
     bool plot = false;
 };
 
-TOptions ParseOptions(const std::vector<std::string>& args)
+// The options a command takes, each spelled as on the command line.
+using TOptionSet = std::initializer_list<std::string_view>;
+constexpr std::string_view kProgramFolder = "--program-folder";
+
+// Reads the command line of one command: an option the command does not take, an option given
+// twice, an option without its value, or two that exclude each other is a usage error.
+TOptions ParseOptions(const std::vector<std::string>& args, TOptionSet allowed)
 {
     TOptions o;
+    std::vector<std::string> seen;
     for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--program-folder") {
-            if (i + 1 >= args.size())
-                throw TUsageError{"--program-folder needs a folder"};
-            o.programFolder = args[++i];
-        } else if (args[i] == "--all-skills") {
-            if (i + 1 >= args.size())
-                throw TUsageError{"--all-skills needs a level from 0 to 5"};
-            o.allSkills = StrToIntDef(args[++i], -1);
+        const std::string& option = args[i];
+        if (option.rfind("--", 0) != 0) {
+            o.positional.push_back(option);
+            continue;
+        }
+        if (std::find(allowed.begin(), allowed.end(), option) == allowed.end())
+            throw TUsageError{"this command does not take " + option};
+        if (std::find(seen.begin(), seen.end(), option) != seen.end())
+            throw TUsageError{option + " is given twice"};
+        seen.push_back(option);
+        if (option == "--text") {
+            o.text = true;
+            continue;
+        }
+        if (option == "--plot") {
+            o.plot = true;
+            continue;
+        }
+        // Every other option takes the next argument as its value; another option is no value.
+        if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0)
+            throw TUsageError{option + " needs a value"};
+        const std::string& v = args[++i];
+        if (option == kProgramFolder) {
+            o.programFolder = v;
+        } else if (option == "--all-skills") {
+            o.allSkills = StrToIntDef(v, -1);
             if (o.allSkills < 0 || o.allSkills > 5)
                 throw TUsageError{"--all-skills needs a level from 0 to 5"};
-        } else if (args[i] == "--text") {
-            o.text = true;
-        } else if (args[i] == "--plot") {
-            o.plot = true;
-        } else if (args[i] == "--seconds" || args[i] == "--capacity" || args[i] == "--recharge" ||
-                   args[i] == "--drain") {
-            if (i + 1 >= args.size())
-                throw TUsageError{args[i] + " needs a number"};
-            const double v = StrToFloatTolerant(args[++i]);
-            if (IsUnset(v))
-                throw TUsageError{args[i - 1] + " needs a number"};
-            if (args[i - 1] == "--seconds")
-                o.seconds = v;
-            else if (args[i - 1] == "--capacity")
-                o.capacity = v;
-            else if (args[i - 1] == "--recharge")
-                o.recharge = v;
-            else
-                o.drain = v;
-        } else if (args[i] == "--log" || args[i] == "--out") {
-            if (i + 1 >= args.size())
-                throw TUsageError{args[i] + " needs a file"};
-            (args[i] == "--log" ? o.logFile : o.outFile) = args[i + 1];
-            ++i;
-        } else if (args[i] == "--character" || args[i] == "--roster" || args[i] == "--sheet" ||
-                   args[i] == "--training" || args[i] == "--name") {
-            if (i + 1 >= args.size())
-                throw TUsageError{args[i] + " needs a value"};
-            const std::string& v = args[++i];
-            if (args[i - 1] == "--character")
-                o.character = v;
-            else if (args[i - 1] == "--roster")
-                o.roster = v;
-            else if (args[i - 1] == "--sheet")
-                o.sheet = v;
-            else if (args[i - 1] == "--training")
-                o.training = v;
-            else
-                o.name = v;
-        } else if (args[i].rfind("--", 0) == 0) {
-            throw TUsageError{"unknown option " + args[i]};
-        } else {
-            o.positional.push_back(args[i]);
+        } else if (option == "--seconds" || option == "--capacity" || option == "--recharge" || option == "--drain") {
+            const double number = StrToFloatTolerant(v);
+            if (IsUnset(number))
+                throw TUsageError{option + " needs a number"};
+            (option == "--seconds"    ? o.seconds
+             : option == "--capacity" ? o.capacity
+             : option == "--recharge" ? o.recharge
+                                      : o.drain) = number;
+        } else if (option == "--log") {
+            o.logFile = v;
+        } else if (option == "--out") {
+            o.outFile = v;
+        } else if (option == "--character") {
+            o.character = v;
+        } else if (option == "--roster") {
+            o.roster = v;
+        } else if (option == "--sheet") {
+            o.sheet = v;
+        } else if (option == "--training") {
+            o.training = v;
+        } else if (option == "--name") {
+            o.name = v;
         }
     }
+    if (o.allSkills >= 0 && !o.character.empty())
+        throw TUsageError{"--all-skills and --character exclude each other"};
     return o;
 }
 
@@ -241,7 +249,7 @@ std::string OneName(const TOptions& o, const char* what)
 
 int CmdData(const std::vector<std::string>& args, std::ostream& out, std::ostream&)
 {
-    TOptions o = ParseOptions(args);
+    TOptions o = ParseOptions(args, {kProgramFolder});
     if (!o.positional.empty())
         throw TUsageError{"data takes no names"};
     auto l = LoadAll(o);
@@ -279,7 +287,7 @@ int CmdData(const std::vector<std::string>& args, std::ostream& out, std::ostrea
 
 int CmdShip(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
-    TOptions o = ParseOptions(args);
+    TOptions o = ParseOptions(args, {kProgramFolder});
     std::string key = OneName(o, "ship");
     auto l = LoadAll(o);
     TShip* s = l->Data().ships.FindByName(key);
@@ -332,7 +340,7 @@ int CmdShip(const std::vector<std::string>& args, std::ostream& out, std::ostrea
 
 int CmdModule(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
-    TOptions o = ParseOptions(args);
+    TOptions o = ParseOptions(args, {kProgramFolder});
     std::string key = OneName(o, "module");
     auto l = LoadAll(o);
     const TModuleList& list = l->Data().modules;
@@ -381,7 +389,7 @@ int CmdModule(const std::vector<std::string>& args, std::ostream& out, std::ostr
 
 int CmdSkill(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
-    TOptions o = ParseOptions(args);
+    TOptions o = ParseOptions(args, {kProgramFolder});
     std::string key = OneName(o, "skill");
     auto l = LoadAll(o);
     const TBaseSkill* s = l->Data().skills.FindSkill(key);
@@ -429,7 +437,7 @@ std::string Number(double v, const char* pattern = "0.##")
 
 int CmdFit(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
-    TOptions o = ParseOptions(args);
+    TOptions o = ParseOptions(args, {kProgramFolder, "--all-skills", "--character", "--roster", "--text"});
     if (o.positional.size() != 1)
         throw TUsageError{"fit takes one set-up file"};
     auto l = LoadAll(o);
@@ -638,13 +646,13 @@ void WriteAttributes(TJsonWriter& w, const TAttributes& a)
 
 int CmdCharacter(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
-    TOptions o = ParseOptions(args);
+    TOptions o = ParseOptions(args, {kProgramFolder, "--roster", "--sheet", "--training", "--name"});
     auto l = LoadAll(o);
     std::unique_ptr<TCharacter> own;
     TCharacter* c = nullptr;
     if (!o.sheet.empty()) {
         if (o.name.empty() || !o.positional.empty())
-            throw TUsageError{"character --sheet FILE [--training FILE] --name NAME"};
+            throw TUsageError{"character --sheet takes --name NAME and no pilot name"};
         own = std::make_unique<TCharacter>(l->Data().skills);
         own->name = o.name;
         own->sheetFile = o.sheet.string();
@@ -714,9 +722,9 @@ int CmdCharacter(const std::vector<std::string>& args, std::ostream& out, std::o
 
 int CmdQueue(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
-    TOptions o = ParseOptions(args);
+    TOptions o = ParseOptions(args, {kProgramFolder, "--character", "--roster"});
     if (o.positional.size() != 1 || o.character.empty())
-        throw TUsageError{"queue SETUP.xml --character NAME"};
+        throw TUsageError{"queue takes one set-up file and --character NAME"};
     auto l = LoadAll(o);
     LoadRoster(*l, o);
     TCharacter* c = FindPilot(*l, o.character, err);
@@ -753,9 +761,9 @@ int CmdQueue(const std::vector<std::string>& args, std::ostream& out, std::ostre
 
 int CmdSimulate(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
-    TOptions o = ParseOptions(args);
+    TOptions o = ParseOptions(args, {kProgramFolder, "--all-skills", "--character", "--roster", "--seconds", "--log"});
     if (o.positional.size() != 1 || o.seconds < 0)
-        throw TUsageError{"simulate SETUP.xml [--character NAME | --all-skills N] --seconds S [--log FILE]"};
+        throw TUsageError{"simulate takes one set-up file and --seconds S"};
     if (o.seconds > 7 * 86400)
         throw TUsageError{"--seconds: at most a week"};
     auto l = LoadAll(o);
@@ -819,9 +827,9 @@ int CmdSimulate(const std::vector<std::string>& args, std::ostream& out, std::os
 
 int CmdCapacitor(const std::vector<std::string>& args, std::ostream& out, std::ostream&)
 {
-    TOptions o = ParseOptions(args);
+    TOptions o = ParseOptions(args, {"--capacity", "--recharge", "--drain", "--plot"});
     if (!o.positional.empty() || IsUnset(o.capacity) || IsUnset(o.recharge) || IsUnset(o.drain))
-        throw TUsageError{"capacitor --capacity C --recharge MS --drain D [--plot]"};
+        throw TUsageError{"capacitor needs --capacity, --recharge and --drain"};
     TShip ship(0.0);
     ship.capacitorCapacity = o.capacity;
     ship.rechargeRate = o.recharge;
@@ -866,7 +874,7 @@ int CmdCapacitor(const std::vector<std::string>& args, std::ostream& out, std::o
 
 int CmdTemplate(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
-    TOptions o = ParseOptions(args);
+    TOptions o = ParseOptions(args, {kProgramFolder});
     std::string key = OneName(o, "template");
     auto l = LoadAll(o);
     const TModule* t = l->Data().templates.Find(key);
@@ -914,9 +922,9 @@ int WritePage(const std::vector<std::string>& lines, const std::filesystem::path
 
 int CmdExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
-    TOptions o = ParseOptions(args);
+    TOptions o = ParseOptions(args, {kProgramFolder, "--all-skills", "--character", "--roster", "--out"});
     if (o.positional.size() != 2 || (o.positional[0] != "html" && o.positional[0] != "testsheet") || o.outFile.empty())
-        throw TUsageError{"export html|testsheet SETUP.xml [--character NAME | --all-skills N] --out FILE"};
+        throw TUsageError{"export takes html or testsheet, one set-up file and --out FILE"};
     auto l = LoadAll(o);
     const TCharacter* character = nullptr;
     if (!ChooseCharacter(*l, o, err, character))
@@ -942,10 +950,10 @@ int CmdExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
 
 int CmdFx(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
-    TOptions o = ParseOptions(args);
+    TOptions o = ParseOptions(args, {kProgramFolder, "--out"});
     const std::string kind = o.positional.size() == 1 ? o.positional[0] : std::string();
     if ((kind != "verbose" && kind != "short" && kind != "shiptype") || o.outFile.empty())
-        throw TUsageError{"fx verbose|short|shiptype --out FILE"};
+        throw TUsageError{"fx takes verbose, short or shiptype and --out FILE"};
     auto l = LoadAll(o);
     const std::string dataDir = (l->session->Paths().DataDir() / "").string();
     return WritePage(kind == "shiptype" ? ShipTypeFxLines(l->Data().ships, dataDir)
@@ -955,9 +963,9 @@ int CmdFx(const std::vector<std::string>& args, std::ostream& out, std::ostream&
 
 int CmdEftImport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
-    TOptions o = ParseOptions(args);
+    TOptions o = ParseOptions(args, {kProgramFolder, "--out"});
     if (o.positional.size() != 1)
-        throw TUsageError{"eft-import FILE [--out SETUP.xml]"};
+        throw TUsageError{"eft-import takes one file"};
     const std::optional<std::string> text = ReadFileBytes(o.positional[0]);
     if (!text) {
         err << o.positional[0] << ": file not found\n";
@@ -1003,13 +1011,15 @@ int CmdEftImport(const std::vector<std::string>& args, std::ostream& out, std::o
     }
     w.EndArray();
     w.Key("unknown");
-    WriteStrings(w, fitText.unknown);
+    WriteStrings(w, fitText.unknown.Lines());
     w.Key("skipped");
-    WriteStrings(w, fitText.skipped);
+    WriteStrings(w, fitText.skipped.Lines());
     w.Key("noSlot");
-    WriteStrings(w, fitText.noSlot);
+    WriteStrings(w, fitText.noSlot.Lines());
     w.Key("badCharges");
-    WriteStrings(w, fitText.badCharges);
+    WriteStrings(w, fitText.badCharges.Lines());
+    w.Key("renamed");
+    WriteStrings(w, fitText.renamed.Lines());
     w.EndObject();
     out << w.Text() << "\n";
     return 0;
@@ -1017,9 +1027,12 @@ int CmdEftImport(const std::vector<std::string>& args, std::ostream& out, std::o
 
 int CmdEftExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
-    TOptions o = ParseOptions(args);
+    TOptions o = ParseOptions(args, {kProgramFolder, "--name"});
     if (o.positional.size() != 1)
-        throw TUsageError{"eft-export SETUP.xml [--name FIT_NAME]"};
+        throw TUsageError{"eft-export takes one set-up file"};
+    // The name goes into the header line: a line break would start a second one.
+    if (HasControlCharacter(o.name))
+        throw TUsageError{"--name must not hold a line break or another control character"};
     auto l = LoadAll(o);
     TFit fit(&l->Data().effects);
     if (!LoadSetupArgument(*l, fit, o.positional[0], err))
@@ -1028,7 +1041,12 @@ int CmdEftExport(const std::vector<std::string>& args, std::ostream& out, std::o
         err << kSelectShipFirst << "\n";
         return 1;
     }
-    out << WriteFitText(fit, o.name.empty() ? std::filesystem::path(o.positional[0]).stem().string() : o.name);
+    const std::string name = o.name.empty() ? std::filesystem::path(o.positional[0]).stem().string() : o.name;
+    if (HasControlCharacter(name)) {
+        err << o.positional[0] << ": the file name, the fit's name, holds a control character; give one with --name\n";
+        return 1;
+    }
+    out << WriteFitText(fit, name);
     return 0;
 }
 

@@ -14,9 +14,17 @@ std::string JsonString(std::string_view in)
     std::string out;
     out.reserve(in.size() + 2);
     out.push_back('"');
-    for (char ch : in) {
-        auto c = static_cast<unsigned char>(ch);
-        switch (c) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    auto escaped = [&](char32_t cp) {
+        out += "\\u";
+        for (int shift = 12; shift >= 0; shift -= 4)
+            out.push_back(kHex[(cp >> shift) & 0xF]);
+    };
+    for (size_t i = 0; i < in.size();) {
+        const size_t start = i;
+        char32_t cp = 0;
+        NextUtf8(in, i, cp); // the text is well-formed here
+        switch (cp) {
         case '"':
             out += "\\\"";
             break;
@@ -39,14 +47,11 @@ std::string JsonString(std::string_view in)
             out += "\\f";
             break;
         default:
-            if (c < 0x20) {
-                static const char* hex = "0123456789abcdef";
-                out += "\\u00";
-                out.push_back(hex[c >> 4]);
-                out.push_back(hex[c & 15]);
-            } else {
-                out.push_back(ch);
-            }
+            // Controls and invisible marks are escaped, so that printed JSON cannot steer a terminal.
+            if (IsControlCharacter(cp) || IsInvisibleFormatMark(cp) || cp == 0x2028 || cp == 0x2029)
+                escaped(cp);
+            else
+                out.append(in.substr(start, i - start));
         }
     }
     out.push_back('"');

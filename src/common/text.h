@@ -48,5 +48,26 @@ std::vector<std::string> SplitLines(std::string_view text);
 bool IsValidUtf8(std::string_view s);
 // Each byte read as an ISO-8859-1 character.
 std::string Latin1ToUtf8(std::string_view s);
+// Reads the UTF-8 character at s[i] into cp and moves i past it; false (i moved by one byte) when
+// the bytes there are not well-formed UTF-8.
+bool NextUtf8(std::string_view s, size_t& i, char32_t& cp);
+void AppendUtf8(std::string& out, char32_t cp);
+// UTF-16 text (without its byte-order mark) as UTF-8; an unpaired surrogate becomes U+FFFD.
+std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian);
+
+// Characters that steer how text is shown without being seen: bidirectional marks, embeddings,
+// overrides and isolates, zero-width spaces and joiners, the word joiner and the byte-order mark.
+bool IsInvisibleFormatMark(char32_t cp);
+// Control characters: C0 (below a space), DEL and C1.
+constexpr bool IsControlCharacter(char32_t cp)
+{
+    return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F);
+}
+// Whether a text holds a control character (a line break among them).
+bool HasControlCharacter(std::string_view s);
+// Text from outside input made safe to print on a terminal: control characters, invisible format
+// marks, line and paragraph separators and malformed bytes are shown escaped ("\n", "\x1b",
+// "\u202e"); tabs stay, and line feeds too when `keepLineBreaks`.
+std::string EscapeForTerminal(std::string_view s, bool keepLineBreaks = false);
 
 } // namespace kh

@@ -96,6 +96,46 @@ TEST(CliErrors, OneLineNamingTheFileAndStatusOne)
     EXPECT_EQ(Cli({"records"}).status, 2);
 }
 
+// Each command takes its own options: anything else is a usage error (status 2) that names the
+// fault and shows that command's usage line, before any data is loaded.
+TEST(CliErrors, EachCommandTakesOnlyItsOwnOptions)
+{
+    struct Case
+    {
+        std::vector<std::string> args;
+        std::string fault;
+        std::string usage;
+    } cases[] = {
+        {{"ship", "Rifter", "--seconds", "5"}, "this command does not take --seconds", "ship NAME|TYPEID"},
+        {{"fit", "x.xml", "--all-skills", "5", "--character", "Ilsa Dorne"},
+         "--all-skills and --character exclude each other",
+         "fit SETUP.xml [--all-skills N | --character NAME"},
+        {{"simulate", "x.xml", "--seconds"}, "--seconds needs a value", "simulate SETUP.xml"},
+        {{"fit", "x.xml", "--character", "--text"}, "--character needs a value", "fit SETUP.xml"},
+        {{"eft-export", "x.xml", "--name", "a", "--name", "b"}, "--name is given twice", "eft-export SETUP.xml"},
+        {{"eft-export", "x.xml", "--name", "line\nbreak"},
+         "--name must not hold a line break or another control character",
+         "eft-export SETUP.xml"},
+        {{"capacitor", "--capacity", "1", "--recharge", "1", "--drain", "1", "--text"},
+         "this command does not take --text",
+         "capacitor --capacity C"},
+        {{"queue", "x.xml", "--all-skills", "5"}, "this command does not take --all-skills", "queue SETUP.xml"},
+        {{"data", "--\x1b[31m"}, "this command does not take --\\x1b[31m", "data [--program-folder DIR]"},
+    };
+    for (const auto& c : cases) {
+        const CliRun r = Cli(c.args);
+        EXPECT_EQ(r.status, 2) << c.fault;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.rfind("keelhaven-cli: " + c.fault + "\nusage: keelhaven-cli " + c.usage, 0), 0u) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
+    }
+    // The full usage lists every command, version among them, and the exit statuses.
+    const CliRun help = Cli({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("\n  version\n"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("2 a usage error"), std::string::npos);
+}
+
 TEST(CliExecutable, PackAndUnpackRoundTripBytes)
 {
     test::TempDir dir;
@@ -419,9 +459,12 @@ TEST(CliFitText, ImportAndExport)
     ASSERT_EQ(in.status, 0) << in.err;
     EXPECT_NE(in.out.find("\"ship\": \"Rifter\", \"fit\": \"Fleet Tackle\""), std::string::npos) << in.out;
     EXPECT_NE(in.out.find("\"module\": \"200mm AutoCannon I\", \"charge\": \"EMP S\""), std::string::npos);
-    // An item of older days and the drones are reported, not dropped silently.
-    EXPECT_NE(in.out.find("\"unknown\": [\"1MN Microwarpdrive I\"], \"skipped\": [\"Garde I x5\"]"), std::string::npos)
+    // An item of older days is taken under today's name and the drones are reported, not dropped
+    // silently.
+    EXPECT_NE(in.out.find("\"unknown\": [], \"skipped\": [\"Garde I x5\"]"), std::string::npos) << in.out;
+    EXPECT_NE(in.out.find("\"renamed\": [\"1MN Microwarpdrive I -> 5MN Microwarpdrive I\"]"), std::string::npos)
         << in.out;
+    EXPECT_NE(in.out.find("\"module\": \"5MN Microwarpdrive I\""), std::string::npos);
     CliRun out =
         Cli({"eft-export", (folder / "tackle.xml").string(), "--name", "Fleet Tackle", "--program-folder", pf});
     ASSERT_EQ(out.status, 0) << out.err;
