@@ -477,7 +477,9 @@ def write_ships(d, out):
     for name, group in SHIPS:
         tid, t, attrs = d.type(name)
         lines += ['  <type>', '    <typeName>%s</typeName>' % escape(name), '    <typeID>%d</typeID>' % tid,
-                  '    <groupID>%d</groupID>' % group]
+                  '    <groupID>%d</groupID>' % group,
+                  # The game's ship group ("Frigate", "Assault Frigate"), shown beside the name.
+                  '    <groupName>%s</groupName>' % escape(d.groups[t['groupID']]['name'])]
         if t.get('raceID') in RACES:
             lines.append('    <race>%s</race>' % RACES[t['raceID']])
         lines.append('    <description>%s</description>' % escape(clean(t.get('description'))))

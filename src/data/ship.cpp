@@ -261,6 +261,8 @@ private:
                 current->typeID = StrToIntDef(n.text, -1);
             else if (name == "groupID")
                 current->groupID = StrToIntDef(n.text, -1);
+            else if (name == "groupName") // the game's ship group, which classic files do not carry
+                current->groupName = std::string(n.text);
             else if (name == "race")
                 current->race = n.text == "Caldari"    ? kRaceCaldari
                                 : n.text == "Minmatar" ? kRaceMinmatar

@@ -115,6 +115,19 @@ TEST(ShipReader, CommaDecimalSeparator)
     EXPECT_EQ(list.Object(0)->armorHP, 7);
 }
 
+// Data of today's game names each ship's group; the list of categories is made of them.
+TEST(ShipReader, GroupNamesOfTheGame)
+{
+    TShipList list;
+    list.Load("<s><type><typeName>Tristan</typeName><groupName>Frigate</groupName></type>"
+              "<type><typeName>Megathron</typeName><groupName>Battleship</groupName></type>"
+              "<type><typeName>Incursus</typeName><groupName>Frigate</groupName></type></s>",
+              "");
+    EXPECT_EQ(list.FindByName("Tristan")->groupName, "Frigate");
+    EXPECT_EQ(list.categories, (std::vector<std::string>{"Battleship", "Frigate"}));
+    EXPECT_TRUE(list.missedAttributes.empty());
+}
+
 TEST(Master, ExclusionsAndRules)
 {
     test::ProgramFolder folder;
