@@ -12,7 +12,10 @@ namespace {
 
 constexpr size_t kLongestFitText = 1 << 20; // far more than any fit, far less than a pasted novel
 
-// "[Empty Low slot]", "[empty high slot]", "[Empty Med slot]": the slot row, or -1.
+// "[Empty Low slot]", "[empty high slot]", "[Empty Med slot]": the slot row; kOtherEmptySlot for
+// the rows a fit here does not have ("[Empty Rig slot]", "[Empty Subsystem slot]"); -1 for a line
+// that is no empty-slot marker.
+constexpr int kOtherEmptySlot = -2;
 int EmptySlotRow(std::string_view line)
 {
     const std::string l = AsciiLowerCase(line);
@@ -24,43 +27,125 @@ int EmptySlotRow(std::string_view line)
         return kSlotMedium;
     if (l.find("high") != std::string::npos)
         return kSlotHigh;
+    if (l.find("rig") != std::string::npos || l.find("subsystem") != std::string::npos)
+        return kOtherEmptySlot;
     return -1;
 }
 
-// "Garde I x5", "Phased Plasma S x2000": an item counted by the piece.
-bool IsCountedItem(std::string_view line)
+// "Garde I x5", "Phased Plasma S x2000": an item counted by the piece; the count, or 0.
+int CountedItem(std::string_view line, std::string_view* name)
 {
     const size_t x = line.rfind(" x");
-    if (x == std::string_view::npos || x + 2 >= line.size())
-        return false;
-    for (size_t i = x + 2; i < line.size(); ++i)
+    if (x == std::string_view::npos || x + 2 >= line.size() || line.size() - x - 2 > 9)
+        return 0;
+    int count = 0;
+    for (size_t i = x + 2; i < line.size(); ++i) {
         if (line[i] < '0' || line[i] > '9')
-            return false;
-    return true;
+            return 0;
+        count = count * 10 + (line[i] - '0');
+    }
+    *name = TrimView(line.substr(0, x));
+    return count;
 }
 
-void AddOnce(std::vector<std::string>& list, std::string item)
+// The text as UTF-8: a UTF-8 byte-order mark is dropped, UTF-16 with one (what Windows tools
+// write) is converted.
+std::string DecodeText(std::string_view raw)
 {
-    for (const std::string& s : list)
-        if (s == item)
-            return;
-    list.push_back(std::move(item));
+    if (raw.starts_with("\xEF\xBB\xBF"))
+        return std::string(raw.substr(3));
+    if (raw.starts_with("\xFF\xFE"))
+        return Utf16ToUtf8(raw.substr(2), false);
+    if (raw.starts_with("\xFE\xFF"))
+        return Utf16ToUtf8(raw.substr(2), true);
+    return std::string(raw);
+}
+
+// Spaces a web page puts where a plain one was meant (no-break, narrow, figure, ideographic).
+bool IsOtherSpace(char32_t cp)
+{
+    return cp == 0x00A0 || cp == 0x1680 || (cp >= 0x2000 && cp <= 0x200A) || cp == 0x202F || cp == 0x205F ||
+           cp == 0x3000;
+}
+
+// Names as a player meant them: other spaces become plain ones, invisible marks go.
+std::string PlainSpaces(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const size_t start = i;
+        char32_t cp = 0;
+        if (!NextUtf8(text, i, cp) || cp < 0x80) {
+            out.append(text.substr(start, i - start));
+            continue;
+        }
+        if (IsOtherSpace(cp))
+            out += ' ';
+        else if (!IsInvisibleFormatMark(cp))
+            out.append(text.substr(start, i - start));
+    }
+    return out;
+}
+
+// The hulls whose fitting is their subsystems, which a fit here does not hold.
+bool IsStrategicCruiser(std::string_view name)
+{
+    for (std::string_view s : {"Tengu", "Loki", "Legion", "Proteus"})
+        if (SameText(name, s))
+            return true;
+    return false;
+}
+
+// A module or charge by its name, or by the name it had before the game renamed it.
+const TModule* FindItem(const TModuleList& modules, const std::string& name, TLeftOut& renamed)
+{
+    if (const TModule* m = modules.Find(name))
+        return m;
+    const std::string_view today = RenamedItem(name);
+    if (today.empty())
+        return nullptr;
+    const TModule* m = modules.Find(std::string(today));
+    if (m)
+        renamed.Add(name + " -> " + m->typeName);
+    return m;
 }
 
 } // namespace
 
+void TLeftOut::Add(std::string_view name, int count)
+{
+    auto [it, added] = index_.try_emplace(std::string(name), names_.size());
+    if (added) {
+        names_.emplace_back(name);
+        counts_.push_back(count);
+    } else {
+        counts_[it->second] += count;
+    }
+}
+
+std::vector<std::string> TLeftOut::Lines() const
+{
+    std::vector<std::string> lines;
+    lines.reserve(names_.size());
+    for (size_t i = 0; i < names_.size(); ++i)
+        lines.push_back(counts_[i] > 1 ? names_[i] + " (x" + IntToText(counts_[i]) + ")" : names_[i]);
+    return lines;
+}
+
 std::string TFitText::Report() const
 {
     std::string r;
-    auto section = [&r](const char* heading, const std::vector<std::string>& items) {
+    auto section = [&r](const char* heading, const TLeftOut& items) {
         if (items.empty())
             return;
         if (!r.empty())
             r += "\n";
         r += heading;
-        for (const std::string& i : items)
+        for (const std::string& i : items.Lines())
             r += "\n  " + i;
     };
+    section("renamed since (taken as today's item):", renamed);
     section("not known (left out):", unknown);
     section("not held by a fit here (left out):", skipped);
     section("no slot left for:", noSlot);
@@ -68,13 +153,14 @@ std::string TFitText::Report() const
     return r;
 }
 
-TFitText ReadFitText(std::string_view text, const TShipList& ships, const TModuleList& modules)
+TFitText ReadFitText(std::string_view raw, const TShipList& ships, const TModuleList& modules)
 {
     TFitText out;
-    if (text.size() > kLongestFitText) {
+    if (raw.size() > kLongestFitText) {
         out.error = std::string(kFitTextTooLong);
         return out;
     }
+    const std::string text = PlainSpaces(DecodeText(raw));
     const std::vector<std::string> lines = SplitLines(text);
     size_t at = 0;
     while (at < lines.size() && TrimView(lines[at]).empty())
@@ -89,25 +175,50 @@ TFitText ReadFitText(std::string_view text, const TShipList& ships, const TModul
     out.fitName = Trim(header.substr(comma + 1, header.size() - comma - 2));
     const TShip* ship = ships.FindByName(out.shipName);
     if (!ship) {
-        out.error = Format(kUnknownShipInText, out.shipName);
+        out.error =
+            Format(IsStrategicCruiser(out.shipName) ? kStrategicCruiserInText : kUnknownShipInText, out.shipName);
         return out;
     }
     out.setup.Clear();
     out.setup.ShipID = ship->typeID;
     out.setup.Name = out.fitName;
+
+    // A block of lines between blank lines is a rack when it holds a line that is not counted by
+    // the piece; a block of counted lines alone is a drone bay or cargo.
+    std::vector<bool> inRack(lines.size(), false);
+    for (size_t first = at + 1; first < lines.size();) {
+        size_t last = first;
+        bool rack = false;
+        std::string_view name;
+        for (; last < lines.size() && !TrimView(lines[last]).empty(); ++last)
+            rack = rack || CountedItem(TrimView(lines[last]), &name) == 0;
+        for (size_t i = first; i < last; ++i)
+            inRack[i] = rack;
+        first = last + 1;
+    }
+
     const std::array<int, 3> open = {ship->hiSlots, ship->medSlots, ship->lowSlots};
     std::array<int, 3> next = {1, 1, 1};
     for (++at; at < lines.size(); ++at) {
         std::string line = Trim(lines[at]);
         if (line.empty())
             continue;
-        if (const int row = EmptySlotRow(line); row >= 0) {
-            ++next[static_cast<size_t>(row)];
+        if (const int row = EmptySlotRow(line); row != -1) {
+            if (row >= 0)
+                ++next[static_cast<size_t>(row)];
             continue;
         }
-        if (IsCountedItem(line)) {
-            AddOnce(out.skipped, line);
-            continue;
+        int copies = 1;
+        std::string_view countedName;
+        if (const int count = CountedItem(line, &countedName); count > 0) {
+            // A module counted inside a rack is that many modules; anything else counted is not held.
+            const TModule* module = inRack[at] ? FindItem(modules, std::string(countedName), out.renamed) : nullptr;
+            if (!module || module->typeSlot > kSlotLow) {
+                out.skipped.Add(line);
+                continue;
+            }
+            copies = count;
+            line = std::string(countedName);
         }
         bool offline = false;
         if (line.size() > 8 && SameText(std::string_view(line).substr(line.size() - 8), "/offline")) {
@@ -119,35 +230,39 @@ TFitText ReadFitText(std::string_view text, const TShipList& ships, const TModul
             chargeName = Trim(line.substr(c + 1));
             line = Trim(line.substr(0, c));
         }
-        const TModule* module = modules.Find(line);
+        const TModule* module = FindItem(modules, line, out.renamed);
         if (!module) {
-            AddOnce(out.unknown, line);
+            out.unknown.Add(line);
             continue;
         }
         if (module->typeSlot > kSlotLow) { // a charge on a line of its own
-            AddOnce(out.skipped, line);
+            out.skipped.Add(line);
             continue;
+        }
+        const TModule* charge = nullptr;
+        if (!chargeName.empty()) {
+            charge = FindItem(modules, chargeName, out.renamed);
+            if (!charge)
+                out.unknown.Add(chargeName);
+            else if (!ChargeFits(*charge, *module)) {
+                out.badCharges.Add(chargeName + " (" + module->typeName + ")");
+                charge = nullptr;
+            }
         }
         const size_t row = module->typeSlot;
-        if (next[row] > open[row] || next[row] > kSlotsPerRow) {
-            out.noSlot.push_back(line);
-            continue;
+        for (int copy = 0; copy < copies; ++copy) {
+            if (next[row] > open[row] || next[row] > kSlotsPerRow) {
+                out.noSlot.Add(module->typeName, copies - copy);
+                break;
+            }
+            TTempSlot slot;
+            slot.SlotType = static_cast<int32_t>(row);
+            slot.SlotNr = next[row]++;
+            slot.ModuleID = module->typeID;
+            slot.IsActive = !offline;
+            slot.ChargeID = charge ? charge->typeID : 0;
+            out.setup.Slots.push_back(slot);
         }
-        TTempSlot slot;
-        slot.SlotType = static_cast<int32_t>(row);
-        slot.SlotNr = next[row]++;
-        slot.ModuleID = module->typeID;
-        slot.IsActive = !offline;
-        if (!chargeName.empty()) {
-            const TModule* charge = modules.Find(chargeName);
-            if (!charge)
-                AddOnce(out.unknown, chargeName);
-            else if (!ChargeFits(*charge, *module))
-                AddOnce(out.badCharges, chargeName + " (" + line + ")");
-            else
-                slot.ChargeID = charge->typeID;
-        }
-        out.setup.Slots.push_back(slot);
     }
     out.ok = true;
     return out;
