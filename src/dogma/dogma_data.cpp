@@ -1,0 +1,342 @@
+#include "dogma/dogma_data.h"
+
+#include "common/text.h"
+#include "data/zlib_pak.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace kh {
+
+namespace {
+
+// Reads little-endian records from a byte string; every read checks that the bytes are there.
+class TReader
+{
+public:
+    explicit TReader(std::string_view bytes) : bytes_(bytes) {}
+
+    template <class T> T Get()
+    {
+        T v{};
+        if (bytes_.size() - at_ < sizeof(T)) {
+            failed_ = true;
+            at_ = bytes_.size();
+            return v;
+        }
+        std::memcpy(&v, bytes_.data() + at_, sizeof(T)); // the file and our platforms are little-endian
+        at_ += sizeof(T);
+        return v;
+    }
+    std::string Text()
+    {
+        const auto n = Get<uint16_t>();
+        if (bytes_.size() - at_ < n) {
+            failed_ = true;
+            at_ = bytes_.size();
+            return {};
+        }
+        std::string s(bytes_.substr(at_, n));
+        at_ += n;
+        return s;
+    }
+    // A record count, refused when the bytes left cannot hold that many records of at least
+    // `smallest` bytes (a damaged count must not make us reserve gigabytes).
+    uint32_t Count(size_t smallest)
+    {
+        const auto n = Get<uint32_t>();
+        if (n > (bytes_.size() - at_) / smallest)
+            failed_ = true;
+        return failed_ ? 0 : n;
+    }
+    bool Failed() const { return failed_; }
+    bool AtEnd() const { return at_ == bytes_.size(); }
+
+private:
+    std::string_view bytes_;
+    size_t at_ = 0;
+    bool failed_ = false;
+};
+
+constexpr char kMagic[8] = {'K', 'H', 'D', 'O', 'G', 'M', 'A', '\0'};
+
+// Skill effects the data publishes without their modifiers, as the game applies them: the missile
+// skills' damage bonus on their charges, the specialisation skills' rate of fire on the modules
+// that require them, the drone skills' damage on their drones (each "the skill carrying the
+// effect", filter -1).
+struct TSupplement
+{
+    uint16_t effect;
+    TDogmaDomain domain;
+    TDogmaFunction function;
+    uint16_t modified;
+    uint16_t modifying;
+    TDogmaOperation operation;
+};
+constexpr uint16_t kDamageMultiplierBonus = 292, kRofBonus = 293;
+constexpr TSupplement kSupplements[] = {
+    {660, TDogmaDomain::Character, TDogmaFunction::OwnerRequiredSkill, 114, kDamageMultiplierBonus,
+     TDogmaOperation::PostPercent}, // missileEMDmgBonus
+    {661, TDogmaDomain::Character, TDogmaFunction::OwnerRequiredSkill, 116, kDamageMultiplierBonus,
+     TDogmaOperation::PostPercent}, // missileExplosiveDmgBonus
+    {662, TDogmaDomain::Character, TDogmaFunction::OwnerRequiredSkill, 118, kDamageMultiplierBonus,
+     TDogmaOperation::PostPercent}, // missileThermalDmgBonus
+    {668, TDogmaDomain::Character, TDogmaFunction::OwnerRequiredSkill, 117, kDamageMultiplierBonus,
+     TDogmaOperation::PostPercent}, // missileKineticDmgBonus2
+    {1851, TDogmaDomain::Ship, TDogmaFunction::LocationRequiredSkill, 51, kRofBonus,
+     TDogmaOperation::PostPercent}, // selfRof
+    {1730, TDogmaDomain::Character, TDogmaFunction::OwnerRequiredSkill, 64, kDamageMultiplierBonus,
+     TDogmaOperation::PostPercent}, // droneDmgBonus
+};
+
+} // namespace
+
+bool TDogmaData::Read(std::string_view bytes, std::string* error)
+{
+    auto fail = [&](const std::string& why) {
+        if (error)
+            *error = why;
+        *this = TDogmaData();
+        return false;
+    };
+    if (bytes.size() < sizeof(kMagic) || std::memcmp(bytes.data(), kMagic, sizeof(kMagic)) != 0)
+        return fail("not a table of the game's rules");
+    TReader r(bytes.substr(sizeof(kMagic)));
+    if (const auto version = r.Get<uint32_t>(); version != kDogmaFileVersion)
+        return fail("a table of the game's rules of version " + std::to_string(version) + ", not " +
+                    std::to_string(kDogmaFileVersion));
+    dataVersion = r.Text();
+
+    const uint32_t attributeCount = r.Count(15);
+    attributes.resize(attributeCount);
+    attributeIndex_.assign(0x10000, kNoAttribute);
+    std::vector<uint16_t> maxIds(attributeCount);
+    for (uint32_t i = 0; i < attributeCount && !r.Failed(); ++i) {
+        TDogmaAttribute& a = attributes[i];
+        a.id = r.Get<uint16_t>();
+        a.defaultValue = r.Get<double>();
+        const auto flags = r.Get<uint8_t>();
+        a.stackable = flags & 1;
+        a.highIsGood = flags & 2;
+        maxIds[i] = r.Get<uint16_t>();
+        a.name = r.Text();
+        if (i > 0 && a.id <= attributes[i - 1].id)
+            return fail("the attributes are not in order");
+        attributeIndex_[a.id] = static_cast<uint16_t>(i);
+    }
+    if (attributeCount >= kNoAttribute)
+        return fail("too many attributes");
+    for (uint32_t i = 0; i < attributeCount; ++i)
+        attributes[i].maxAttribute = maxIds[i] ? Attribute(maxIds[i]) : kNoAttribute;
+
+    auto attribute = [&](uint16_t id) { return id ? Attribute(id) : kNoAttribute; };
+    const uint32_t effectCount = r.Count(17);
+    effects.resize(effectCount);
+    for (uint32_t i = 0; i < effectCount && !r.Failed(); ++i) {
+        TDogmaEffect& e = effects[i];
+        e.id = r.Get<uint16_t>();
+        e.category = static_cast<TEffectCategory>(r.Get<uint8_t>());
+        const auto flags = r.Get<uint8_t>();
+        e.offensive = flags & 1;
+        e.assistance = flags & 2;
+        e.durationAttribute = attribute(r.Get<uint16_t>());
+        e.dischargeAttribute = attribute(r.Get<uint16_t>());
+        e.rangeAttribute = attribute(r.Get<uint16_t>());
+        e.falloffAttribute = attribute(r.Get<uint16_t>());
+        e.trackingAttribute = attribute(r.Get<uint16_t>());
+        e.name = r.Text();
+        if (i > 0 && e.id <= effects[i - 1].id)
+            return fail("the effects are not in order");
+        const auto n = r.Get<uint16_t>();
+        e.firstModifier = static_cast<uint32_t>(modifiers.size());
+        for (uint16_t k = 0; k < n && !r.Failed(); ++k) {
+            TDogmaModifier m;
+            const auto domain = r.Get<uint8_t>();
+            const auto function = r.Get<uint8_t>();
+            m.domain = domain <= static_cast<uint8_t>(TDogmaDomain::Unknown) ? static_cast<TDogmaDomain>(domain)
+                                                                             : TDogmaDomain::Unknown;
+            m.modified = Attribute(r.Get<uint16_t>());
+            m.modifying = Attribute(r.Get<uint16_t>());
+            m.operation = static_cast<TDogmaOperation>(r.Get<int8_t>());
+            m.filter = r.Get<int32_t>();
+            // A modifier naming an attribute or function we do not know changes nothing.
+            if (function > static_cast<uint8_t>(TDogmaFunction::OwnerRequiredSkill) || m.modified == kNoAttribute ||
+                m.modifying == kNoAttribute)
+                continue;
+            m.function = static_cast<TDogmaFunction>(function);
+            modifiers.push_back(m);
+        }
+        e.modifierCount = static_cast<uint32_t>(modifiers.size()) - e.firstModifier;
+        if (e.modifierCount == 0) {
+            for (const TSupplement& s : kSupplements) {
+                if (s.effect != e.id || Attribute(s.modified) == kNoAttribute || Attribute(s.modifying) == kNoAttribute)
+                    continue;
+                modifiers.push_back(
+                    {s.domain, s.function, Attribute(s.modified), Attribute(s.modifying), s.operation, -1});
+                ++e.modifierCount;
+            }
+        }
+    }
+
+    const uint32_t groupCount = r.Count(10);
+    groups.resize(groupCount);
+    for (uint32_t i = 0; i < groupCount && !r.Failed(); ++i) {
+        groups[i].id = r.Get<uint32_t>();
+        groups[i].categoryID = r.Get<uint32_t>();
+        groups[i].name = r.Text();
+        if (i > 0 && groups[i].id <= groups[i - 1].id)
+            return fail("the groups are not in order");
+    }
+
+    const uint32_t typeCount = r.Count(19);
+    types.resize(typeCount);
+    for (uint32_t i = 0; i < typeCount && !r.Failed(); ++i) {
+        TDogmaType& t = types[i];
+        t.typeID = r.Get<uint32_t>();
+        t.groupID = r.Get<uint32_t>();
+        t.categoryID = r.Get<uint32_t>();
+        t.published = r.Get<uint8_t>() != 0;
+        t.name = r.Text();
+        if (i > 0 && t.typeID <= types[i - 1].typeID)
+            return fail("the types are not in order");
+        const auto n = r.Get<uint16_t>();
+        t.firstAttribute = static_cast<uint32_t>(typeAttributes.size());
+        for (uint16_t k = 0; k < n && !r.Failed(); ++k) {
+            const uint16_t a = Attribute(r.Get<uint16_t>());
+            const auto value = r.Get<double>();
+            if (a != kNoAttribute)
+                typeAttributes.push_back({a, value});
+        }
+        t.attributeCount = static_cast<uint16_t>(typeAttributes.size() - t.firstAttribute);
+        std::sort(typeAttributes.begin() + t.firstAttribute, typeAttributes.end(),
+                  [](const TDogmaTypeAttribute& x, const TDogmaTypeAttribute& y) { return x.attribute < y.attribute; });
+        const auto e = r.Get<uint16_t>();
+        t.firstEffect = static_cast<uint32_t>(typeEffects.size());
+        for (uint16_t k = 0; k < e && !r.Failed(); ++k) {
+            const uint16_t effect = Effect(r.Get<uint16_t>());
+            const bool isDefault = r.Get<uint8_t>() != 0;
+            if (effect == 0xFFFF)
+                continue;
+            if (isDefault)
+                t.defaultEffect = effect;
+            typeEffects.push_back(effect);
+        }
+        t.effectCount = static_cast<uint16_t>(typeEffects.size() - t.firstEffect);
+    }
+    if (r.Failed())
+        return fail("the table of the game's rules is cut short");
+    if (!r.AtEnd())
+        return fail("the table of the game's rules has bytes after its end");
+
+    typesByName_.clear();
+    typesByName_.reserve(types.size());
+    for (uint32_t i = 0; i < types.size(); ++i)
+        typesByName_.emplace_back(AsciiLowerCase(types[i].name), i);
+    std::sort(typesByName_.begin(), typesByName_.end());
+    return true;
+}
+
+bool TDogmaData::Load(const std::filesystem::path& file, std::string* error)
+{
+    std::string bytes;
+    try {
+        bytes = TZLib::Unpack(file);
+    } catch (const std::exception& e) {
+        if (error)
+            *error = e.what();
+        return false;
+    }
+    std::string why;
+    if (Read(bytes, &why))
+        return true;
+    if (error)
+        *error = file.string() + ": " + why;
+    return false;
+}
+
+uint16_t TDogmaData::AttributeByName(std::string_view name) const
+{
+    for (size_t i = 0; i < attributes.size(); ++i)
+        if (attributes[i].name == name)
+            return static_cast<uint16_t>(i);
+    return kNoAttribute;
+}
+
+const TDogmaType* TDogmaData::Type(uint32_t typeID) const
+{
+    auto it = std::lower_bound(types.begin(), types.end(), typeID,
+                               [](const TDogmaType& t, uint32_t id) { return t.typeID < id; });
+    return it != types.end() && it->typeID == typeID ? &*it : nullptr;
+}
+
+const TDogmaType* TDogmaData::TypeByName(std::string_view name) const
+{
+    const std::string key = AsciiLowerCase(name);
+    auto it = std::lower_bound(typesByName_.begin(), typesByName_.end(), key,
+                               [](const auto& entry, const std::string& k) { return entry.first < k; });
+    if (it == typesByName_.end() || it->first != key)
+        return nullptr;
+    // Prefer a published type where an unpublished one shares the name.
+    for (auto at = it; at != typesByName_.end() && at->first == key; ++at)
+        if (types[at->second].published)
+            return &types[at->second];
+    return &types[it->second];
+}
+
+const TDogmaGroup* TDogmaData::Group(uint32_t groupID) const
+{
+    auto it = std::lower_bound(groups.begin(), groups.end(), groupID,
+                               [](const TDogmaGroup& g, uint32_t id) { return g.id < id; });
+    return it != groups.end() && it->id == groupID ? &*it : nullptr;
+}
+
+double TDogmaData::BaseValue(const TDogmaType& type, uint16_t attribute) const
+{
+    const auto list = AttributesOf(type);
+    auto it = std::lower_bound(list.begin(), list.end(), attribute,
+                               [](const TDogmaTypeAttribute& a, uint16_t id) { return a.attribute < id; });
+    if (it != list.end() && it->attribute == attribute)
+        return it->value;
+    return attribute < attributes.size() ? attributes[attribute].defaultValue : 0.0;
+}
+
+bool TDogmaData::HasAttribute(const TDogmaType& type, uint16_t attribute) const
+{
+    const auto list = AttributesOf(type);
+    auto it = std::lower_bound(list.begin(), list.end(), attribute,
+                               [](const TDogmaTypeAttribute& a, uint16_t id) { return a.attribute < id; });
+    return it != list.end() && it->attribute == attribute;
+}
+
+uint16_t TDogmaData::Effect(uint16_t id) const
+{
+    auto it = std::lower_bound(effects.begin(), effects.end(), id,
+                               [](const TDogmaEffect& e, uint16_t want) { return e.id < want; });
+    return it != effects.end() && it->id == id ? static_cast<uint16_t>(it - effects.begin()) : 0xFFFF;
+}
+
+bool TDogmaData::HasEffect(const TDogmaType& type, uint16_t effectID) const
+{
+    for (uint16_t e : EffectsOf(type))
+        if (effects[e].id == effectID)
+            return true;
+    return false;
+}
+
+std::vector<std::pair<uint32_t, int>> TDogmaData::RequiredSkills(const TDogmaType& type) const
+{
+    static constexpr uint16_t kSkills[] = {182, 183, 184, 1285, 1289, 1290};
+    static constexpr uint16_t kLevels[] = {277, 278, 279, 1286, 1287, 1288};
+    std::vector<std::pair<uint32_t, int>> out;
+    for (size_t i = 0; i < std::size(kSkills); ++i) {
+        const uint16_t skill = Attribute(kSkills[i]);
+        if (skill == kNoAttribute || !HasAttribute(type, skill))
+            continue;
+        const uint16_t level = Attribute(kLevels[i]);
+        out.emplace_back(static_cast<uint32_t>(BaseValue(type, skill)),
+                         level == kNoAttribute ? 0 : static_cast<int>(BaseValue(type, level)));
+    }
+    return out;
+}
+
+} // namespace kh

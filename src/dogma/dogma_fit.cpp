@@ -1,0 +1,521 @@
+#include "dogma/dogma_fit.h"
+
+#include "common/text.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kh {
+
+namespace {
+
+// Attribute and effect IDs of the game the mechanics without modifier data read.
+namespace attr {
+constexpr uint16_t kMass = 4;
+constexpr uint16_t kPowerLoad = 15;
+constexpr uint16_t kSpeedFactor = 20;
+constexpr uint16_t kPower = 30;
+constexpr uint16_t kMaxVelocity = 37;
+constexpr uint16_t kCpuLoad = 49;
+constexpr uint16_t kCpu = 50;
+constexpr uint16_t kLauncherSlotsLeft = 101;
+constexpr uint16_t kTurretSlotsLeft = 102;
+constexpr uint16_t kSkillLevel = 280;
+constexpr uint16_t kSignatureRadius = 552;
+constexpr uint16_t kSignatureRadiusBonus = 554;
+constexpr uint16_t kSpeedBoostFactor = 567;
+constexpr uint16_t kMaxGroupActive = 763;
+constexpr uint16_t kMassAddition = 796;
+constexpr uint16_t kUpgradeLoad = 1152;
+constexpr uint16_t kUpgradeCost = 1153;
+constexpr uint16_t kDroneBandwidthUsed = 1272;
+constexpr uint16_t kDroneBandwidthLoad = 1273;
+} // namespace attr
+
+namespace effect {
+constexpr uint16_t kSkillEffect = 132;
+constexpr uint16_t kOnline = 16;
+constexpr uint16_t kLauncherFitted = 40;
+constexpr uint16_t kTurretFitted = 42;
+constexpr uint16_t kMicrowarpdrive = 6730;
+constexpr uint16_t kAfterburner = 6731;
+} // namespace effect
+
+constexpr uint32_t kCharacterType = 1373;
+
+uint64_t Key(uint32_t item, uint16_t attribute)
+{
+    return (static_cast<uint64_t>(item) << 16) | attribute;
+}
+
+bool IsMultiplying(TDogmaOperation op)
+{
+    switch (op) {
+    case TDogmaOperation::PreMultiply:
+    case TDogmaOperation::PreDivide:
+    case TDogmaOperation::PostMultiply:
+    case TDogmaOperation::PostDivide:
+    case TDogmaOperation::PostPercent:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A multiplying operation's value as the factor it multiplies by.
+double AsFactor(TDogmaOperation op, double value)
+{
+    switch (op) {
+    case TDogmaOperation::PreDivide:
+    case TDogmaOperation::PostDivide:
+        return value == 0 ? 1 : 1 / value;
+    case TDogmaOperation::PostPercent:
+        return 1 + value / 100;
+    default:
+        return value;
+    }
+}
+
+// Sources whose modifiers never stack with a penalty.
+bool ExemptFromPenalty(const TDogmaItem& source)
+{
+    if (source.kind == TItemKind::Ship || source.kind == TItemKind::Charge || source.kind == TItemKind::Skill ||
+        source.kind == TItemKind::Character)
+        return true;
+    const uint32_t c = source.type->categoryID;
+    return c == kCategoryImplant || c == kCategorySubsystem;
+}
+
+// The share of a penalised modifier's effect that counts at a place in its chain.
+double StackingEfficiency(int position)
+{
+    const double x = position / 2.67;
+    return std::exp(-x * x);
+}
+
+constexpr TDogmaOperation kOrder[] = {
+    TDogmaOperation::PreAssign,  TDogmaOperation::PreMultiply, TDogmaOperation::PreDivide,
+    TDogmaOperation::Add,        TDogmaOperation::Subtract,    TDogmaOperation::PostMultiply,
+    TDogmaOperation::PostDivide, TDogmaOperation::PostPercent, TDogmaOperation::PostAssign,
+};
+
+} // namespace
+
+bool CanBeActivated(const TDogmaData& data, const TDogmaType& type)
+{
+    for (uint16_t e : data.EffectsOf(type)) {
+        const TDogmaEffect& effect = data.effects[e];
+        if (effect.id != effect::kOnline &&
+            (effect.category == TEffectCategory::Active || effect.category == TEffectCategory::Target))
+            return true;
+    }
+    return false;
+}
+
+TDogmaFit::TDogmaFit(const TDogmaData& data, const TDogmaFitInput& input) : data_(data), input_(input)
+{
+    AddItems();
+    RegisterModifiers();
+}
+
+void TDogmaFit::AddItems()
+{
+    auto add = [&](const TDogmaType* type, TItemKind kind) {
+        TDogmaItem item;
+        item.type = type;
+        item.kind = kind;
+        for (const auto& [skill, level] : data_.RequiredSkills(*type))
+            item.requiredSkills.push_back(skill);
+        items_.push_back(std::move(item));
+        return static_cast<uint32_t>(items_.size() - 1);
+    };
+    static const TDogmaType kNone{};
+    const TDogmaType* character = data_.Type(kCharacterType);
+    character_ = add(character ? character : &kNone, TItemKind::Character);
+    const TDogmaType* ship = data_.Type(input_.shipTypeID);
+    ship_ = add(ship ? ship : &kNone, TItemKind::Ship);
+
+    // Skills: every one at the level asked for, or those listed.
+    if (input_.allSkills >= 0) {
+        for (const TDogmaType& t : data_.types) {
+            if (t.categoryID != kCategorySkill || !t.published)
+                continue;
+            items_[add(&t, TItemKind::Skill)].skillLevel = input_.allSkills;
+        }
+    } else {
+        for (const auto& [typeID, level] : input_.skills) {
+            const TDogmaType* t = data_.Type(typeID);
+            if (t && t->categoryID == kCategorySkill)
+                items_[add(t, TItemKind::Skill)].skillLevel = std::clamp(level, 0, 5);
+        }
+    }
+
+    moduleItems_.assign(input_.modules.size(), -1);
+    for (size_t i = 0; i < input_.modules.size(); ++i) {
+        const auto& m = input_.modules[i];
+        const TDogmaType* t = data_.Type(m.typeID);
+        if (!t)
+            continue;
+        const uint32_t module = add(t, m.rack == TRack::Rig ? TItemKind::Rig : TItemKind::Module);
+        items_[module].state = m.rack == TRack::Rig ? TModuleState::Online : m.state;
+        items_[module].input = static_cast<int32_t>(i);
+        moduleItems_[i] = static_cast<int32_t>(module);
+        if (const TDogmaType* c = m.chargeTypeID ? data_.Type(m.chargeTypeID) : nullptr) {
+            const uint32_t charge = add(c, TItemKind::Charge);
+            items_[charge].other = static_cast<int32_t>(module);
+            items_[charge].input = static_cast<int32_t>(i);
+            items_[module].other = static_cast<int32_t>(charge);
+        }
+    }
+    droneItems_.assign(input_.drones.size(), -1);
+    for (size_t i = 0; i < input_.drones.size(); ++i) {
+        const TDogmaType* t = data_.Type(input_.drones[i].typeID);
+        if (!t)
+            continue;
+        const uint32_t drone = add(t, TItemKind::Drone);
+        items_[drone].count = input_.drones[i].active;
+        items_[drone].state = input_.drones[i].active > 0 ? TModuleState::Active : TModuleState::Offline;
+        items_[drone].input = static_cast<int32_t>(i);
+        droneItems_[i] = static_cast<int32_t>(drone);
+    }
+}
+
+int32_t TDogmaFit::ChargeItem(size_t i) const
+{
+    const int32_t module = ModuleItem(i);
+    return module < 0 ? -1 : items_[static_cast<size_t>(module)].other;
+}
+
+bool TDogmaFit::EffectApplies(const TDogmaItem& item, const TDogmaEffect& effect) const
+{
+    // The online effect is filed as an active one.
+    const TEffectCategory category = effect.id == effect::kOnline ? TEffectCategory::Online : effect.category;
+    switch (item.kind) {
+    case TItemKind::Character:
+    case TItemKind::Ship:
+    case TItemKind::Skill:
+    case TItemKind::Rig:
+        return category == TEffectCategory::Passive;
+    case TItemKind::Charge: {
+        // A charge works while its module is at least online.
+        const TDogmaItem& module = items_[static_cast<size_t>(item.other)];
+        return category == TEffectCategory::Passive && module.state >= TModuleState::Online;
+    }
+    case TItemKind::Drone:
+        return category == TEffectCategory::Passive && item.count > 0;
+    case TItemKind::Module:
+        switch (category) {
+        case TEffectCategory::Passive:
+        case TEffectCategory::Online:
+            return item.state >= TModuleState::Online;
+        case TEffectCategory::Active:
+            return item.state >= TModuleState::Active;
+        case TEffectCategory::Overload:
+            return item.state >= TModuleState::Overloaded;
+        default:
+            return false; // projected on others, areas, systems
+        }
+    }
+    return false;
+}
+
+bool TDogmaFit::Requires(const TDogmaItem& item, int32_t skill) const
+{
+    return std::find(item.requiredSkills.begin(), item.requiredSkills.end(), static_cast<uint32_t>(skill)) !=
+           item.requiredSkills.end();
+}
+
+void TDogmaFit::AddModifier(const TAppliedModifier& m)
+{
+    modifiers_.push_back(m);
+}
+
+void TDogmaFit::RegisterEffect(uint32_t source, uint16_t effectIndex)
+{
+    const TDogmaEffect& effect = data_.effects[effectIndex];
+    const TDogmaItem& from = items_[source];
+    for (const TDogmaModifier& mod : data_.ModifiersOf(effect)) {
+        if (mod.operation == TDogmaOperation::SkillPoints)
+            continue;
+        int32_t domain = -1;
+        switch (mod.domain) {
+        case TDogmaDomain::Self:
+            domain = static_cast<int32_t>(source);
+            break;
+        case TDogmaDomain::Ship:
+            // A drone in space has no ship of its own to change.
+            domain = from.kind == TItemKind::Drone ? -1 : static_cast<int32_t>(ship_);
+            break;
+        case TDogmaDomain::Character:
+            domain = static_cast<int32_t>(character_);
+            break;
+        case TDogmaDomain::Other:
+            domain = from.other;
+            break;
+        default:
+            break; // others' items: not part of one's own fit
+        }
+        if (domain < 0)
+            continue;
+        const int32_t skill = mod.filter == -1 ? static_cast<int32_t>(from.type->typeID) : mod.filter;
+        TAppliedModifier applied;
+        applied.attribute = mod.modified;
+        applied.operation = mod.operation;
+        applied.source = source;
+        applied.sourceAttribute = mod.modifying;
+        applied.effect = effectIndex;
+        auto to = [&](uint32_t target) {
+            applied.target = target;
+            applied.penalized =
+                IsMultiplying(mod.operation) && !data_.attributes[mod.modified].stackable && !ExemptFromPenalty(from);
+            AddModifier(applied);
+        };
+        const bool inShip = static_cast<uint32_t>(domain) == ship_;
+        switch (mod.function) {
+        case TDogmaFunction::Item:
+            to(static_cast<uint32_t>(domain));
+            break;
+        case TDogmaFunction::Location:
+        case TDogmaFunction::LocationGroup:
+        case TDogmaFunction::LocationRequiredSkill:
+            // Items located in the ship: modules, rigs and their charges (not drones). The
+            // character holds nothing a fit here has in it but its skills.
+            for (uint32_t i = 0; i < items_.size(); ++i) {
+                const TDogmaItem& it = items_[i];
+                const bool located =
+                    inShip ? (it.kind == TItemKind::Module || it.kind == TItemKind::Rig || it.kind == TItemKind::Charge)
+                           : it.kind == TItemKind::Skill;
+                if (!located)
+                    continue;
+                if (mod.function == TDogmaFunction::LocationGroup &&
+                    it.type->groupID != static_cast<uint32_t>(mod.filter))
+                    continue;
+                if (mod.function == TDogmaFunction::LocationRequiredSkill && !Requires(it, skill))
+                    continue;
+                to(i);
+            }
+            break;
+        case TDogmaFunction::OwnerRequiredSkill:
+            for (uint32_t i = 0; i < items_.size(); ++i) {
+                const TDogmaItem& it = items_[i];
+                if ((it.kind == TItemKind::Charge || it.kind == TItemKind::Drone) && Requires(it, skill))
+                    to(i);
+            }
+            break;
+        }
+    }
+}
+
+void TDogmaFit::RegisterModifiers()
+{
+    for (uint32_t i = 0; i < items_.size(); ++i) {
+        const TDogmaItem& item = items_[i];
+        if (!item.type || item.type->typeID == 0)
+            continue;
+        for (uint16_t e : data_.EffectsOf(*item.type)) {
+            const TDogmaEffect& effect = data_.effects[e];
+            if (effect.id == effect::kSkillEffect || !EffectApplies(item, effect))
+                continue;
+            RegisterEffect(i, e);
+        }
+    }
+
+    // The mechanics the data describes without modifiers.
+    auto special = [&](uint32_t source, uint16_t targetAttributeID, TDogmaOperation op, TAppliedModifier::TKind kind,
+                       uint16_t sourceAttributeID, double constant, uint16_t effectID) {
+        TAppliedModifier m;
+        m.target = ship_;
+        m.attribute = data_.Attribute(targetAttributeID);
+        m.operation = op;
+        m.source = source;
+        m.sourceAttribute = sourceAttributeID ? data_.Attribute(sourceAttributeID) : kNoAttribute;
+        m.kind = kind;
+        m.constant = constant;
+        m.effect = data_.Effect(effectID);
+        if (m.attribute == kNoAttribute)
+            return;
+        m.penalized =
+            IsMultiplying(op) && !data_.attributes[m.attribute].stackable && !ExemptFromPenalty(items_[source]);
+        AddModifier(m);
+    };
+    using K = TAppliedModifier::TKind;
+    for (uint32_t i = 0; i < items_.size(); ++i) {
+        const TDogmaItem& item = items_[i];
+        if (item.kind == TItemKind::Module) {
+            // Fitting load and hardpoints: an online module uses CPU and power; a fitted turret or
+            // launcher takes a hardpoint.
+            if (item.state >= TModuleState::Online) {
+                special(i, attr::kCpuLoad, TDogmaOperation::Add, K::Attribute, attr::kCpu, 0, effect::kOnline);
+                special(i, attr::kPowerLoad, TDogmaOperation::Add, K::Attribute, attr::kPower, 0, effect::kOnline);
+            }
+            if (data_.HasEffect(*item.type, effect::kTurretFitted))
+                special(i, attr::kTurretSlotsLeft, TDogmaOperation::Subtract, K::Constant, 0, 1, effect::kTurretFitted);
+            if (data_.HasEffect(*item.type, effect::kLauncherFitted))
+                special(i, attr::kLauncherSlotsLeft, TDogmaOperation::Subtract, K::Constant, 0, 1,
+                        effect::kLauncherFitted);
+            // A running propulsion module: more mass, thrust against it, and a microwarpdrive's
+            // larger signature.
+            const bool mwd = data_.HasEffect(*item.type, effect::kMicrowarpdrive);
+            const bool ab = data_.HasEffect(*item.type, effect::kAfterburner);
+            if ((mwd || ab) && item.state >= TModuleState::Active) {
+                const uint16_t e = mwd ? effect::kMicrowarpdrive : effect::kAfterburner;
+                special(i, attr::kMass, TDogmaOperation::Add, K::Attribute, attr::kMassAddition, 0, e);
+                special(i, attr::kMaxVelocity, TDogmaOperation::PostMultiply, K::SpeedBoost, 0, 0, e);
+                if (mwd)
+                    special(i, attr::kSignatureRadius, TDogmaOperation::PostPercent, K::Attribute,
+                            attr::kSignatureRadiusBonus, 0, e);
+            }
+        } else if (item.kind == TItemKind::Rig) {
+            special(i, attr::kUpgradeLoad, TDogmaOperation::Add, K::Attribute, attr::kUpgradeCost, 0, 0);
+        } else if (item.kind == TItemKind::Drone && item.count > 0) {
+            special(i, attr::kDroneBandwidthLoad, TDogmaOperation::Add, K::Scaled, attr::kDroneBandwidthUsed, 0, 0);
+        }
+    }
+    std::stable_sort(modifiers_.begin(), modifiers_.end(), [](const TAppliedModifier& a, const TAppliedModifier& b) {
+        return a.target != b.target ? a.target < b.target : a.attribute < b.attribute;
+    });
+}
+
+double TDogmaFit::BaseValue(uint32_t item, uint16_t attribute) const
+{
+    const TDogmaItem& it = items_[item];
+    if (it.kind == TItemKind::Skill && attribute == data_.Attribute(attr::kSkillLevel))
+        return it.skillLevel;
+    return data_.BaseValue(*it.type, attribute);
+}
+
+double TDogmaFit::ModifierValue(const TAppliedModifier& m) const
+{
+    switch (m.kind) {
+    case TAppliedModifier::TKind::Constant:
+        return m.constant;
+    case TAppliedModifier::TKind::Scaled:
+        return Value(m.source, m.sourceAttribute) * items_[m.source].count;
+    case TAppliedModifier::TKind::SpeedBoost: {
+        const double factor = Value(m.source, data_.Attribute(attr::kSpeedFactor));
+        const double thrust = Value(m.source, data_.Attribute(attr::kSpeedBoostFactor));
+        const double mass = Value(ship_, data_.Attribute(attr::kMass));
+        return mass > 0 ? 1 + factor / 100 * thrust / mass : 1;
+    }
+    case TAppliedModifier::TKind::Attribute:
+        break;
+    }
+    return Value(m.source, m.sourceAttribute);
+}
+
+double TDogmaFit::Value(uint32_t item, uint16_t attribute) const
+{
+    if (item >= items_.size() || attribute >= data_.attributes.size())
+        return 0;
+    const uint64_t key = Key(item, attribute);
+    if (auto it = values_.find(key); it != values_.end())
+        return it->second;
+    // A value that (through others) depends on itself takes its base value there.
+    if (computing_[key])
+        return BaseValue(item, attribute);
+    computing_[key] = true;
+    const double v = Compute(item, attribute, nullptr);
+    computing_.erase(key);
+    values_[key] = v;
+    return v;
+}
+
+double TDogmaFit::Value(uint32_t item, std::string_view attributeName) const
+{
+    const uint16_t a = data_.AttributeByName(attributeName);
+    return a == kNoAttribute ? 0 : Value(item, a);
+}
+
+std::vector<TModifierRecord> TDogmaFit::Explain(uint32_t item, uint16_t attribute) const
+{
+    std::vector<TModifierRecord> records;
+    if (item < items_.size() && attribute < data_.attributes.size())
+        Compute(item, attribute, &records);
+    return records;
+}
+
+double TDogmaFit::Compute(uint32_t item, uint16_t attribute, std::vector<TModifierRecord>* records) const
+{
+    double value = BaseValue(item, attribute);
+    auto first = std::lower_bound(modifiers_.begin(), modifiers_.end(), std::pair{item, attribute},
+                                  [](const TAppliedModifier& m, const std::pair<uint32_t, uint16_t>& k) {
+                                      return m.target != k.first ? m.target < k.first : m.attribute < k.second;
+                                  });
+    auto last = first;
+    while (last != modifiers_.end() && last->target == item && last->attribute == attribute)
+        ++last;
+    const TDogmaAttribute& definition = data_.attributes[attribute];
+    if (first != last) {
+        struct TValued
+        {
+            const TAppliedModifier* m;
+            double value;
+        };
+        std::vector<TValued> valued;
+        valued.reserve(static_cast<size_t>(last - first));
+        for (auto it = first; it != last; ++it)
+            valued.push_back({&*it, ModifierValue(*it)});
+        for (TDogmaOperation op : kOrder) {
+            std::vector<TValued> plain, up, down;
+            for (const TValued& v : valued) {
+                if (v.m->operation != op)
+                    continue;
+                if (v.m->penalized)
+                    (AsFactor(op, v.value) >= 1 ? up : down).push_back(v);
+                else
+                    plain.push_back(v);
+            }
+            auto record = [&](const TValued& v, double recorded, bool penalized, int position, double efficiency) {
+                if (records)
+                    records->push_back({v.m->source, v.m->effect, op, recorded, penalized, position, efficiency});
+            };
+            switch (op) {
+            case TDogmaOperation::PreAssign:
+            case TDogmaOperation::PostAssign:
+                for (const TValued& v : plain) {
+                    value = v.value;
+                    record(v, v.value, false, 0, 1);
+                }
+                break;
+            case TDogmaOperation::Add:
+                for (const TValued& v : plain) {
+                    value += v.value;
+                    record(v, v.value, false, 0, 1);
+                }
+                break;
+            case TDogmaOperation::Subtract:
+                for (const TValued& v : plain) {
+                    value -= v.value;
+                    record(v, v.value, false, 0, 1);
+                }
+                break;
+            default:
+                for (const TValued& v : plain) {
+                    value *= AsFactor(op, v.value);
+                    record(v, AsFactor(op, v.value), false, 0, 1);
+                }
+                // The stacking penalty: strongest first, bonuses and maluses in chains of their own.
+                std::sort(up.begin(), up.end(), [&](const TValued& a, const TValued& b) {
+                    return AsFactor(op, a.value) > AsFactor(op, b.value);
+                });
+                std::sort(down.begin(), down.end(), [&](const TValued& a, const TValued& b) {
+                    return AsFactor(op, a.value) < AsFactor(op, b.value);
+                });
+                for (const auto* chain : {&up, &down}) {
+                    for (size_t i = 0; i < chain->size(); ++i) {
+                        const double factor = AsFactor(op, (*chain)[i].value);
+                        const double efficiency = StackingEfficiency(static_cast<int>(i));
+                        value *= 1 + (factor - 1) * efficiency;
+                        record((*chain)[i], factor, true, static_cast<int>(i), efficiency);
+                    }
+                }
+                break;
+            }
+        }
+    }
+    if (definition.maxAttribute != kNoAttribute && definition.maxAttribute != attribute)
+        value = std::min(value, Value(item, definition.maxAttribute));
+    return value;
+}
+
+} // namespace kh

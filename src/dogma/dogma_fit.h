@@ -1,0 +1,176 @@
+#pragma once
+
+#include "dogma/dogma_data.h"
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace kh {
+
+enum class TModuleState : uint8_t
+{
+    Offline,
+    Online,
+    Active,
+    Overloaded
+};
+
+// Where a fitted item sits.
+enum class TRack : uint8_t
+{
+    High,
+    Medium,
+    Low,
+    Rig
+};
+
+// What a fit is made of, by the game's type IDs.
+struct TDogmaFitInput
+{
+    uint32_t shipTypeID = 0;
+    // Every skill at this level (0 to 5), or, when negative, only the skills listed.
+    int allSkills = -1;
+    std::vector<std::pair<uint32_t, int>> skills;
+    struct TModule
+    {
+        uint32_t typeID = 0;
+        uint32_t chargeTypeID = 0;
+        TModuleState state = TModuleState::Online;
+        TRack rack = TRack::High;
+    };
+    std::vector<TModule> modules; // rigs among them, with TRack::Rig
+    struct TDrone
+    {
+        uint32_t typeID = 0;
+        int count = 0;  // in the bay
+        int active = 0; // launched
+    };
+    std::vector<TDrone> drones;
+};
+
+// One item of a computed fit.
+enum class TItemKind : uint8_t
+{
+    Character,
+    Ship,
+    Skill,
+    Module,
+    Charge,
+    Rig,
+    Drone
+};
+
+struct TDogmaItem
+{
+    const TDogmaType* type = nullptr;
+    TItemKind kind = TItemKind::Ship;
+    TModuleState state = TModuleState::Online;
+    int32_t other = -1; // a module's charge, a charge's module
+    int32_t input = -1; // index into the input's modules or drones
+    int skillLevel = 0; // skills
+    int count = 1;      // drones: how many are launched
+    std::vector<uint32_t> requiredSkills;
+};
+
+// A modifier as it applies in one fit: who changes what of whom.
+struct TAppliedModifier
+{
+    enum class TKind : uint8_t
+    {
+        Attribute,  // by the source's modifying attribute
+        Constant,   // by a fixed amount (hardpoints used)
+        SpeedBoost, // a propulsion module's thrust against the ship's mass
+        Scaled      // by the source's modifying attribute times the source's count (launched drones)
+    };
+    uint32_t target = 0;
+    uint16_t attribute = kNoAttribute;
+    TDogmaOperation operation = TDogmaOperation::PostMultiply;
+    uint32_t source = 0;
+    uint16_t sourceAttribute = kNoAttribute;
+    bool penalized = false;
+    TKind kind = TKind::Attribute;
+    double constant = 0;
+    uint16_t effect = 0xFFFF; // dense effect index, for the record
+};
+
+// One step of how an attribute got its value, for the effect page and `fit --explain`.
+struct TModifierRecord
+{
+    uint32_t source = 0;
+    uint16_t effect = 0xFFFF;
+    TDogmaOperation operation = TDogmaOperation::PostMultiply;
+    double value = 0;       // the modifier's value (the multiplier for multiplying operations)
+    bool penalized = false; // in a stacking chain
+    int position = 0;       // its place in the chain, strongest first
+    double efficiency = 1;  // the share of its effect that counts (1, 0.869, 0.571, ...)
+};
+
+// A fit computed by the game's rules. Values are found on demand and kept; changing the fit
+// means computing a new one.
+class TDogmaFit
+{
+public:
+    TDogmaFit(const TDogmaData& data, const TDogmaFitInput& input);
+
+    const TDogmaData& Data() const { return data_; }
+    const TDogmaFitInput& Input() const { return input_; }
+    const std::vector<TDogmaItem>& Items() const { return items_; }
+    uint32_t ShipItem() const { return ship_; }
+    uint32_t CharacterItem() const { return character_; }
+    // The item of the input's module i (and of its charge), or -1.
+    int32_t ModuleItem(size_t i) const { return i < moduleItems_.size() ? moduleItems_[i] : -1; }
+    int32_t ChargeItem(size_t i) const;
+    int32_t DroneItem(size_t i) const { return i < droneItems_.size() ? droneItems_[i] : -1; }
+
+    // An attribute's value on an item, every modifier applied (dense attribute index).
+    double Value(uint32_t item, uint16_t attribute) const;
+    double Value(uint32_t item, std::string_view attributeName) const;
+    // The base value the item's type gives (or the attribute's default).
+    double BaseValue(uint32_t item, uint16_t attribute) const;
+    // How the value came about, one record a modifier.
+    std::vector<TModifierRecord> Explain(uint32_t item, uint16_t attribute) const;
+    const std::vector<TAppliedModifier>& Modifiers() const { return modifiers_; }
+
+private:
+    void AddItems();
+    void RegisterModifiers();
+    void RegisterEffect(uint32_t source, uint16_t effect);
+    void AddModifier(const TAppliedModifier& m);
+    bool EffectApplies(const TDogmaItem& item, const TDogmaEffect& effect) const;
+    bool Requires(const TDogmaItem& item, int32_t skill) const;
+    double ModifierValue(const TAppliedModifier& m) const;
+    double Compute(uint32_t item, uint16_t attribute, std::vector<TModifierRecord>* records) const;
+
+    const TDogmaData& data_;
+    TDogmaFitInput input_;
+    std::vector<TDogmaItem> items_;
+    uint32_t ship_ = 0;
+    uint32_t character_ = 0;
+    std::vector<int32_t> moduleItems_;
+    std::vector<int32_t> droneItems_;
+    std::vector<TAppliedModifier> modifiers_; // sorted by target and attribute
+    mutable std::unordered_map<uint64_t, double> values_;
+    mutable std::unordered_map<uint64_t, bool> computing_;
+};
+
+// Fits as players write them ("[Ship, name]", racks of modules with ", charge", "/offline",
+// rigs, "Drone xN"), by the names of the game's data. Module states as players expect: what can
+// be activated is active, a cloak is online, one module of a kind that allows one active (a
+// propulsion module) at a time; drones launched stack by stack within five and the bandwidth.
+struct TDogmaFitText
+{
+    bool ok = false;
+    std::string error;
+    std::string shipName;
+    std::string fitName;
+    TDogmaFitInput input;
+    std::vector<std::string> unknown;
+};
+TDogmaFitText ReadDogmaFitText(std::string_view text, const TDogmaData& data);
+
+// Whether a module type can be activated (it has an active effect).
+bool CanBeActivated(const TDogmaData& data, const TDogmaType& type);
+
+} // namespace kh

@@ -1,0 +1,149 @@
+#include "common/text.h"
+#include "dogma/dogma_fit.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+
+namespace kh {
+
+namespace {
+
+constexpr uint16_t kHiPower = 12;
+constexpr uint16_t kLoPower = 11;
+constexpr uint16_t kMedPower = 13;
+constexpr uint16_t kRigSlot = 2663;
+constexpr uint32_t kCloakingDeviceGroup = 330;
+constexpr uint16_t kMaxGroupActive = 763;
+constexpr uint16_t kDroneBandwidth = 1271;
+constexpr uint16_t kDroneBandwidthUsed = 1272;
+constexpr int kMostDronesInSpace = 5;
+
+// The rack a module type goes into, or none for what is no module.
+std::optional<TRack> RackOf(const TDogmaData& data, const TDogmaType& type)
+{
+    if (data.HasEffect(type, kHiPower))
+        return TRack::High;
+    if (data.HasEffect(type, kMedPower))
+        return TRack::Medium;
+    if (data.HasEffect(type, kLoPower))
+        return TRack::Low;
+    if (data.HasEffect(type, kRigSlot))
+        return TRack::Rig;
+    return std::nullopt;
+}
+
+// "Hobgoblin II x5": the name and the count, or a count of 0.
+int Counted(std::string_view line, std::string* name)
+{
+    const size_t x = line.rfind(" x");
+    if (x == std::string_view::npos || x + 2 >= line.size() || line.size() - x - 2 > 9)
+        return 0;
+    int n = 0;
+    for (size_t i = x + 2; i < line.size(); ++i) {
+        if (line[i] < '0' || line[i] > '9')
+            return 0;
+        n = n * 10 + (line[i] - '0');
+    }
+    *name = Trim(line.substr(0, x));
+    return n;
+}
+
+} // namespace
+
+TDogmaFitText ReadDogmaFitText(std::string_view text, const TDogmaData& data)
+{
+    TDogmaFitText out;
+    const std::vector<std::string> lines = SplitLines(text);
+    size_t at = 0;
+    while (at < lines.size() && TrimView(lines[at]).empty())
+        ++at;
+    const std::string header = at < lines.size() ? Trim(lines[at]) : std::string();
+    const size_t comma = header.find(',');
+    if (header.size() < 3 || header.front() != '[' || header.back() != ']' || comma == std::string::npos) {
+        out.error = "the text is not a fit: its first line must be \"[Ship name, fit name]\"";
+        return out;
+    }
+    out.shipName = Trim(header.substr(1, comma - 1));
+    out.fitName = Trim(header.substr(comma + 1, header.size() - comma - 2));
+    const TDogmaType* ship = data.TypeByName(out.shipName);
+    if (!ship || ship->categoryID != kCategoryShip) {
+        out.error = "the fit's ship \"" + out.shipName + "\" is not known";
+        return out;
+    }
+    out.input.shipTypeID = ship->typeID;
+    for (++at; at < lines.size(); ++at) {
+        std::string line = Trim(lines[at]);
+        if (line.empty() || (line.front() == '[' && line.back() == ']'))
+            continue;
+        std::string name;
+        if (const int count = Counted(line, &name); count > 0) {
+            const TDogmaType* t = data.TypeByName(name);
+            if (t && t->categoryID == kCategoryDrone)
+                out.input.drones.push_back({t->typeID, count, 0});
+            else if (!t)
+                out.unknown.push_back(name);
+            continue; // cargo
+        }
+        TModuleState state = TModuleState::Active;
+        if (line.size() > 8 && SameText(std::string_view(line).substr(line.size() - 8), "/offline")) {
+            state = TModuleState::Offline;
+            line = Trim(line.substr(0, line.size() - 8));
+        }
+        std::string chargeName;
+        if (const size_t c = line.find(','); c != std::string::npos) {
+            chargeName = Trim(line.substr(c + 1));
+            line = Trim(line.substr(0, c));
+        }
+        const TDogmaType* t = data.TypeByName(line);
+        const auto rack = t ? RackOf(data, *t) : std::nullopt;
+        if (!rack) {
+            out.unknown.push_back(line);
+            continue;
+        }
+        TDogmaFitInput::TModule m;
+        m.typeID = t->typeID;
+        m.rack = *rack;
+        if (*rack == TRack::Rig)
+            state = TModuleState::Online;
+        else if (state != TModuleState::Offline && (!CanBeActivated(data, *t) || t->groupID == kCloakingDeviceGroup))
+            state = TModuleState::Online;
+        m.state = state;
+        if (!chargeName.empty()) {
+            if (const TDogmaType* c = data.TypeByName(chargeName))
+                m.chargeTypeID = c->typeID;
+            else
+                out.unknown.push_back(chargeName);
+        }
+        out.input.modules.push_back(m);
+    }
+    // Of a group that allows a number of active modules (propulsion: one), the first ones run.
+    std::map<uint32_t, int> active;
+    const uint16_t maxGroupActive = data.Attribute(kMaxGroupActive);
+    for (auto& m : out.input.modules) {
+        if (m.state != TModuleState::Active)
+            continue;
+        const TDogmaType& t = *data.Type(m.typeID);
+        const double most = maxGroupActive == kNoAttribute ? 0 : data.BaseValue(t, maxGroupActive);
+        if (most > 0 && ++active[t.groupID] > most)
+            m.state = TModuleState::Online;
+    }
+    // Drones are launched stack by stack, within five in space and the ship's bandwidth.
+    const uint16_t bandwidthUsed = data.Attribute(kDroneBandwidthUsed);
+    double bandwidth = data.BaseValue(*ship, data.Attribute(kDroneBandwidth));
+    int launched = 0;
+    for (auto& d : out.input.drones) {
+        const double each = bandwidthUsed == kNoAttribute ? 0 : data.BaseValue(*data.Type(d.typeID), bandwidthUsed);
+        int n = std::min(d.count, kMostDronesInSpace - launched);
+        if (each > 0)
+            n = std::min(n, static_cast<int>(bandwidth / each + 1e-9));
+        n = std::max(n, 0);
+        d.active = n;
+        launched += n;
+        bandwidth -= n * each;
+    }
+    out.ok = true;
+    return out;
+}
+
+} // namespace kh

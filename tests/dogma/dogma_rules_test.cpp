@@ -1,0 +1,332 @@
+#include "dogma/dogma_data.h"
+#include "dogma/dogma_fit.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace kh {
+namespace {
+
+// Writes a table of the game's rules in the file's layout, for small hand-made cases.
+class TableWriter
+{
+public:
+    struct Modifier
+    {
+        uint8_t domain, function;
+        uint16_t modified, modifying;
+        int8_t operation;
+        int32_t filter = 0;
+    };
+    struct Effect
+    {
+        uint16_t id;
+        uint8_t category;
+        std::vector<Modifier> modifiers;
+    };
+    struct Type
+    {
+        uint32_t id, group, category;
+        std::string name;
+        std::vector<std::pair<uint16_t, double>> attributes;
+        std::vector<uint16_t> effects;
+    };
+    std::vector<std::tuple<uint16_t, double, uint8_t, uint16_t, std::string>> attributes;
+    std::vector<Effect> effects;
+    std::vector<std::tuple<uint32_t, uint32_t, std::string>> groups;
+    std::vector<Type> types;
+
+    // The table's records in the order the file keeps them (by id).
+    std::string Bytes() const
+    {
+        auto attributes = this->attributes;
+        auto effects = this->effects;
+        auto groups = this->groups;
+        auto types = this->types;
+        std::sort(attributes.begin(), attributes.end(),
+                  [](const auto& a, const auto& b) { return std::get<0>(a) < std::get<0>(b); });
+        std::sort(effects.begin(), effects.end(), [](const Effect& a, const Effect& b) { return a.id < b.id; });
+        std::sort(groups.begin(), groups.end(),
+                  [](const auto& a, const auto& b) { return std::get<0>(a) < std::get<0>(b); });
+        std::sort(types.begin(), types.end(), [](const Type& a, const Type& b) { return a.id < b.id; });
+        std::string out("KHDOGMA\0", 8);
+        Put(out, kDogmaFileVersion);
+        Text(out, "test");
+        Put(out, static_cast<uint32_t>(attributes.size()));
+        for (const auto& [id, def, flags, max, name] : attributes) {
+            Put(out, id);
+            Put(out, def);
+            Put(out, flags);
+            Put(out, max);
+            Text(out, name);
+        }
+        Put(out, static_cast<uint32_t>(effects.size()));
+        for (const Effect& e : effects) {
+            Put(out, e.id);
+            Put(out, e.category);
+            Put(out, uint8_t{0});
+            for (int i = 0; i < 5; ++i)
+                Put(out, uint16_t{0});
+            Text(out, "effect" + std::to_string(e.id));
+            Put(out, static_cast<uint16_t>(e.modifiers.size()));
+            for (const Modifier& m : e.modifiers) {
+                Put(out, m.domain);
+                Put(out, m.function);
+                Put(out, m.modified);
+                Put(out, m.modifying);
+                Put(out, m.operation);
+                Put(out, m.filter);
+            }
+        }
+        Put(out, static_cast<uint32_t>(groups.size()));
+        for (const auto& [id, category, name] : groups) {
+            Put(out, id);
+            Put(out, category);
+            Text(out, name);
+        }
+        Put(out, static_cast<uint32_t>(types.size()));
+        for (const Type& t : types) {
+            Put(out, t.id);
+            Put(out, t.group);
+            Put(out, t.category);
+            Put(out, uint8_t{1});
+            Text(out, t.name);
+            Put(out, static_cast<uint16_t>(t.attributes.size()));
+            for (const auto& [a, v] : t.attributes) {
+                Put(out, a);
+                Put(out, v);
+            }
+            Put(out, static_cast<uint16_t>(t.effects.size()));
+            for (uint16_t e : t.effects) {
+                Put(out, e);
+                Put(out, uint8_t{0});
+            }
+        }
+        return out;
+    }
+
+private:
+    template <class T> static void Put(std::string& out, T v)
+    {
+        out.append(reinterpret_cast<const char*>(&v), sizeof v);
+    }
+    static void Text(std::string& out, const std::string& s)
+    {
+        Put(out, static_cast<uint16_t>(s.size()));
+        out += s;
+    }
+};
+
+// Attribute IDs of the small world below (the real ones where the engine knows them).
+constexpr uint16_t kCpu = 50, kCpuLoad = 49, kSkillLevel = 280, kMass = 4, kVelocity = 37;
+constexpr uint16_t kStackable = 1000, kPenalised = 1001, kBonus = 1002, kCapped = 1003, kCap = 1004, kDamage = 1005;
+constexpr uint8_t kSelf = 0, kShip = 1, kChar = 2, kOther = 3;
+constexpr uint8_t kItem = 0, kLocGroup = 2, kLocSkill = 3, kOwnerSkill = 4;
+constexpr uint32_t kShipType = 10, kModuleA = 20, kModuleB = 21, kCharge = 30, kDrone = 40, kSkill = 50,
+                   kCharacter = 1373;
+constexpr uint32_t kWeaponGroup = 200;
+
+class DogmaRules : public ::testing::Test
+{
+protected:
+    DogmaRules()
+    {
+        // id, default, flags (1 stackable), capping attribute, name
+        w.attributes = {{kMass, 0, 0, 0, "mass"},
+                        {kVelocity, 0, 0, 0, "maxVelocity"},
+                        {kCpuLoad, 0, 1, 0, "cpuLoad"},
+                        {kCpu, 0, 1, 0, "cpu"},
+                        {182, 0, 1, 0, "requiredSkill1"},
+                        {277, 0, 1, 0, "requiredSkill1Level"},
+                        {kSkillLevel, 0, 1, 0, "skillLevel"},
+                        {kStackable, 10, 1, 0, "stackable"},
+                        {kPenalised, 100, 0, 0, "penalised"},
+                        {kBonus, 0, 1, 0, "bonus"},
+                        {kCapped, 0, 1, kCap, "capped"},
+                        {kCap, 0, 1, 0, "cap"},
+                        {kDamage, 0, 1, 0, "damage"}};
+        w.groups = {{1, 1, "Character"}, {2, 6, "Frigate"},  {200, 7, "Weapon"}, {201, 7, "Other"},
+                    {300, 8, "Ammo"},    {400, 18, "Drone"}, {500, 16, "Skill"}};
+    }
+
+    void Load()
+    {
+        std::string why;
+        ASSERT_TRUE(data.Read(w.Bytes(), &why)) << why;
+    }
+    double V(const TDogmaFit& fit, uint32_t item, uint16_t attributeID)
+    {
+        return fit.Value(item, data.Attribute(attributeID));
+    }
+
+    TableWriter w;
+    TDogmaData data;
+};
+
+// Every operation in the game's order: pre-assign, pre-multiply, pre-divide, add, subtract,
+// post-multiply, post-divide, post-percent; post-assign last of all.
+TEST_F(DogmaRules, OperationsApplyInTheGamesOrder)
+{
+    // One effect per operation, each on the ship's stackable attribute by the module's "bonus".
+    const double amounts[] = {7, 2, 4, 10, 3, 3, 2, 50};
+    for (int op = -1; op <= 6; ++op)
+        w.effects.push_back(
+            {static_cast<uint16_t>(100 + op + 1), 0, {{kShip, kItem, kStackable, kBonus, static_cast<int8_t>(op)}}});
+    w.types = {{kCharacter, 1, 1, "Character", {}, {}}, {kShipType, 2, 6, "Ship", {{kStackable, 10}}, {}}};
+    for (int op = -1; op <= 6; ++op)
+        w.types.push_back({static_cast<uint32_t>(60 + op + 1),
+                           201,
+                           7,
+                           "Op" + std::to_string(op),
+                           {{kBonus, amounts[op + 1]}},
+                           {static_cast<uint16_t>(100 + op + 1)}});
+    Load();
+    TDogmaFitInput in;
+    in.shipTypeID = kShipType;
+    for (int op = -1; op <= 6; ++op)
+        in.modules.push_back({static_cast<uint32_t>(60 + op + 1), 0, TModuleState::Online, TRack::Low});
+    const TDogmaFit fit(data, in);
+    // 7 (assigned) × 2 / 4 + 10 − 3 = 10.5; × 3 / 2 × 1.5 = 23.625
+    EXPECT_DOUBLE_EQ(V(fit, fit.ShipItem(), kStackable), 23.625);
+    EXPECT_EQ(fit.Explain(fit.ShipItem(), data.Attribute(kStackable)).size(), 8u);
+
+    // A post-assignment overrides everything before it.
+    w.effects.push_back({200, 0, {{kShip, kItem, kStackable, kBonus, 7}}});
+    w.types.push_back({70, 201, 7, "Assign", {{kBonus, 42}}, {200}});
+    Load();
+    in.modules.push_back({70, 0, TModuleState::Online, TRack::Low});
+    EXPECT_DOUBLE_EQ(V(TDogmaFit(data, in), 1, kStackable), 42);
+}
+
+// The stacking penalty: on an attribute that does not stack, the modules' bonuses count 100 %,
+// 86.9 %, 57.1 %, 28.3 %, strongest first, maluses in a chain of their own; skills, the ship and
+// charges are exempt; a stackable attribute takes every bonus whole.
+TEST_F(DogmaRules, StackingPenalty)
+{
+    w.effects = {{1, 0, {{kShip, kItem, kPenalised, kBonus, 6}}},  // post-percent on the ship
+                 {2, 0, {{kShip, kItem, kStackable, kBonus, 6}}},  // the same on a stackable attribute
+                 {3, 0, {{kShip, kItem, kPenalised, kBonus, 4}}}}; // post-multiply, by a skill: exempt
+    w.types = {{kCharacter, 1, 1, "Character", {}, {}},
+               {kShipType, 2, 6, "Ship", {{kPenalised, 100}, {kStackable, 100}}, {}},
+               {kModuleA, 201, 7, "Ten", {{kBonus, 10}}, {1, 2}},
+               {kModuleB, 201, 7, "Twenty", {{kBonus, 20}}, {1, 2}},
+               {22, 201, 7, "Minus", {{kBonus, -30}}, {1}},
+               {kSkill, 500, 16, "Skill", {{kBonus, 1.05}}, {3}}};
+    Load();
+    TDogmaFitInput in;
+    in.shipTypeID = kShipType;
+    in.modules = {{kModuleA, 0, TModuleState::Online, TRack::Low},
+                  {kModuleA, 0, TModuleState::Online, TRack::Low},
+                  {kModuleB, 0, TModuleState::Online, TRack::Low},
+                  {22, 0, TModuleState::Online, TRack::Low}};
+    in.skills = {{kSkill, 5}};
+    const TDogmaFit fit(data, in);
+    const double e1 = std::exp(-std::pow(1 / 2.67, 2)), e2 = std::exp(-std::pow(2 / 2.67, 2));
+    EXPECT_NEAR(e1, 0.869, 5e-4);
+    EXPECT_NEAR(e2, 0.571, 5e-4);
+    const double expected = 100 * 1.05 * 1.2 * (1 + 0.1 * e1) * (1 + 0.1 * e2) * 0.7;
+    EXPECT_NEAR(V(fit, fit.ShipItem(), kPenalised), expected, 1e-9);
+    EXPECT_NEAR(V(fit, fit.ShipItem(), kStackable), 100 * 1.1 * 1.1 * 1.2, 1e-9);
+    // The record names each modifier's place in its chain and its efficiency.
+    int penalised = 0;
+    for (const TModifierRecord& r : fit.Explain(fit.ShipItem(), data.Attribute(kPenalised))) {
+        if (!r.penalized)
+            continue;
+        ++penalised;
+        if (r.value == 1.1) {
+            EXPECT_TRUE(r.position == 1 || r.position == 2);
+        }
+        if (r.value < 1) {
+            EXPECT_EQ(r.position, 0); // a chain of its own
+        }
+    }
+    EXPECT_EQ(penalised, 4);
+}
+
+// Who a modifier reaches: the item itself, the ship, the modules of a group, the items that
+// require a skill, the charges and drones the pilot owns, a module's charge and a charge's module.
+TEST_F(DogmaRules, Domains)
+{
+    w.effects = {{1, 0, {{kShip, kLocGroup, kDamage, kBonus, 2, static_cast<int32_t>(kWeaponGroup)}}},
+                 {2, 0, {{kShip, kLocSkill, kStackable, kBonus, 2, -1}}}, // modules needing this skill
+                 {3, 0, {{kChar, kOwnerSkill, kDamage, kBonus, 4, static_cast<int32_t>(kSkill)}}},
+                 {4, 0, {{kOther, kItem, kDamage, kBonus, 4}}},     // a charge's module
+                 {5, 0, {{kSelf, kItem, kBonus, kSkillLevel, 0}}}}; // a skill's bonus by its level
+    w.types = {{kCharacter, 1, 1, "Character", {}, {}},
+               {kShipType, 2, 6, "Ship", {}, {}},
+               {kModuleA, kWeaponGroup, 7, "Gun", {{kDamage, 10}, {182, kSkill}, {277, 1}}, {}},
+               {kModuleB, 201, 7, "Booster", {{kBonus, 5}}, {1}},
+               {kCharge, 300, 8, "Ammo", {{kDamage, 100}, {kBonus, 3}, {182, kSkill}}, {4}},
+               {kDrone, 400, 18, "Drone", {{kDamage, 50}, {182, kSkill}}, {}},
+               {kSkill, 500, 16, "Skill", {{kBonus, 2}}, {2, 3, 5}}};
+    Load();
+    TDogmaFitInput in;
+    in.shipTypeID = kShipType;
+    in.skills = {{kSkill, 4}};
+    in.modules = {{kModuleA, kCharge, TModuleState::Active, TRack::High},
+                  {kModuleB, 0, TModuleState::Online, TRack::Low}};
+    in.drones = {{kDrone, 2, 1}};
+    const TDogmaFit fit(data, in);
+    const auto gun = static_cast<uint32_t>(fit.ModuleItem(0));
+    const auto ammo = static_cast<uint32_t>(fit.ChargeItem(0));
+    const auto drone = static_cast<uint32_t>(fit.DroneItem(0));
+    EXPECT_DOUBLE_EQ(V(fit, gun, kDamage), (10 + 5) * 3);  // the group's booster, then its charge
+    EXPECT_DOUBLE_EQ(V(fit, gun, kStackable), 10 + 2 * 4); // requires the skill: its bonus × level 4
+    EXPECT_DOUBLE_EQ(V(fit, ammo, kDamage), 100 * 8);      // owned, requires the skill
+    EXPECT_DOUBLE_EQ(V(fit, drone, kDamage), 50 * 8);      // owned, though not in the ship
+    EXPECT_DOUBLE_EQ(V(fit, fit.ShipItem(), kDamage), 0);  // the ship is in no group of modules
+    EXPECT_DOUBLE_EQ(V(fit, static_cast<uint32_t>(fit.ModuleItem(1)), kStackable), 10); // requires no skill
+}
+
+// A module's state decides which of its effects apply: offline none, online its passive and
+// online effects (the online effect though filed as active), active its active ones too; the
+// fitting load counts online modules only. A value capped by another attribute stays below it.
+TEST_F(DogmaRules, StatesAndCaps)
+{
+    w.effects = {{16, 1, {}},                                     // online
+                 {1, 0, {{kShip, kItem, kStackable, kBonus, 2}}}, // passive
+                 {2, 1, {{kShip, kItem, kCapped, kBonus, 2}}}};   // active
+    w.types = {{kCharacter, 1, 1, "Character", {}, {}},
+               {kShipType, 2, 6, "Ship", {{kCap, 25}}, {}},
+               {kModuleA, 201, 7, "Module", {{kBonus, 20}, {kCpu, 15}}, {16, 1, 2}}};
+    Load();
+    for (auto [state, stackable, capped, load] :
+         {std::tuple{TModuleState::Offline, 10.0, 0.0, 0.0}, std::tuple{TModuleState::Online, 30.0, 0.0, 15.0},
+          std::tuple{TModuleState::Active, 30.0, 20.0, 15.0}, std::tuple{TModuleState::Overloaded, 30.0, 20.0, 15.0}}) {
+        TDogmaFitInput in;
+        in.shipTypeID = kShipType;
+        in.modules = {{kModuleA, 0, state, TRack::Low}, {kModuleA, 0, state, TRack::Low}};
+        const TDogmaFit fit(data, in);
+        SCOPED_TRACE(static_cast<int>(state));
+        EXPECT_DOUBLE_EQ(V(fit, fit.ShipItem(), kStackable), state == TModuleState::Offline ? 10 : 50);
+        EXPECT_DOUBLE_EQ(V(fit, fit.ShipItem(), kCapped), capped == 0 ? 0 : 25); // 40, capped at 25
+        EXPECT_DOUBLE_EQ(V(fit, fit.ShipItem(), kCpuLoad), 2 * load);
+        (void)stackable;
+    }
+}
+
+// A damaged or foreign table is refused with a reason and leaves nothing behind.
+TEST_F(DogmaRules, DamagedTablesAreRefused)
+{
+    w.types = {{kShipType, 2, 6, "Ship", {{kStackable, 1}}, {}}};
+    const std::string good = w.Bytes();
+    std::string why;
+    ASSERT_TRUE(data.Read(good, &why)) << why;
+    for (size_t cut : {size_t{3}, size_t{12}, good.size() / 2, good.size() - 1}) {
+        EXPECT_FALSE(data.Read(good.substr(0, cut), &why)) << cut;
+        EXPECT_TRUE(data.types.empty());
+    }
+    std::string version = good;
+    version[8] = 9;
+    EXPECT_FALSE(data.Read(version, &why));
+    EXPECT_EQ(why, "a table of the game's rules of version 9, not 1");
+    EXPECT_FALSE(data.Read(good + "x", &why));
+    EXPECT_FALSE(data.Read("<xml/>", &why));
+    EXPECT_EQ(why, "not a table of the game's rules");
+}
+
+} // namespace
+} // namespace kh
