@@ -1,6 +1,7 @@
 #include "common/text.h"
 #include "dogma/dogma_data.h"
 #include "dogma/dogma_fit.h"
+#include "dogma/dogma_stats.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -176,6 +177,120 @@ TEST_P(Reference, AttributesOfShipModulesAndCharges)
                                      value.get<double>()});
             }
         }
+    }
+    EXPECT_TRUE(wrong.empty()) << wrong.size() << " numbers differ:" << Describe(wrong);
+}
+
+bool Carries(const TDogmaFit& fit, std::string_view effectName)
+{
+    for (const TDogmaItem& item : fit.Items())
+        for (uint16_t e : fit.Data().EffectsOf(*item.type))
+            if (fit.Data().effects[e].name == effectName)
+                return true;
+    return false;
+}
+
+// The numbers players compare: fitting use, damage by weapon kind, hit points and effective hit
+// points, repairs, capacitor use and recharge, speed and agility with the propulsion module
+// running and set online, targeting.
+TEST_P(Reference, NumbersPlayersCompare)
+{
+    const TDogmaData& data = GameData();
+    std::vector<Mismatch> wrong;
+    for (const auto& [character, level] : {std::pair{"All 5", 5}, std::pair{"All 0", 0}}) {
+        TDogmaFitInput in = text.input;
+        in.allSkills = level;
+        const TDogmaFit fit(data, in);
+        const TDogmaStats s = ComputeStats(fit);
+        // The same fit with its running propulsion module set online.
+        TDogmaFitInput still = in;
+        for (auto& m : still.modules)
+            if (m.state == TModuleState::Active &&
+                (data.HasEffect(*data.Type(m.typeID), 6730) || data.HasEffect(*data.Type(m.typeID), 6731)))
+                m.state = TModuleState::Online;
+        const TDogmaFit stillFit(data, still);
+        const TDogmaStats t = ComputeStats(stillFit);
+        const json& c = expected["characters"][character];
+        const bool rofLeftOut = Carries(fit, kEffectsThePeerLeavesOut[0]) || Carries(fit, kEffectsThePeerLeavesOut[1]);
+        const bool rigDrawback = Carries(fit, kEffectsInQuestion[0]);
+        const auto e = s.Ehp();
+        struct Row
+        {
+            const char* section;
+            const char* path;
+            double ours;
+            bool skip = false;
+        } rows[] = {
+            {"fitting", "cpu_used", s.cpuUsed},
+            {"fitting", "cpuOutput", s.cpuOutput},
+            {"fitting", "power_used", s.powerUsed},
+            {"fitting", "powerOutput", s.powerOutput},
+            {"fitting", "calibration_used", s.calibrationUsed},
+            {"fitting", "upgradeCapacity", s.calibration},
+            {"fitting", "drone_bandwidth_used", s.bandwidthUsed},
+            {"fitting", "droneBandwidth", s.bandwidth},
+            {"fitting", "drone_bay_used", s.droneBayUsed},
+            {"fitting", "droneCapacity", s.droneBay},
+            {"fitting", "turrets_fitted", static_cast<double>(s.turretsFitted)},
+            {"fitting", "launchers_fitted", static_cast<double>(s.launchersFitted)},
+            {"fitting", "turretSlotsLeft", static_cast<double>(s.turretHardpoints)},
+            {"fitting", "launcherSlotsLeft", static_cast<double>(s.launcherHardpoints)},
+            {"damage/dps", "turret", s.turretDps, rofLeftOut},
+            {"damage/dps", "missile", s.missileDps},
+            {"damage/dps", "other", s.otherDps},
+            {"damage/dps", "drone", s.droneDps},
+            {"damage/dps", "total", s.TotalDps(), rofLeftOut},
+            {"damage/volley", "turret", s.turretVolley},
+            {"damage/volley", "missile", s.missileVolley},
+            {"damage/volley", "other", s.otherVolley},
+            {"damage/volley", "drone", s.droneVolley},
+            {"damage/volley", "total", s.TotalVolley()},
+            {"tank/hp", "shieldCapacity", s.hp[0]},
+            {"tank/hp", "armorHP", s.hp[1]},
+            {"tank/hp", "hp", s.hp[2]},
+            {"tank/ehp_uniform", "shield", e[0]},
+            {"tank/ehp_uniform", "armor", e[1]},
+            {"tank/ehp_uniform", "hull", e[2]},
+            {"tank/repair_hp_per_s", "passive_shield_peak", s.passiveShieldPeak},
+            {"tank/repair_hp_per_s", "shield_booster", s.shieldBoostPerSecond},
+            {"tank/repair_hp_per_s", "armor_repairer", s.armorRepairPerSecond},
+            {"tank/repair_hp_per_s", "hull_repairer", s.hullRepairPerSecond},
+            {"capacitor", "capacitorCapacity", s.capacitor},
+            {"capacitor", "rechargeRate_ms", s.rechargeMs},
+            {"capacitor", "use_gj_per_s", s.capUsePerSecond, rofLeftOut}, // turrets firing faster use more
+            // The peer counts capacitor boosters and nosferatu into the recharge.
+            {"capacitor", "peak_recharge_gj_per_s", s.peakRechargePerSecond + s.capGainPerSecond},
+            {"navigation", "max_velocity", s.maxVelocity, rigDrawback},
+            {"navigation", "mass", s.mass},
+            {"navigation", "agility", s.agility, rigDrawback},
+            {"navigation", "align_time_s", s.alignSeconds, rigDrawback},
+            {"navigation", "signatureRadius", s.signatureRadius},
+            {"navigation", "warp_speed_au_s", s.warpSpeed},
+            {"navigation", "max_velocity_props_online", t.maxVelocity, rigDrawback},
+            {"navigation", "align_time_props_online_s", t.alignSeconds, rigDrawback},
+            {"navigation", "mass_props_online", t.mass},
+            {"navigation", "signatureRadius_props_online", t.signatureRadius},
+            {"targeting", "maxTargetRange", s.maxTargetRange},
+            {"targeting", "scanResolution", s.scanResolution},
+            {"targeting", "sensor_strength", s.sensorStrength},
+        };
+        for (const Row& r : rows) {
+            if (r.skip)
+                continue;
+            const json* at = &c;
+            std::string section = r.section;
+            for (size_t from = 0; from <= section.size();) {
+                const size_t slash = std::min(section.find('/', from), section.size());
+                at = &(*at)[section.substr(from, slash - from)];
+                from = slash + 1;
+            }
+            const json& value = (*at)[r.path];
+            if (!value.is_number())
+                continue;
+            if (!Agrees(r.ours, value.get<double>()))
+                wrong.push_back({std::string(character) + " " + r.section + "/" + r.path, r.ours, value.get<double>()});
+        }
+        EXPECT_EQ(s.sensorType, c["targeting"]["sensor_type"].get<std::string>()) << character;
     }
     EXPECT_TRUE(wrong.empty()) << wrong.size() << " numbers differ:" << Describe(wrong);
 }

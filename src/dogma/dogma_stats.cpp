@@ -1,0 +1,281 @@
+#include "dogma/dogma_stats.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kh {
+
+namespace {
+
+// The attributes and effects the numbers read, by the game's IDs.
+namespace attr {
+constexpr uint16_t kHp = 9, kPowerLoad = 15, kPowerOutput = 11, kCapacity = 38, kCpuOutput = 48, kCpuLoad = 49,
+                   kSpeed = 51, kRechargeRate = 55, kDamageMultiplier = 64, kCapacitorBonus = 67, kShieldBonus = 68,
+                   kAgility = 70, kDuration = 73, kMaxTargetRange = 76, kStructureDamageAmount = 83,
+                   kArmorDamageAmount = 84, kLauncherSlotsLeft = 101, kTurretSlotsLeft = 102, kEmDamage = 114,
+                   kExplosiveDamage = 116, kKineticDamage = 117, kThermalDamage = 118, kVolume = 161,
+                   kMaxLockedTargets = 192, kScanRadar = 208, kScanLadar = 209, kScanMagnetometric = 210,
+                   kScanGravimetric = 211, kMissileDamageMultiplier = 212, kShieldCapacity = 263, kArmorHp = 265,
+                   kCapacitorCapacity = 482, kShieldRechargeRate = 479, kSignatureRadius = 552, kScanResolution = 564,
+                   kWarpSpeedMultiplier = 600, kModuleReactivationDelay = 669, kUpgradeCapacity = 1132,
+                   kUpgradeLoad = 1152, kRigSlots = 1137, kDroneCapacity = 283, kDroneBandwidth = 1271,
+                   kDroneBandwidthLoad = 1273, kBaseWarpSpeed = 1281, kReloadTime = 1795,
+                   kChargedArmorDamageMultiplier = 1886, kMass = 4, kMaxVelocity = 37, kHiSlots = 14, kMedSlots = 13,
+                   kLowSlots = 12, kPowerTransferAmount = 90;
+constexpr uint16_t kShieldResonance[] = {271, 274, 273, 272}; // em, thermal, kinetic, explosive
+constexpr uint16_t kArmorResonance[] = {267, 270, 269, 268};
+constexpr uint16_t kHullResonance[] = {113, 110, 109, 111};
+constexpr uint16_t kDamage[] = {kEmDamage, kThermalDamage, kKineticDamage, kExplosiveDamage};
+} // namespace attr
+
+namespace effect {
+constexpr uint16_t kShieldBoosting = 4, kArmorRepair = 27, kStructureRepair = 26, kPowerBooster = 48,
+                   kLauncherFitted = 40, kTurretFitted = 42, kFueledShieldBoosting = 4936, kFueledArmorRepair = 5275,
+                   kOnline = 16, kNosferatu = 6197;
+} // namespace effect
+
+double V(const TDogmaFit& fit, uint32_t item, uint16_t id)
+{
+    const uint16_t a = fit.Data().Attribute(id);
+    return a == kNoAttribute ? 0 : fit.Value(item, a);
+}
+
+// The effect that makes a module cycle: its default effect, else its first active one.
+const TDogmaEffect* MainEffect(const TDogmaData& data, const TDogmaType& type)
+{
+    if (type.defaultEffect != 0xFFFF)
+        return &data.effects[type.defaultEffect];
+    for (uint16_t e : data.EffectsOf(type)) {
+        const TDogmaEffect& effect = data.effects[e];
+        if (effect.id != effect::kOnline &&
+            (effect.category == TEffectCategory::Active || effect.category == TEffectCategory::Target))
+            return &effect;
+    }
+    return nullptr;
+}
+
+TDamage DamageOf(const TDogmaFit& fit, uint32_t item)
+{
+    TDamage d{};
+    for (size_t k = 0; k < 4; ++k)
+        d[k] = V(fit, item, attr::kDamage[k]);
+    return d;
+}
+
+double Sum(const TDamage& d)
+{
+    return d[0] + d[1] + d[2] + d[3];
+}
+
+} // namespace
+
+double CycleTimeMs(const TDogmaFit& fit, uint32_t module)
+{
+    const TDogmaType& type = *fit.Items()[module].type;
+    const TDogmaEffect* main = MainEffect(fit.Data(), type);
+    if (!main)
+        return 0;
+    if (main->durationAttribute != kNoAttribute)
+        return fit.Value(module, main->durationAttribute);
+    // Effects without a duration (bombs) cycle at the module's rate of fire.
+    const double speed = V(fit, module, attr::kSpeed);
+    return speed > 0 ? speed : V(fit, module, attr::kDuration);
+}
+
+std::array<double, 3> TDogmaStats::Ehp(const TDamage& profile) const
+{
+    std::array<double, 3> out{};
+    const double total = Sum(profile);
+    for (size_t layer = 0; layer < 3; ++layer) {
+        double taken = 0;
+        for (size_t k = 0; k < 4; ++k)
+            taken += profile[k] / (total > 0 ? total : 1) * resonance[layer][k];
+        out[layer] = taken > 0 ? hp[layer] / taken : 0;
+    }
+    return out;
+}
+
+TDogmaStats ComputeStats(const TDogmaFit& fit)
+{
+    const TDogmaData& data = fit.Data();
+    const uint32_t ship = fit.ShipItem();
+    TDogmaStats s;
+    s.cpuUsed = V(fit, ship, attr::kCpuLoad);
+    s.cpuOutput = V(fit, ship, attr::kCpuOutput);
+    s.powerUsed = V(fit, ship, attr::kPowerLoad);
+    s.powerOutput = V(fit, ship, attr::kPowerOutput);
+    s.calibrationUsed = V(fit, ship, attr::kUpgradeLoad);
+    s.calibration = V(fit, ship, attr::kUpgradeCapacity);
+    s.bandwidthUsed = V(fit, ship, attr::kDroneBandwidthLoad);
+    s.bandwidth = V(fit, ship, attr::kDroneBandwidth);
+    s.droneBay = V(fit, ship, attr::kDroneCapacity);
+    s.hiSlots = static_cast<int>(V(fit, ship, attr::kHiSlots));
+    s.medSlots = static_cast<int>(V(fit, ship, attr::kMedSlots));
+    s.lowSlots = static_cast<int>(V(fit, ship, attr::kLowSlots));
+    s.rigSlots = static_cast<int>(V(fit, ship, attr::kRigSlots));
+    s.turretHardpoints = static_cast<int>(fit.BaseValue(ship, data.Attribute(attr::kTurretSlotsLeft)));
+    s.launcherHardpoints = static_cast<int>(fit.BaseValue(ship, data.Attribute(attr::kLauncherSlotsLeft)));
+
+    const uint32_t character = fit.CharacterItem();
+    const double missileMultiplier = V(fit, character, attr::kMissileDamageMultiplier);
+    s.modules.resize(fit.Input().modules.size());
+    for (size_t i = 0; i < fit.Input().modules.size(); ++i) {
+        const int32_t m = fit.ModuleItem(i);
+        if (m < 0)
+            continue;
+        const auto module = static_cast<uint32_t>(m);
+        const TDogmaItem& item = fit.Items()[module];
+        const TDogmaType& type = *item.type;
+        const bool turret = data.HasEffect(type, effect::kTurretFitted);
+        const bool launcher = data.HasEffect(type, effect::kLauncherFitted);
+        s.turretsFitted += turret ? 1 : 0;
+        s.launchersFitted += launcher ? 1 : 0;
+        if (item.kind != TItemKind::Module || item.state < TModuleState::Active)
+            continue;
+        TModuleNumbers& n = s.modules[i];
+        n.cycleMs = CycleTimeMs(fit, module);
+        if (n.cycleMs <= 0)
+            continue;
+        const double seconds = n.cycleMs / 1000;
+        const TDogmaEffect* main = MainEffect(data, type);
+        if (main && main->dischargeAttribute != kNoAttribute)
+            n.capPerSecond = fit.Value(module, main->dischargeAttribute) / seconds;
+        const int32_t charge = item.other;
+        // Weapons: the loaded charge's damage, by the turret's multiplier or the pilot's missile
+        // multiplier; what fires neither way (bombs) waits out its reactivation delay too.
+        if (charge >= 0) {
+            const TDamage damage = DamageOf(fit, static_cast<uint32_t>(charge));
+            if (Sum(damage) > 0) {
+                double factor = 1;
+                double cycle = seconds;
+                if (turret) {
+                    n.weapon = TModuleNumbers::TWeapon::Turret;
+                    factor = V(fit, module, attr::kDamageMultiplier);
+                } else if (launcher) {
+                    n.weapon = TModuleNumbers::TWeapon::Missile;
+                    factor = missileMultiplier;
+                } else {
+                    n.weapon = TModuleNumbers::TWeapon::Other;
+                    cycle += V(fit, module, attr::kModuleReactivationDelay) / 1000;
+                }
+                for (size_t k = 0; k < 4; ++k)
+                    n.volley[k] = damage[k] * factor;
+                n.dps = Sum(n.volley) / cycle;
+            }
+        }
+        // Capacitor boosters: each charge's capacitor, spread over its cycles and the reload.
+        if (data.HasEffect(type, effect::kPowerBooster) && charge >= 0) {
+            const double volume = V(fit, static_cast<uint32_t>(charge), attr::kVolume);
+            const double perLoad = volume > 0 ? std::floor(V(fit, module, attr::kCapacity) / volume + 1e-9) : 0;
+            const double reload = V(fit, module, attr::kReloadTime) / 1000;
+            if (perLoad > 0)
+                n.capGainPerSecond = V(fit, static_cast<uint32_t>(charge), attr::kCapacitorBonus) * perLoad /
+                                     (perLoad * seconds + reload);
+        }
+        // A nosferatu drains its amount from a target that has it.
+        if (data.HasEffect(type, effect::kNosferatu))
+            n.capGainPerSecond = V(fit, module, attr::kPowerTransferAmount) / seconds;
+        // Repairers and boosters; ancillary armor repairers with paste repair more.
+        if (data.HasEffect(type, effect::kShieldBoosting) || data.HasEffect(type, effect::kFueledShieldBoosting)) {
+            n.repairPerSecond = V(fit, module, attr::kShieldBonus) / seconds;
+            s.shieldBoostPerSecond += n.repairPerSecond;
+        } else if (data.HasEffect(type, effect::kArmorRepair) || data.HasEffect(type, effect::kFueledArmorRepair)) {
+            double amount = V(fit, module, attr::kArmorDamageAmount);
+            if (data.HasEffect(type, effect::kFueledArmorRepair) && charge >= 0)
+                amount *= V(fit, module, attr::kChargedArmorDamageMultiplier);
+            n.repairPerSecond = amount / seconds;
+            s.armorRepairPerSecond += n.repairPerSecond;
+        } else if (data.HasEffect(type, effect::kStructureRepair)) {
+            n.repairPerSecond = V(fit, module, attr::kStructureDamageAmount) / seconds;
+            s.hullRepairPerSecond += n.repairPerSecond;
+        }
+        s.capUsePerSecond += n.capPerSecond;
+        s.capGainPerSecond += n.capGainPerSecond;
+        const double dps = n.dps;
+        const double volley = Sum(n.volley);
+        switch (n.weapon) {
+        case TModuleNumbers::TWeapon::Turret:
+            s.turretDps += dps;
+            s.turretVolley += volley;
+            break;
+        case TModuleNumbers::TWeapon::Missile:
+            s.missileDps += dps;
+            s.missileVolley += volley;
+            break;
+        case TModuleNumbers::TWeapon::Other:
+            s.otherDps += dps;
+            s.otherVolley += volley;
+            break;
+        default:
+            break;
+        }
+        for (size_t k = 0; k < 4; ++k) {
+            s.volleyByKind[k] += n.volley[k];
+            s.dpsByKind[k] += volley > 0 ? n.volley[k] * dps / volley : 0;
+        }
+    }
+
+    // Drones: each launched one fires its damage times its multiplier at its rate of fire.
+    s.drones.resize(fit.Input().drones.size());
+    for (size_t i = 0; i < fit.Input().drones.size(); ++i) {
+        const int32_t d = fit.DroneItem(i);
+        if (d < 0)
+            continue;
+        const auto drone = static_cast<uint32_t>(d);
+        const auto& in = fit.Input().drones[i];
+        s.droneBayUsed += V(fit, drone, attr::kVolume) * in.count;
+        TModuleNumbers& n = s.drones[i];
+        n.weapon = TModuleNumbers::TWeapon::Drone;
+        n.cycleMs = V(fit, drone, attr::kSpeed);
+        if (in.active <= 0 || n.cycleMs <= 0)
+            continue;
+        const TDamage damage = DamageOf(fit, drone);
+        const double factor = V(fit, drone, attr::kDamageMultiplier) * in.active;
+        for (size_t k = 0; k < 4; ++k)
+            n.volley[k] = damage[k] * factor;
+        n.dps = Sum(n.volley) / (n.cycleMs / 1000);
+        s.droneDps += n.dps;
+        s.droneVolley += Sum(n.volley);
+        for (size_t k = 0; k < 4; ++k) {
+            s.volleyByKind[k] += n.volley[k];
+            s.dpsByKind[k] += n.volley[k] / (n.cycleMs / 1000);
+        }
+    }
+
+    s.hp = {V(fit, ship, attr::kShieldCapacity), V(fit, ship, attr::kArmorHp), V(fit, ship, attr::kHp)};
+    for (size_t k = 0; k < 4; ++k) {
+        s.resonance[0][k] = V(fit, ship, attr::kShieldResonance[k]);
+        s.resonance[1][k] = V(fit, ship, attr::kArmorResonance[k]);
+        s.resonance[2][k] = V(fit, ship, attr::kHullResonance[k]);
+    }
+    const double shieldRecharge = V(fit, ship, attr::kShieldRechargeRate);
+    s.passiveShieldPeak = shieldRecharge > 0 ? 2.5 * s.hp[0] / (shieldRecharge / 1000) : 0;
+    s.capacitor = V(fit, ship, attr::kCapacitorCapacity);
+    s.rechargeMs = V(fit, ship, attr::kRechargeRate);
+    s.peakRechargePerSecond = s.rechargeMs > 0 ? 2.5 * s.capacitor / (s.rechargeMs / 1000) : 0;
+
+    s.maxVelocity = V(fit, ship, attr::kMaxVelocity);
+    s.mass = V(fit, ship, attr::kMass);
+    s.agility = V(fit, ship, attr::kAgility);
+    s.alignSeconds = -std::log(0.25) * s.agility * s.mass / 1e6;
+    s.signatureRadius = V(fit, ship, attr::kSignatureRadius);
+    s.warpSpeed = V(fit, ship, attr::kBaseWarpSpeed) * V(fit, ship, attr::kWarpSpeedMultiplier);
+    s.maxTargetRange = V(fit, ship, attr::kMaxTargetRange);
+    s.scanResolution = V(fit, ship, attr::kScanResolution);
+    s.maxLockedTargets =
+        static_cast<int>(std::min(V(fit, ship, attr::kMaxLockedTargets), V(fit, character, attr::kMaxLockedTargets)));
+    static constexpr std::pair<uint16_t, const char*> kSensors[] = {{attr::kScanRadar, "Radar"},
+                                                                    {attr::kScanLadar, "Ladar"},
+                                                                    {attr::kScanMagnetometric, "Magnetometric"},
+                                                                    {attr::kScanGravimetric, "Gravimetric"}};
+    for (const auto& [id, name] : kSensors) {
+        const double strength = V(fit, ship, id);
+        if (strength > s.sensorStrength) {
+            s.sensorStrength = strength;
+            s.sensorType = name;
+        }
+    }
+    return s;
+}
+
+} // namespace kh

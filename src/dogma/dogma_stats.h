@@ -1,0 +1,82 @@
+#pragma once
+
+#include "dogma/dogma_fit.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kh {
+
+// Damage kinds in the game's order.
+enum class TDamageKind : uint8_t
+{
+    Em,
+    Thermal,
+    Kinetic,
+    Explosive
+};
+using TDamage = std::array<double, 4>;
+
+// What one module (or drone stack) does each cycle.
+struct TModuleNumbers
+{
+    double cycleMs = 0;          // 0: it does not cycle
+    TDamage volley{};            // per cycle, before any resistance
+    double dps = 0;              // reload left out
+    double capPerSecond = 0;     // capacitor used per second
+    double capGainPerSecond = 0; // capacitor given per second (boosters, nosferatu against a full target)
+    double repairPerSecond = 0;
+    enum class TWeapon : uint8_t
+    {
+        None,
+        Turret,
+        Missile,
+        Other,
+        Drone
+    } weapon = TWeapon::None;
+};
+
+// The numbers players compare, from a fit computed by the game's rules.
+struct TDogmaStats
+{
+    // Fitting.
+    double cpuUsed = 0, cpuOutput = 0, powerUsed = 0, powerOutput = 0;
+    double calibrationUsed = 0, calibration = 0;
+    double bandwidthUsed = 0, bandwidth = 0, droneBayUsed = 0, droneBay = 0;
+    int turretsFitted = 0, launchersFitted = 0, turretHardpoints = 0, launcherHardpoints = 0;
+    int hiSlots = 0, medSlots = 0, lowSlots = 0, rigSlots = 0;
+    // Damage by weapon kind: turret, missile, other, drone.
+    double turretDps = 0, missileDps = 0, otherDps = 0, droneDps = 0;
+    double turretVolley = 0, missileVolley = 0, otherVolley = 0, droneVolley = 0;
+    TDamage dpsByKind{}, volleyByKind{};
+    double TotalDps() const { return turretDps + missileDps + otherDps + droneDps; }
+    double TotalVolley() const { return turretVolley + missileVolley + otherVolley + droneVolley; }
+    // Tank: hit points, resonances (1 = no resistance) per layer: shield, armor, hull.
+    std::array<double, 3> hp{};
+    std::array<TDamage, 3> resonance{};
+    // Effective hit points per layer for a damage profile (weights need not add up to 1).
+    std::array<double, 3> Ehp(const TDamage& profile = {1, 1, 1, 1}) const;
+    double shieldBoostPerSecond = 0, armorRepairPerSecond = 0, hullRepairPerSecond = 0;
+    double passiveShieldPeak = 0;
+    // Capacitor.
+    double capacitor = 0, rechargeMs = 0, capUsePerSecond = 0, peakRechargePerSecond = 0, capGainPerSecond = 0;
+    // Navigation and targeting.
+    double maxVelocity = 0, mass = 0, agility = 0, alignSeconds = 0, signatureRadius = 0, warpSpeed = 0;
+    double maxTargetRange = 0, scanResolution = 0;
+    int maxLockedTargets = 0;
+    double sensorStrength = 0;
+    std::string sensorType;
+    // Per input module and per input drone stack.
+    std::vector<TModuleNumbers> modules;
+    std::vector<TModuleNumbers> drones;
+};
+
+TDogmaStats ComputeStats(const TDogmaFit& fit);
+
+// The cycle time of a module (its main effect's duration or rate of fire), in milliseconds; 0 when
+// it does not cycle.
+double CycleTimeMs(const TDogmaFit& fit, uint32_t module);
+
+} // namespace kh
