@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <mutex>
+#include <tuple>
 
 namespace kh {
 
@@ -112,7 +115,53 @@ bool CanBeActivated(const TDogmaData& data, const TDogmaType& type)
     return false;
 }
 
-TDogmaFit::TDogmaFit(const TDogmaData& data, const TDogmaFitInput& input) : data_(data), input_(input)
+struct TDogmaFit::TSkillLayer
+{
+    std::vector<TDogmaItem> skills;
+    std::vector<TAppliedModifier> modifiers;
+    std::vector<TPending> pending;
+};
+
+std::shared_ptr<const TDogmaFit::TSkillLayer> TDogmaFit::SkillLayer(const TDogmaData& data, const TDogmaFitInput& input)
+{
+    using TKey = std::tuple<const TDogmaData*, int, std::vector<std::pair<uint32_t, int>>>;
+    static std::mutex lock;
+    static std::map<TKey, std::shared_ptr<const TSkillLayer>> layers;
+    TKey key{&data, input.allSkills, input.allSkills >= 0 ? std::vector<std::pair<uint32_t, int>>{} : input.skills};
+    {
+        std::lock_guard guard(lock);
+        if (auto it = layers.find(key); it != layers.end())
+            return it->second;
+    }
+    TDogmaFitInput skillsOnly;
+    skillsOnly.allSkills = input.allSkills;
+    skillsOnly.skills = std::get<2>(key);
+    const TDogmaFit fit(data, skillsOnly, TLayerOnly{});
+    auto layer = std::make_shared<TSkillLayer>();
+    for (uint32_t i : fit.skills_)
+        layer->skills.push_back(fit.items_[i]);
+    for (const TAppliedModifier& m : fit.modifiers_)
+        if (fit.items_[m.source].kind == TItemKind::Skill)
+            layer->modifiers.push_back(m);
+    for (const TPending& p : fit.pending_)
+        if (fit.items_[p.modifier.source].kind == TItemKind::Skill)
+            layer->pending.push_back(p);
+    std::lock_guard guard(lock);
+    // Pilots come and go; a handful of skill sets is all a session uses at once.
+    if (layers.size() >= 32)
+        layers.clear();
+    return layers.emplace(std::move(key), std::move(layer)).first->second;
+}
+
+TDogmaFit::TDogmaFit(const TDogmaData& data, const TDogmaFitInput& input, TLayerOnly)
+    : data_(data), input_(input), layerOnly_(true)
+{
+    AddItems();
+    RegisterModifiers();
+}
+
+TDogmaFit::TDogmaFit(const TDogmaData& data, const TDogmaFitInput& input)
+    : data_(data), input_(input), layer_(SkillLayer(data, input))
 {
     AddItems();
     RegisterModifiers();
@@ -124,10 +173,19 @@ void TDogmaFit::AddItems()
         TDogmaItem item;
         item.type = type;
         item.kind = kind;
-        for (const auto& [skill, level] : data_.RequiredSkills(*type))
-            item.requiredSkills.push_back(skill);
+        // Only what location and owner modifiers filter by skill needs its required skills.
+        if (kind != TItemKind::Skill && kind != TItemKind::Character && kind != TItemKind::Ship)
+            for (const auto& [skill, level] : data_.RequiredSkills(*type))
+                item.requiredSkills.push_back(skill);
+        const auto index = static_cast<uint32_t>(items_.size());
+        if (kind == TItemKind::Module || kind == TItemKind::Rig || kind == TItemKind::Charge)
+            inShip_.push_back(index);
+        if (kind == TItemKind::Charge || kind == TItemKind::Drone)
+            owned_.push_back(index);
+        if (kind == TItemKind::Skill)
+            skills_.push_back(index);
         items_.push_back(std::move(item));
-        return static_cast<uint32_t>(items_.size() - 1);
+        return index;
     };
     static const TDogmaType kNone{};
     const TDogmaType* character = data_.Type(kCharacterType);
@@ -136,7 +194,12 @@ void TDogmaFit::AddItems()
     ship_ = add(ship ? ship : &kNone, TItemKind::Ship);
 
     // Skills: every one at the level asked for, or those listed.
-    if (input_.allSkills >= 0) {
+    if (layer_) {
+        for (const TDogmaItem& skill : layer_->skills) {
+            skills_.push_back(static_cast<uint32_t>(items_.size()));
+            items_.push_back(skill);
+        }
+    } else if (input_.allSkills >= 0) {
         for (const TDogmaType& t : data_.types) {
             if (t.categoryID != kCategorySkill || !t.published)
                 continue;
@@ -264,53 +327,74 @@ void TDogmaFit::RegisterEffect(uint32_t source, uint16_t effectIndex)
         applied.source = source;
         applied.sourceAttribute = mod.modifying;
         applied.effect = effectIndex;
-        auto to = [&](uint32_t target) {
-            applied.target = target;
-            applied.penalized =
-                IsMultiplying(mod.operation) && !data_.attributes[mod.modified].stackable && !ExemptFromPenalty(from);
-            AddModifier(applied);
-        };
+        applied.penalized =
+            IsMultiplying(mod.operation) && !data_.attributes[mod.modified].stackable && !ExemptFromPenalty(from);
+        // Modifiers of many items wait in buckets by what they filter on; each item then takes
+        // those of its group and of the skills it requires (far fewer look-ups than every
+        // skill's modifiers looking through every item).
         const bool inShip = static_cast<uint32_t>(domain) == ship_;
         switch (mod.function) {
         case TDogmaFunction::Item:
-            to(static_cast<uint32_t>(domain));
+            applied.target = static_cast<uint32_t>(domain);
+            AddModifier(applied);
             break;
         case TDogmaFunction::Location:
+            if (inShip)
+                pending_.push_back({TPendingKey::InShip, 0, applied});
+            else
+                for (uint32_t i : skills_) {
+                    applied.target = i;
+                    AddModifier(applied);
+                }
+            break;
         case TDogmaFunction::LocationGroup:
+            if (inShip)
+                pending_.push_back({TPendingKey::InShipGroup, static_cast<uint32_t>(mod.filter), applied});
+            break;
         case TDogmaFunction::LocationRequiredSkill:
-            // Items located in the ship: modules, rigs and their charges (not drones). The
-            // character holds nothing a fit here has in it but its skills.
-            for (uint32_t i = 0; i < items_.size(); ++i) {
-                const TDogmaItem& it = items_[i];
-                const bool located =
-                    inShip ? (it.kind == TItemKind::Module || it.kind == TItemKind::Rig || it.kind == TItemKind::Charge)
-                           : it.kind == TItemKind::Skill;
-                if (!located)
-                    continue;
-                if (mod.function == TDogmaFunction::LocationGroup &&
-                    it.type->groupID != static_cast<uint32_t>(mod.filter))
-                    continue;
-                if (mod.function == TDogmaFunction::LocationRequiredSkill && !Requires(it, skill))
-                    continue;
-                to(i);
-            }
+            if (inShip)
+                pending_.push_back({TPendingKey::InShipSkill, static_cast<uint32_t>(skill), applied});
             break;
         case TDogmaFunction::OwnerRequiredSkill:
-            for (uint32_t i = 0; i < items_.size(); ++i) {
-                const TDogmaItem& it = items_[i];
-                if ((it.kind == TItemKind::Charge || it.kind == TItemKind::Drone) && Requires(it, skill))
-                    to(i);
-            }
+            pending_.push_back({TPendingKey::OwnedSkill, static_cast<uint32_t>(skill), applied});
             break;
         }
     }
+}
+
+void TDogmaFit::ApplyPending()
+{
+    std::sort(pending_.begin(), pending_.end(), [](const TPending& a, const TPending& b) {
+        return a.key != b.key ? a.key < b.key : a.filter < b.filter;
+    });
+    auto each = [&](TPendingKey key, uint32_t filter, uint32_t target) {
+        auto it = std::lower_bound(pending_.begin(), pending_.end(), std::pair{key, filter},
+                                   [](const TPending& p, const std::pair<TPendingKey, uint32_t>& k) {
+                                       return p.key != k.first ? p.key < k.first : p.filter < k.second;
+                                   });
+        for (; it != pending_.end() && it->key == key && it->filter == filter; ++it) {
+            TAppliedModifier m = it->modifier;
+            m.target = target;
+            AddModifier(m);
+        }
+    };
+    for (uint32_t i : inShip_) {
+        each(TPendingKey::InShip, 0, i);
+        each(TPendingKey::InShipGroup, items_[i].type->groupID, i);
+        for (uint32_t skill : items_[i].requiredSkills)
+            each(TPendingKey::InShipSkill, skill, i);
+    }
+    for (uint32_t i : owned_)
+        for (uint32_t skill : items_[i].requiredSkills)
+            each(TPendingKey::OwnedSkill, skill, i);
+    pending_.clear();
 }
 
 void TDogmaFit::RegisterModifiers()
 {
     for (uint32_t i = 0; i < items_.size(); ++i) {
         const TDogmaItem& item = items_[i];
-        if (!item.type || item.type->typeID == 0)
+        if (!item.type || item.type->typeID == 0 || (layer_ && item.kind == TItemKind::Skill))
             continue;
         for (uint16_t e : data_.EffectsOf(*item.type)) {
             const TDogmaEffect& effect = data_.effects[e];
@@ -319,6 +403,13 @@ void TDogmaFit::RegisterModifiers()
             RegisterEffect(i, e);
         }
     }
+    if (layerOnly_)
+        return;
+    if (layer_) {
+        modifiers_.insert(modifiers_.end(), layer_->modifiers.begin(), layer_->modifiers.end());
+        pending_.insert(pending_.end(), layer_->pending.begin(), layer_->pending.end());
+    }
+    ApplyPending();
 
     // The mechanics the data describes without modifiers.
     auto special = [&](uint32_t source, uint16_t targetAttributeID, TDogmaOperation op, TAppliedModifier::TKind kind,
@@ -371,9 +462,23 @@ void TDogmaFit::RegisterModifiers()
             special(i, attr::kDroneBandwidthLoad, TDogmaOperation::Add, K::Scaled, attr::kDroneBandwidthUsed, 0, 0);
         }
     }
-    std::stable_sort(modifiers_.begin(), modifiers_.end(), [](const TAppliedModifier& a, const TAppliedModifier& b) {
-        return a.target != b.target ? a.target < b.target : a.attribute < b.attribute;
-    });
+    // By target (counted into place: there are few items and many modifiers), then by attribute
+    // within each target, keeping the order they came in.
+    std::vector<uint32_t> start(items_.size() + 1, 0);
+    for (const TAppliedModifier& m : modifiers_)
+        ++start[m.target + 1];
+    for (size_t i = 1; i < start.size(); ++i)
+        start[i] += start[i - 1];
+    std::vector<TAppliedModifier> sorted(modifiers_.size());
+    std::vector<uint32_t> next(start.begin(), start.end() - 1);
+    for (const TAppliedModifier& m : modifiers_)
+        sorted[next[m.target]++] = m;
+    for (size_t i = 0; i + 1 < start.size(); ++i)
+        std::stable_sort(
+            sorted.begin() + start[i], sorted.begin() + start[i + 1],
+            [](const TAppliedModifier& a, const TAppliedModifier& b) { return a.attribute < b.attribute; });
+    modifiers_ = std::move(sorted);
+    firstModifier_ = std::move(start);
 }
 
 double TDogmaFit::BaseValue(uint32_t item, uint16_t attribute) const
@@ -408,15 +513,13 @@ double TDogmaFit::Value(uint32_t item, uint16_t attribute) const
     if (item >= items_.size() || attribute >= data_.attributes.size())
         return 0;
     const uint64_t key = Key(item, attribute);
-    if (auto it = values_.find(key); it != values_.end())
-        return it->second;
-    // A value that (through others) depends on itself takes its base value there.
-    if (computing_[key])
-        return BaseValue(item, attribute);
-    computing_[key] = true;
+    auto [it, added] = values_.try_emplace(key, kComputing);
+    if (!added) {
+        // A value that (through others) depends on itself takes its base value there.
+        return std::isnan(it->second) ? BaseValue(item, attribute) : it->second;
+    }
     const double v = Compute(item, attribute, nullptr);
-    computing_.erase(key);
-    values_[key] = v;
+    values_[key] = v; // the entry may have moved while others were computed
     return v;
 }
 
@@ -437,15 +540,16 @@ std::vector<TModifierRecord> TDogmaFit::Explain(uint32_t item, uint16_t attribut
 double TDogmaFit::Compute(uint32_t item, uint16_t attribute, std::vector<TModifierRecord>* records) const
 {
     double value = BaseValue(item, attribute);
-    auto first = std::lower_bound(modifiers_.begin(), modifiers_.end(), std::pair{item, attribute},
-                                  [](const TAppliedModifier& m, const std::pair<uint32_t, uint16_t>& k) {
-                                      return m.target != k.first ? m.target < k.first : m.attribute < k.second;
-                                  });
+    const auto begin = modifiers_.begin() + firstModifier_[item];
+    const auto end = modifiers_.begin() + firstModifier_[item + 1];
+    auto first =
+        std::lower_bound(begin, end, attribute, [](const TAppliedModifier& m, uint16_t a) { return m.attribute < a; });
     auto last = first;
-    while (last != modifiers_.end() && last->target == item && last->attribute == attribute)
+    while (last != end && last->attribute == attribute)
         ++last;
     const TDogmaAttribute& definition = data_.attributes[attribute];
     if (first != last) {
+        // The modifiers' values first (each may need others' values), then the operations in order.
         struct TValued
         {
             const TAppliedModifier* m;
@@ -455,61 +559,58 @@ double TDogmaFit::Compute(uint32_t item, uint16_t attribute, std::vector<TModifi
         valued.reserve(static_cast<size_t>(last - first));
         for (auto it = first; it != last; ++it)
             valued.push_back({&*it, ModifierValue(*it)});
+        auto record = [&](const TValued& v, TDogmaOperation op, double recorded, bool penalized, int position,
+                          double efficiency) {
+            if (records)
+                records->push_back({v.m->source, v.m->effect, op, recorded, penalized, position, efficiency});
+        };
+        std::vector<TValued> up, down;
         for (TDogmaOperation op : kOrder) {
-            std::vector<TValued> plain, up, down;
+            up.clear();
+            down.clear();
             for (const TValued& v : valued) {
                 if (v.m->operation != op)
                     continue;
-                if (v.m->penalized)
+                if (v.m->penalized) {
                     (AsFactor(op, v.value) >= 1 ? up : down).push_back(v);
-                else
-                    plain.push_back(v);
-            }
-            auto record = [&](const TValued& v, double recorded, bool penalized, int position, double efficiency) {
-                if (records)
-                    records->push_back({v.m->source, v.m->effect, op, recorded, penalized, position, efficiency});
-            };
-            switch (op) {
-            case TDogmaOperation::PreAssign:
-            case TDogmaOperation::PostAssign:
-                for (const TValued& v : plain) {
+                    continue;
+                }
+                switch (op) {
+                case TDogmaOperation::PreAssign:
+                case TDogmaOperation::PostAssign:
                     value = v.value;
-                    record(v, v.value, false, 0, 1);
-                }
-                break;
-            case TDogmaOperation::Add:
-                for (const TValued& v : plain) {
+                    record(v, op, v.value, false, 0, 1);
+                    break;
+                case TDogmaOperation::Add:
                     value += v.value;
-                    record(v, v.value, false, 0, 1);
-                }
-                break;
-            case TDogmaOperation::Subtract:
-                for (const TValued& v : plain) {
+                    record(v, op, v.value, false, 0, 1);
+                    break;
+                case TDogmaOperation::Subtract:
                     value -= v.value;
-                    record(v, v.value, false, 0, 1);
-                }
-                break;
-            default:
-                for (const TValued& v : plain) {
+                    record(v, op, v.value, false, 0, 1);
+                    break;
+                default:
                     value *= AsFactor(op, v.value);
-                    record(v, AsFactor(op, v.value), false, 0, 1);
+                    record(v, op, AsFactor(op, v.value), false, 0, 1);
+                    break;
                 }
-                // The stacking penalty: strongest first, bonuses and maluses in chains of their own.
-                std::sort(up.begin(), up.end(), [&](const TValued& a, const TValued& b) {
-                    return AsFactor(op, a.value) > AsFactor(op, b.value);
-                });
-                std::sort(down.begin(), down.end(), [&](const TValued& a, const TValued& b) {
-                    return AsFactor(op, a.value) < AsFactor(op, b.value);
-                });
-                for (const auto* chain : {&up, &down}) {
-                    for (size_t i = 0; i < chain->size(); ++i) {
-                        const double factor = AsFactor(op, (*chain)[i].value);
-                        const double efficiency = StackingEfficiency(static_cast<int>(i));
-                        value *= 1 + (factor - 1) * efficiency;
-                        record((*chain)[i], factor, true, static_cast<int>(i), efficiency);
-                    }
+            }
+            if (up.empty() && down.empty())
+                continue;
+            // The stacking penalty: strongest first, bonuses and maluses in chains of their own.
+            std::sort(up.begin(), up.end(), [&](const TValued& a, const TValued& b) {
+                return AsFactor(op, a.value) > AsFactor(op, b.value);
+            });
+            std::sort(down.begin(), down.end(), [&](const TValued& a, const TValued& b) {
+                return AsFactor(op, a.value) < AsFactor(op, b.value);
+            });
+            for (const auto* chain : {&up, &down}) {
+                for (size_t i = 0; i < chain->size(); ++i) {
+                    const double factor = AsFactor(op, (*chain)[i].value);
+                    const double efficiency = StackingEfficiency(static_cast<int>(i));
+                    value *= 1 + (factor - 1) * efficiency;
+                    record((*chain)[i], op, factor, true, static_cast<int>(i), efficiency);
                 }
-                break;
             }
         }
     }

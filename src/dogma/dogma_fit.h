@@ -3,6 +3,8 @@
 #include "dogma/dogma_data.h"
 
 #include <cstdint>
+#include <limits>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -134,10 +136,19 @@ public:
     const std::vector<TAppliedModifier>& Modifiers() const { return modifiers_; }
 
 private:
+    struct TSkillLayer;
+    // What a set of skill levels gives every fit alike (the skills and their modifiers), made once
+    // per set and shared between fits and threads.
+    static std::shared_ptr<const TSkillLayer> SkillLayer(const TDogmaData& data, const TDogmaFitInput& input);
+    struct TLayerOnly
+    {};
+    TDogmaFit(const TDogmaData& data, const TDogmaFitInput& input, TLayerOnly);
+
     void AddItems();
     void RegisterModifiers();
     void RegisterEffect(uint32_t source, uint16_t effect);
     void AddModifier(const TAppliedModifier& m);
+    void ApplyPending();
     bool EffectApplies(const TDogmaItem& item, const TDogmaEffect& effect) const;
     bool Requires(const TDogmaItem& item, int32_t skill) const;
     double ModifierValue(const TAppliedModifier& m) const;
@@ -150,9 +161,32 @@ private:
     uint32_t character_ = 0;
     std::vector<int32_t> moduleItems_;
     std::vector<int32_t> droneItems_;
+    // The items located in the ship (modules, rigs, charges), those the pilot owns apart from them
+    // (charges, drones), and the skills: what location and owner modifiers look through.
+    std::vector<uint32_t> inShip_;
+    std::vector<uint32_t> owned_;
+    std::vector<uint32_t> skills_;
     std::vector<TAppliedModifier> modifiers_; // sorted by target and attribute
+    std::vector<uint32_t> firstModifier_;     // per item, where its modifiers begin (and one past the last)
+    enum class TPendingKey : uint8_t
+    {
+        InShip,
+        InShipGroup,
+        InShipSkill,
+        OwnedSkill
+    };
+    struct TPending
+    {
+        TPendingKey key;
+        uint32_t filter; // the group or the skill
+        TAppliedModifier modifier;
+    };
+    std::vector<TPending> pending_;
+    std::shared_ptr<const TSkillLayer> layer_;
+    bool layerOnly_ = false;
+    // Values found so far; NaN marks one being computed.
     mutable std::unordered_map<uint64_t, double> values_;
-    mutable std::unordered_map<uint64_t, bool> computing_;
+    static constexpr double kComputing = std::numeric_limits<double>::quiet_NaN();
 };
 
 // Fits as players write them ("[Ship, name]", racks of modules with ", charge", "/offline",

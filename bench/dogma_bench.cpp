@@ -1,0 +1,138 @@
+// The game's rules: loading their table, computing a full battleship fit with every skill at V,
+// computing it again after one module changed, and many fits on every core.
+#include "dogma/dogma_data.h"
+#include "dogma/dogma_fit.h"
+#include "dogma/dogma_stats.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <thread>
+
+namespace {
+
+const std::filesystem::path kTable = std::filesystem::path(KH_SOURCE_DIR) / "data-src" / "dogma.bin";
+
+const kh::TDogmaData& Data()
+{
+    static const kh::TDogmaData* data = [] {
+        auto* d = new kh::TDogmaData();
+        std::string why;
+        if (!d->Load(kTable, &why))
+            throw std::runtime_error(why);
+        return d;
+    }();
+    return *data;
+}
+
+// A battleship as players fly it: 24 modules with charges, three rigs, five drones launched.
+const char* const kBattleship = R"([Armageddon, Bench]
+Heat Sink II
+Heat Sink II
+Heat Sink II
+1600mm Steel Plates II
+1600mm Steel Plates II
+Multispectrum Energized Membrane II
+Damage Control II
+Multispectrum Energized Membrane II
+
+100MN Afterburner II
+Heavy Capacitor Booster II, Navy Cap Booster 800
+Tracking Computer II, Tracking Speed Script
+Sensor Booster II, Scan Resolution Script
+Large Shield Extender II
+Stasis Webifier II
+Warp Disruptor II
+Target Painter II
+
+Mega Pulse Laser II, Conflagration L
+Mega Pulse Laser II, Conflagration L
+Mega Pulse Laser II, Conflagration L
+Mega Pulse Laser II, Conflagration L
+Heavy Energy Neutralizer II
+Heavy Energy Neutralizer II
+Heavy Energy Neutralizer II
+Heavy Energy Neutralizer II
+
+Large Trimark Armor Pump I
+Large Trimark Armor Pump I
+Large Energy Locus Coordinator I
+
+Praetor II x5
+Acolyte II x5
+)";
+
+kh::TDogmaFitInput Battleship()
+{
+    kh::TDogmaFitText text = kh::ReadDogmaFitText(kBattleship, Data());
+    if (!text.ok || !text.unknown.empty())
+        throw std::runtime_error("the benchmark fit does not read: " + text.error +
+                                 (text.unknown.empty() ? "" : text.unknown.front()));
+    text.input.allSkills = 5;
+    return text.input;
+}
+
+void BM_LoadTable(benchmark::State& state)
+{
+    for (auto _ : state) {
+        kh::TDogmaData d;
+        std::string why;
+        benchmark::DoNotOptimize(d.Load(kTable, &why));
+    }
+}
+BENCHMARK(BM_LoadTable)->Unit(benchmark::kMillisecond);
+
+// Everything players read of a fit: every attribute the numbers use, and the numbers.
+void BM_FullFit(benchmark::State& state)
+{
+    const kh::TDogmaFitInput in = Battleship();
+    for (auto _ : state) {
+        kh::TDogmaFit fit(Data(), in);
+        benchmark::DoNotOptimize(kh::ComputeStats(fit));
+    }
+}
+BENCHMARK(BM_FullFit)->Unit(benchmark::kMicrosecond);
+
+// One module changed (a heat sink for a damage control... a web for a scrambler) and the fit again.
+void BM_OneModuleChanged(benchmark::State& state)
+{
+    kh::TDogmaFitInput in = Battleship();
+    const uint32_t web = Data().TypeByName("Stasis Webifier II")->typeID;
+    const uint32_t scram = Data().TypeByName("Warp Scrambler II")->typeID;
+    size_t slot = 0;
+    while (in.modules[slot].typeID != web)
+        ++slot;
+    bool flip = false;
+    for (auto _ : state) {
+        in.modules[slot].typeID = (flip = !flip) ? scram : web;
+        kh::TDogmaFit fit(Data(), in);
+        benchmark::DoNotOptimize(kh::ComputeStats(fit));
+    }
+}
+BENCHMARK(BM_OneModuleChanged)->Unit(benchmark::kMicrosecond);
+
+// Many fits on every core, as a batch of a killboard's fits would be computed.
+void BM_BatchAllCores(benchmark::State& state)
+{
+    const kh::TDogmaFitInput in = Battleship();
+    const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+    constexpr int kPerThread = 50;
+    for (auto _ : state) {
+        std::vector<std::thread> pool;
+        for (unsigned t = 0; t < threads; ++t)
+            pool.emplace_back([&] {
+                for (int i = 0; i < kPerThread; ++i) {
+                    kh::TDogmaFit fit(Data(), in);
+                    benchmark::DoNotOptimize(kh::ComputeStats(fit));
+                }
+            });
+        for (auto& t : pool)
+            t.join();
+    }
+    state.SetItemsProcessed(state.iterations() * threads * kPerThread);
+}
+BENCHMARK(BM_BatchAllCores)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();
