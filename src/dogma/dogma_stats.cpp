@@ -279,3 +279,156 @@ TDogmaStats ComputeStats(const TDogmaFit& fit)
 }
 
 } // namespace kh
+
+namespace kh {
+
+namespace {
+
+// The capacitor's level after `ms` of recharging from `level`: it fills along
+// C (1 + (sqrt(c0 / C) - 1) e^(-t / tau))^2 with tau a fifth of the recharge time.
+double Recharged(double level, double capacity, double tau, double ms)
+{
+    if (capacity <= 0 || tau <= 0)
+        return level;
+    const double x = 1 + (std::sqrt(std::max(level, 0.0) / capacity) - 1) * std::exp(-ms / tau);
+    return capacity * x * x;
+}
+
+long long Gcd(long long a, long long b)
+{
+    while (b) {
+        const long long r = a % b;
+        a = b;
+        b = r;
+    }
+    return a;
+}
+
+} // namespace
+
+TCapacitorRun RunCapacitor(double capacity, double rechargeMs, const std::vector<TCapacitorUser>& users)
+{
+    TCapacitorRun run;
+    struct TRunner
+    {
+        TCapacitorUser user;
+        double next = 0;
+        int shots = 0;
+    };
+    std::vector<TRunner> runners;
+    // Identical modules start spread over their cycle, as a pilot staggers them.
+    for (size_t i = 0; i < users.size(); ++i) {
+        TCapacitorUser u = users[i];
+        u.cycleMs = std::floor(u.cycleMs); // cycles run in whole milliseconds
+        if (u.cycleMs <= 0 || (u.need == 0 && u.boost == 0))
+            continue;
+        runners.push_back({u, 0, 0});
+    }
+    for (size_t i = 0; i < runners.size(); ++i) {
+        int same = 0, before = 0;
+        for (size_t k = 0; k < runners.size(); ++k) {
+            const TCapacitorUser& a = runners[i].user;
+            const TCapacitorUser& b = runners[k].user;
+            if (a.cycleMs == b.cycleMs && a.need == b.need && a.boost == b.boost) {
+                ++same;
+                before += k < i ? 1 : 0;
+            }
+        }
+        runners[i].next = std::floor(runners[i].user.cycleMs * before / same);
+    }
+    if (runners.empty() || capacity <= 0) {
+        run.stable = true;
+        run.stablePercent = 100;
+        return run;
+    }
+    // The pattern repeats after the least common multiple of the cycles (boosters with their
+    // reloads); measure one such period once the level has settled.
+    long long period = 1;
+    for (const TRunner& r : runners) {
+        long long cycle = static_cast<long long>(r.user.cycleMs);
+        if (r.user.boost > 0 && r.user.shotsPerLoad > 0)
+            cycle = cycle * r.user.shotsPerLoad + static_cast<long long>(r.user.reloadMs);
+        period = std::min<long long>(period / Gcd(period, cycle) * cycle, 3'600'000);
+    }
+    const double tau = rechargeMs / 5;
+    // Ten time constants settle the level; a capacitor that barely recharges is judged within hours.
+    const double settle = std::clamp(10 * tau, 60'000.0, 4 * 3'600'000.0);
+    const double end = settle + static_cast<double>(period);
+    double level = capacity, now = 0;
+    double lowestAfter = capacity, lowestBefore = capacity;
+    while (true) {
+        size_t i = 0;
+        for (size_t k = 1; k < runners.size(); ++k)
+            if (runners[k].next < runners[i].next)
+                i = k;
+        TRunner& r = runners[i];
+        if (r.next > end)
+            break;
+        level = Recharged(level, capacity, tau, r.next - now);
+        now = r.next;
+        const bool measuring = now >= settle;
+        if (r.user.boost > 0) {
+            // A booster waits until its charge fits, then reloads after its last charge.
+            if (level + r.user.boost > capacity) {
+                double soonest = end + 1;
+                for (size_t k = 0; k < runners.size(); ++k)
+                    if (k != i && runners[k].user.boost <= 0)
+                        soonest = std::min(soonest, runners[k].next);
+                r.next = soonest > now ? soonest : now + 1;
+                continue;
+            }
+            if (measuring)
+                lowestBefore = std::min(lowestBefore, level);
+            level += r.user.boost;
+            ++r.shots;
+            r.next = now + r.user.cycleMs;
+            if (r.user.shotsPerLoad > 0 && r.shots % r.user.shotsPerLoad == 0)
+                r.next += r.user.reloadMs;
+            continue;
+        }
+        if (r.user.need > 0 && level < r.user.need) {
+            run.lastsSeconds = now / 1000;
+            return run;
+        }
+        if (measuring)
+            lowestBefore = std::min(lowestBefore, level);
+        level = std::min(capacity, level - r.user.need);
+        if (measuring)
+            lowestAfter = std::min(lowestAfter, level);
+        r.next = now + r.user.cycleMs;
+    }
+    run.stable = true;
+    run.stablePercent = (lowestAfter + lowestBefore) / 2 / capacity * 100;
+    return run;
+}
+
+std::vector<TCapacitorUser> CapacitorUsers(const TDogmaFit& fit)
+{
+    const TDogmaData& data = fit.Data();
+    const TDogmaStats s = ComputeStats(fit);
+    std::vector<TCapacitorUser> users;
+    for (size_t i = 0; i < s.modules.size(); ++i) {
+        const TModuleNumbers& n = s.modules[i];
+        const int32_t m = fit.ModuleItem(i);
+        if (m < 0 || n.cycleMs <= 0)
+            continue;
+        const auto module = static_cast<uint32_t>(m);
+        const TDogmaType& type = *fit.Items()[module].type;
+        TCapacitorUser u;
+        u.cycleMs = n.cycleMs;
+        u.need = n.capPerSecond * n.cycleMs / 1000;
+        const int32_t charge = fit.Items()[module].other;
+        if (data.HasEffect(type, effect::kPowerBooster) && charge >= 0) {
+            u.boost = V(fit, static_cast<uint32_t>(charge), attr::kCapacitorBonus);
+            const double volume = V(fit, static_cast<uint32_t>(charge), attr::kVolume);
+            u.shotsPerLoad = volume > 0 ? static_cast<int>(V(fit, module, attr::kCapacity) / volume + 1e-9) : 0;
+            u.reloadMs = V(fit, module, attr::kReloadTime);
+        } else if (data.HasEffect(type, effect::kNosferatu)) {
+            u.need = -V(fit, module, attr::kPowerTransferAmount);
+        }
+        users.push_back(u);
+    }
+    return users;
+}
+
+} // namespace kh

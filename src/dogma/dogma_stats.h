@@ -80,3 +80,31 @@ TDogmaStats ComputeStats(const TDogmaFit& fit);
 double CycleTimeMs(const TDogmaFit& fit, uint32_t module);
 
 } // namespace kh
+
+namespace kh {
+
+// The capacitor run in time with every active module cycling: whether it holds, at what level it
+// settles, or how long it lasts from full.
+struct TCapacitorRun
+{
+    bool stable = false;
+    double stablePercent = 0; // when stable: the level it settles at
+    double lastsSeconds = 0;  // when not: the time from full until a module can no longer start
+};
+
+// Modules that cycle: each takes `need` (or, with `boost`, gives it) at the start of its cycle.
+struct TCapacitorUser
+{
+    double cycleMs = 0;
+    double need = 0;      // taken at each start (negative: given, as a nosferatu's drain)
+    double boost = 0;     // a capacitor booster's charge, given when it fits
+    int shotsPerLoad = 0; // a booster's charges before it reloads (0: no reload)
+    double reloadMs = 0;
+};
+
+TCapacitorRun RunCapacitor(double capacity, double rechargeMs, const std::vector<TCapacitorUser>& users);
+
+// The modules of a computed fit that use or give capacitor.
+std::vector<TCapacitorUser> CapacitorUsers(const TDogmaFit& fit);
+
+} // namespace kh

@@ -1,5 +1,6 @@
 #include "dogma/dogma_data.h"
 #include "dogma/dogma_fit.h"
+#include "dogma/dogma_stats.h"
 
 #include <gtest/gtest.h>
 
@@ -326,6 +327,34 @@ TEST_F(DogmaRules, DamagedTablesAreRefused)
     EXPECT_FALSE(data.Read(good + "x", &why));
     EXPECT_FALSE(data.Read("<xml/>", &why));
     EXPECT_EQ(why, "not a table of the game's rules");
+}
+
+// The capacitor run in time: nothing running holds at 100 %; a drain the recharge cannot follow
+// lasts until a module can no longer start; a light one settles; a booster gives only when its
+// charge fits.
+TEST(CapacitorRun, HandComputedCases)
+{
+    EXPECT_TRUE(RunCapacitor(100, 10000, {}).stable);
+    EXPECT_DOUBLE_EQ(RunCapacitor(100, 10000, {}).stablePercent, 100);
+
+    // 10 GJ a second from 100 GJ with (nearly) no recharge: starts at 0 s .. 9 s, none at 10 s.
+    const TCapacitorRun empty = RunCapacitor(100, 1e12, {{1000, 10}});
+    EXPECT_FALSE(empty.stable);
+    EXPECT_NEAR(empty.lastsSeconds, 10, 1e-9);
+
+    // 1 GJ every 10 s against a peak recharge of 2.5 GJ/s: it holds high up.
+    const TCapacitorRun light = RunCapacitor(1000, 400000, {{10000, 1}});
+    EXPECT_TRUE(light.stable);
+    EXPECT_GT(light.stablePercent, 99);
+
+    // The same drain with a booster of 50 GJ a second that waits until its charge fits: it holds,
+    // between 40 and 100 GJ.
+    const TCapacitorRun boosted = RunCapacitor(100, 1e12, {{1000, 10}, {1000, 0, 50, 0, 0}});
+    EXPECT_TRUE(boosted.stable);
+    EXPECT_GE(boosted.stablePercent, 40);
+    EXPECT_LE(boosted.stablePercent, 100);
+    // With two charges a load and a long reload it runs dry again.
+    EXPECT_FALSE(RunCapacitor(100, 1e12, {{1000, 10}, {1000, 0, 50, 2, 60000}}).stable);
 }
 
 } // namespace

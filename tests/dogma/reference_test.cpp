@@ -291,6 +291,17 @@ TEST_P(Reference, NumbersPlayersCompare)
                 wrong.push_back({std::string(character) + " " + r.section + "/" + r.path, r.ours, value.get<double>()});
         }
         EXPECT_EQ(s.sensorType, c["targeting"]["sensor_type"].get<std::string>()) << character;
+        // The capacitor run in time: whether it holds, exactly; the level it settles at or how long
+        // it lasts, still within 15 % only (the peer's run differs from ours by a few percent).
+        const TCapacitorRun cap = RunCapacitor(s.capacitor, s.rechargeMs, CapacitorUsers(fit));
+        const json& capacitor = c["capacitor"];
+        if (!rofLeftOut) {
+            EXPECT_EQ(cap.stable, capacitor["stable"].get<bool>())
+                << character << " " << cap.stablePercent << " " << cap.lastsSeconds;
+            const double theirs = capacitor[cap.stable ? "stable_percent" : "lasts_s"].get<double>();
+            const double ours = cap.stable ? cap.stablePercent : cap.lastsSeconds;
+            EXPECT_NEAR(ours, theirs, 0.15 * theirs) << character << (cap.stable ? " stable at" : " lasts");
+        }
     }
     EXPECT_TRUE(wrong.empty()) << wrong.size() << " numbers differ:" << Describe(wrong);
 }
