@@ -361,5 +361,18 @@ TEST_F(BundledData, PublishedFitTextsRoundTrip)
     EXPECT_EQ(rifter.skipped.size(), 2u) << rifter.Report(); // the two kinds of ammunition in cargo
 }
 
+// Every rename the fit-text reader knows leads to an item of today's game, and no old name is
+// still an item of its own.
+TEST_F(BundledData, ItemRenamesLeadToTodaysItems)
+{
+    ASSERT_GE(ItemRenames().size(), 90u);
+    for (const TItemRename& r : ItemRenames()) {
+        EXPECT_NE(data_->modules.Find(std::string(r.newName)), nullptr) << r.newName;
+        EXPECT_EQ(data_->modules.Find(std::string(r.oldName)), nullptr) << r.oldName;
+        EXPECT_EQ(RenamedItem(AsciiUpperCase(r.oldName)), r.newName); // names compare without case
+    }
+    EXPECT_EQ(RenamedItem("Damage Control II"), "");
+}
+
 } // namespace
 } // namespace kh
