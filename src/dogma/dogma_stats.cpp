@@ -356,46 +356,53 @@ TCapacitorRun RunCapacitor(double capacity, double rechargeMs, const std::vector
     const double end = settle + static_cast<double>(period);
     double level = capacity, now = 0;
     double lowestAfter = capacity, lowestBefore = capacity;
+    // Instant by instant: everything due at the same moment starts together, drains first, then
+    // the boosters whose charge fits; the lowest levels just before and just after those moments
+    // give the settled level.
     while (true) {
-        size_t i = 0;
-        for (size_t k = 1; k < runners.size(); ++k)
-            if (runners[k].next < runners[i].next)
-                i = k;
-        TRunner& r = runners[i];
-        if (r.next > end)
+        double at = runners[0].next;
+        for (const TRunner& r : runners)
+            at = std::min(at, r.next);
+        if (at > end)
             break;
-        level = Recharged(level, capacity, tau, r.next - now);
-        now = r.next;
-        const bool measuring = now >= settle;
-        if (r.user.boost > 0) {
+        level = Recharged(level, capacity, tau, at - now);
+        now = at;
+        const double before = level;
+        bool started = false;
+        for (TRunner& r : runners) {
+            if (r.next != now || r.user.boost > 0)
+                continue;
+            if (r.user.need > 0 && level < r.user.need) {
+                run.lastsSeconds = now / 1000;
+                return run;
+            }
+            level = std::min(capacity, level - r.user.need);
+            r.next = now + r.user.cycleMs;
+            started = true;
+        }
+        for (TRunner& r : runners) {
+            if (r.next != now || r.user.boost <= 0)
+                continue;
             // A booster waits until its charge fits, then reloads after its last charge.
             if (level + r.user.boost > capacity) {
                 double soonest = end + 1;
-                for (size_t k = 0; k < runners.size(); ++k)
-                    if (k != i && runners[k].user.boost <= 0)
-                        soonest = std::min(soonest, runners[k].next);
+                for (const TRunner& other : runners)
+                    if (other.user.boost <= 0)
+                        soonest = std::min(soonest, other.next);
                 r.next = soonest > now ? soonest : now + 1;
                 continue;
             }
-            if (measuring)
-                lowestBefore = std::min(lowestBefore, level);
             level += r.user.boost;
             ++r.shots;
             r.next = now + r.user.cycleMs;
             if (r.user.shotsPerLoad > 0 && r.shots % r.user.shotsPerLoad == 0)
                 r.next += r.user.reloadMs;
-            continue;
+            started = true;
         }
-        if (r.user.need > 0 && level < r.user.need) {
-            run.lastsSeconds = now / 1000;
-            return run;
-        }
-        if (measuring)
-            lowestBefore = std::min(lowestBefore, level);
-        level = std::min(capacity, level - r.user.need);
-        if (measuring)
+        if (started && now >= settle) {
+            lowestBefore = std::min(lowestBefore, before);
             lowestAfter = std::min(lowestAfter, level);
-        r.next = now + r.user.cycleMs;
+        }
     }
     run.stable = true;
     run.stablePercent = (lowestAfter + lowestBefore) / 2 / capacity * 100;

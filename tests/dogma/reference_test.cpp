@@ -292,7 +292,8 @@ TEST_P(Reference, NumbersPlayersCompare)
         }
         EXPECT_EQ(s.sensorType, c["targeting"]["sensor_type"].get<std::string>()) << character;
         // The capacitor run in time: whether it holds, exactly; the level it settles at or how long
-        // it lasts, still within 15 % only (the peer's run differs from ours by a few percent).
+        // it lasts, still within 7 % only (the peer's run differs from ours by up to that much on
+        // some fits; most agree to the digit).
         const TCapacitorRun cap = RunCapacitor(s.capacitor, s.rechargeMs, CapacitorUsers(fit));
         const json& capacitor = c["capacitor"];
         if (!rofLeftOut) {
@@ -300,7 +301,7 @@ TEST_P(Reference, NumbersPlayersCompare)
                 << character << " " << cap.stablePercent << " " << cap.lastsSeconds;
             const double theirs = capacitor[cap.stable ? "stable_percent" : "lasts_s"].get<double>();
             const double ours = cap.stable ? cap.stablePercent : cap.lastsSeconds;
-            EXPECT_NEAR(ours, theirs, 0.15 * theirs) << character << (cap.stable ? " stable at" : " lasts");
+            EXPECT_NEAR(ours, theirs, 0.07 * theirs) << character << (cap.stable ? " stable at" : " lasts");
         }
     }
     EXPECT_TRUE(wrong.empty()) << wrong.size() << " numbers differ:" << Describe(wrong);
