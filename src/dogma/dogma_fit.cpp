@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -617,6 +618,74 @@ double TDogmaFit::Compute(uint32_t item, uint16_t attribute, std::vector<TModifi
     if (definition.maxAttribute != kNoAttribute && definition.maxAttribute != attribute)
         value = std::min(value, Value(item, definition.maxAttribute));
     return value;
+}
+
+} // namespace kh
+
+namespace kh {
+
+namespace {
+
+std::string Number(double v)
+{
+    char buffer[32];
+    const double rounded = std::round(v * 10000) / 10000;
+    std::snprintf(buffer, sizeof buffer, "%.4f", rounded);
+    std::string s = buffer;
+    while (!s.empty() && s.back() == '0')
+        s.pop_back();
+    if (!s.empty() && s.back() == '.')
+        s.pop_back();
+    return s == "-0" ? "0" : s;
+}
+
+const char* OperationText(TDogmaOperation op)
+{
+    switch (op) {
+    case TDogmaOperation::PreAssign:
+    case TDogmaOperation::PostAssign:
+        return "=";
+    case TDogmaOperation::Add:
+        return "+";
+    case TDogmaOperation::Subtract:
+        return "-";
+    default:
+        return "x";
+    }
+}
+
+std::string Ordinal(int n)
+{
+    const int last = n % 10;
+    const char* suffix = (n % 100 >= 11 && n % 100 <= 13) ? "th"
+                         : last == 1                      ? "st"
+                         : last == 2                      ? "nd"
+                         : last == 3                      ? "rd"
+                                                          : "th";
+    return std::to_string(n) + suffix;
+}
+
+} // namespace
+
+std::vector<std::string> ExplainLines(const TDogmaFit& fit, uint32_t item, uint16_t attribute)
+{
+    std::vector<std::string> lines;
+    if (item >= fit.Items().size() || attribute >= fit.Data().attributes.size())
+        return lines;
+    const TDogmaData& data = fit.Data();
+    lines.push_back(data.attributes[attribute].name + " of " + fit.Items()[item].type->name + ": " +
+                    Number(fit.BaseValue(item, attribute)) + " -> " + Number(fit.Value(item, attribute)));
+    lines.push_back("  base " + Number(fit.BaseValue(item, attribute)));
+    for (const TModifierRecord& r : fit.Explain(item, attribute)) {
+        std::string line = "  " + fit.Items()[r.source].type->name;
+        if (r.effect != 0xFFFF)
+            line += " (" + data.effects[r.effect].name + ")";
+        line += std::string(": ") + OperationText(r.operation) + " " + Number(r.value);
+        if (r.penalized)
+            line += " (stacking " + Ordinal(r.position + 1) + ", " + Number(r.efficiency * 100) + " %)";
+        lines.push_back(std::move(line));
+    }
+    return lines;
 }
 
 } // namespace kh

@@ -208,3 +208,15 @@ TDogmaFitText ReadDogmaFitText(std::string_view text, const TDogmaData& data);
 bool CanBeActivated(const TDogmaData& data, const TDogmaType& type);
 
 } // namespace kh
+
+namespace kh {
+
+// How an attribute of an item got its value, as lines for the effect page and `fit --explain`:
+// the base value, then each modifier in the order applied, with its source, effect, operation,
+// value and, for a penalised one, its place in its stacking chain and the share that counts:
+//   maxVelocity of Rifter: 365 -> 1,186.3
+//     base 365
+//     5MN Microwarpdrive II (moduleBonusMicrowarpdrive): x 5.15 (stacking 1st, 100 %)
+std::vector<std::string> ExplainLines(const TDogmaFit& fit, uint32_t item, uint16_t attribute);
+
+} // namespace kh

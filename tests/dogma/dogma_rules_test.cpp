@@ -2,11 +2,14 @@
 #include "dogma/dogma_fit.h"
 #include "dogma/dogma_stats.h"
 
+#include "support/temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 
 namespace kh {
 namespace {
@@ -245,6 +248,16 @@ TEST_F(DogmaRules, StackingPenalty)
         }
     }
     EXPECT_EQ(penalised, 4);
+
+    // The same as the lines the effect page shows.
+    const std::vector<std::string> lines = ExplainLines(fit, fit.ShipItem(), data.Attribute(kPenalised));
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[0], "penalised of Ship: 100 -> 101.3356");
+    EXPECT_EQ(lines[1], "  base 100");
+    EXPECT_EQ(lines[2], "  Skill (effect3): x 1.05");
+    EXPECT_EQ(lines[3], "  Twenty (effect1): x 1.2 (stacking 1st, 100 %)");
+    EXPECT_EQ(lines[4], "  Ten (effect1): x 1.1 (stacking 2nd, 86.912 %)");
+    EXPECT_EQ(lines[6], "  Minus (effect1): x 0.7 (stacking 1st, 100 %)");
 }
 
 // Who a modifier reaches: the item itself, the ship, the modules of a group, the items that
@@ -309,9 +322,16 @@ TEST_F(DogmaRules, StatesAndCaps)
     }
 }
 
-// A damaged or foreign table is refused with a reason and leaves nothing behind.
+// A damaged or foreign table is refused with a reason and leaves nothing behind; the fuzzer's
+// seed table reads.
 TEST_F(DogmaRules, DamagedTablesAreRefused)
 {
+    const std::string seed = test::ReadAll(std::filesystem::path(KH_FIXTURES_DIR) / "dogma" / "small_table.bin");
+    ASSERT_FALSE(seed.empty()) << "missing fixture small_table.bin";
+    std::string seedWhy;
+    ASSERT_TRUE(data.Read(seed, &seedWhy)) << seedWhy;
+    EXPECT_EQ(data.types.size(), 5u);
+
     w.types = {{kShipType, 2, 6, "Ship", {{kStackable, 1}}, {}}};
     const std::string good = w.Bytes();
     std::string why;
