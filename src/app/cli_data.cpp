@@ -270,6 +270,18 @@ int CmdData(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     w.Key("templates").Int(d.templates.version);
     w.EndObject();
     w.Key("generated").String(FormatCompactDateTime(d.modules.generated));
+    // The game's own rules, when the data folder has them.
+    w.Key("gameRules");
+    if (d.gameRules) {
+        w.BeginObject();
+        w.Key("version").String(d.gameRules->dataVersion);
+        w.Key("attributes").Int(static_cast<int64_t>(d.gameRules->attributes.size()));
+        w.Key("effects").Int(static_cast<int64_t>(d.gameRules->effects.size()));
+        w.Key("types").Int(static_cast<int64_t>(d.gameRules->types.size()));
+        w.EndObject();
+    } else {
+        w.Null();
+    }
     w.Key("excludedShips");
     WriteStrings(w, d.excludedShips);
     w.Key("missedAttributes").BeginObject();

@@ -183,6 +183,22 @@ std::string FormatStepTime(TDateTime start, TDateTime end)
     return FormatDateTime("ss.zzz", ms / kMsPerDay);
 }
 
+bool TGameData::LoadGameRules(const AppPaths& paths, TLoadReporter& r)
+{
+    gameRules.reset();
+    const fs::path file = paths.DataDir() / "dogma.bin";
+    if (!Exists(file))
+        return false;
+    auto rules = std::make_unique<TDogmaData>();
+    std::string why;
+    if (!rules->Load(file, &why)) {
+        r.Critical(Format(kDamagedDataFile, file.filename().string(), why));
+        return false;
+    }
+    gameRules = std::move(rules);
+    return true;
+}
+
 void RunDataLoadSteps(TGameData& data, const AppPaths& paths, TLoadReporter& r, const Clock& clock)
 {
     auto timed = [&](std::string_view status, std::string_view logText, auto&& step) {
@@ -201,6 +217,8 @@ void RunDataLoadSteps(TGameData& data, const AppPaths& paths, TLoadReporter& r, 
     data.modules.progress = nullptr; // the reporter may not outlive the sequence
     timed("loading effects data", "FX load in ", [&] { data.LoadSkillEffects(paths, r); });
     timed("linking effects", "FX linked in ", [&] { data.LinkEffects(); });
+    if (Exists(paths.DataDir() / "dogma.bin"))
+        timed("loading the game's rules", "game rules load in ", [&] { data.LoadGameRules(paths, r); });
 }
 
 } // namespace kh

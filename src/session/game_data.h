@@ -7,8 +7,10 @@
 #include "data/module.h"
 #include "data/ship.h"
 #include "data/skills.h"
+#include "dogma/dogma_data.h"
 #include "engine/skill_effects.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +56,9 @@ public:
     TEffects effects;
     // Names of the ships the master rules removed, in list order.
     std::vector<std::string> excludedShips;
+    // The game's own rules (data/dogma.bin), when the data folder has them; none for data in the
+    // classic format.
+    std::unique_ptr<TDogmaData> gameRules;
 
     // Each step reads its file from the data folder and reports a missing or damaged file; the
     // result tells whether anything was read.
@@ -66,6 +71,9 @@ public:
     bool LoadSkillEffects(const AppPaths& paths, TLoadReporter& r);
     // Attaches the ship-type effects to the module types they apply to.
     void LinkEffects();
+    // Reads the table of the game's rules when the data folder has one; a damaged table is
+    // reported and left out.
+    bool LoadGameRules(const AppPaths& paths, TLoadReporter& r);
 
     TGameData(const TGameData&) = delete;
     TGameData& operator=(const TGameData&) = delete;

@@ -174,7 +174,8 @@ TEST(CliData, CountsVersionsAndMissedNames)
               "{\"ships\": 2, \"modules\": 6, \"templates\": 2, \"skills\": 6, \"versions\": {\"master\": 4, "
               "\"modules\": 12, \"skills\": 2, \"skillEffects\": 2, \"shipsVersion\": 7, \"shipEffectsVersion\": 3, "
               "\"templates\": 0}, "
-              "\"generated\": \"20080116120000\", \"excludedShips\": [\"Test Dummy\"], \"missedAttributes\": "
+              "\"generated\": \"20080116120000\", \"gameRules\": null, \"excludedShips\": [\"Test Dummy\"], "
+              "\"missedAttributes\": "
               "{\"modules\": [\"sparkle\", \"unknown chargegroup: Mystery Ammo[ Miner I]\", \"unknown "
               "launchergroup: Banana Launcher[ Armor EM Hardener I]\"], \"ships\": [\"shipBonusMF\", \"glitter\"]}, "
               "\"messages\": []}\n");
@@ -446,6 +447,19 @@ TEST(CliExports, PagesForASetup)
     }
     EXPECT_EQ(Cli({"fx", "long", "--out", "x"}).status, 2);
     EXPECT_EQ(Cli({"export", "html", setup.string()}).status, 2);
+}
+
+// The bundled data is today's game: its table of the game's rules is loaded and reported.
+TEST(CliData, TheBundledDataHasTheGamesRules)
+{
+    test::BundledProgramFolder folder;
+    CliRun r = Cli({"data", "--program-folder", folder.Path().string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"gameRules\": {\"version\": \"126.6.18\", \"attributes\": 2729, \"effects\": 2252, "
+                         "\"types\": 5830}"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("\"messages\": []"), std::string::npos);
 }
 
 // Fits in the community's text format in and out: what is left out is listed, a text that is

@@ -1,3 +1,4 @@
+#include "data/zlib_pak.h"
 #include "session/game_data.h"
 #include "session/recorder.h"
 #include "support/program_folder.h"
@@ -54,6 +55,34 @@ TEST(LoadSteps, LoadTheFixtureFolder)
               std::string::npos);
     EXPECT_TRUE(fs::exists(folder.Data("groupCache.txt")));
     EXPECT_TRUE(data.modules.progress == nullptr);
+}
+
+// A data folder with the game's rules loads them as a last timed step; a damaged table is reported
+// and left out; a folder without one (the classic format) has none and logs nothing for it.
+TEST(LoadSteps, TheGamesRulesWhenTheFolderHasThem)
+{
+    test::ProgramFolder folder;
+    TGameData data;
+    Recorder r;
+    SteppingClock clock;
+    RunDataLoadSteps(data, AppPaths(folder.Path()), r, clock);
+    EXPECT_EQ(data.gameRules, nullptr);
+
+    folder.Write("data/dogma.bin", TZLib::Pack(test::ReadAll(fs::path(KH_FIXTURES_DIR) / "dogma" / "small_table.bin")));
+    Recorder withRules;
+    RunDataLoadSteps(data, AppPaths(folder.Path()), withRules, clock);
+    EXPECT_TRUE(withRules.critical.empty()) << withRules.critical.front();
+    ASSERT_NE(data.gameRules, nullptr);
+    EXPECT_EQ(data.gameRules->types.size(), 5u);
+    EXPECT_EQ(withRules.log.back(), "game rules load in 01.500");
+    EXPECT_EQ(withRules.status.back(), "loading the game's rules");
+
+    folder.Write("data/dogma.bin", TZLib::Pack("KHDOGMA"));
+    Recorder damaged;
+    RunDataLoadSteps(data, AppPaths(folder.Path()), damaged, clock);
+    EXPECT_EQ(data.gameRules, nullptr);
+    ASSERT_EQ(damaged.critical.size(), 1u);
+    EXPECT_EQ(damaged.critical[0].rfind("damaged data file: dogma.bin (", 0), 0u) << damaged.critical[0];
 }
 
 TEST(LoadSteps, MissingAndDamagedFilesAreReportedAndLoadingGoesOn)

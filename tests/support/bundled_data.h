@@ -18,7 +18,7 @@ public:
         fs::create_directories(Path() / "data");
         for (const auto& e : fs::directory_iterator(src)) {
             const std::string ext = e.path().extension().string();
-            if (e.is_regular_file() && (ext == ".xml" || ext == ".dat" || ext == ".txt") &&
+            if (e.is_regular_file() && (ext == ".xml" || ext == ".dat" || ext == ".txt" || ext == ".bin") &&
                 e.path().filename() != "CMakeLists.txt")
                 fs::copy_file(e.path(), Path() / "data" / e.path().filename());
         }
