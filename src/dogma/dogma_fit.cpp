@@ -3,6 +3,7 @@
 #include "common/text.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -97,6 +98,41 @@ double StackingEfficiency(int position)
     return std::exp(-x * x);
 }
 
+// A list that keeps its first N entries in place (most attributes have a handful of modifiers) and
+// moves to the heap beyond them.
+template <class T, size_t N> class TSmallList
+{
+public:
+    void push_back(const T& v)
+    {
+        if (size_ < N) {
+            fixed_[size_++] = v;
+            return;
+        }
+        if (size_ == N)
+            heap_.assign(fixed_.begin(), fixed_.end());
+        heap_.push_back(v);
+        ++size_;
+    }
+    T* begin() { return size_ <= N ? fixed_.data() : heap_.data(); }
+    T* end() { return begin() + size_; }
+    const T* begin() const { return size_ <= N ? fixed_.data() : heap_.data(); }
+    const T* end() const { return begin() + size_; }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    void clear()
+    {
+        size_ = 0;
+        heap_.clear();
+    }
+    const T& operator[](size_t i) const { return begin()[i]; }
+
+private:
+    std::array<T, N> fixed_{};
+    std::vector<T> heap_;
+    size_t size_ = 0;
+};
+
 constexpr TDogmaOperation kOrder[] = {
     TDogmaOperation::PreAssign,  TDogmaOperation::PreMultiply, TDogmaOperation::PreDivide,
     TDogmaOperation::Add,        TDogmaOperation::Subtract,    TDogmaOperation::PostMultiply,
@@ -147,6 +183,7 @@ std::shared_ptr<const TDogmaFit::TSkillLayer> TDogmaFit::SkillLayer(const TDogma
     for (const TPending& p : fit.pending_)
         if (fit.items_[p.modifier.source].kind == TItemKind::Skill)
             layer->pending.push_back(p);
+    SortPending(layer->pending);
     std::lock_guard guard(lock);
     // Pilots come and go; a handful of skill sets is all a session uses at once.
     if (layers.size() >= 32)
@@ -292,6 +329,7 @@ bool TDogmaFit::Requires(const TDogmaItem& item, int32_t skill) const
 void TDogmaFit::AddModifier(const TAppliedModifier& m)
 {
     modifiers_.push_back(m);
+    modifiers_.back().order = static_cast<uint32_t>(modifiers_.size());
 }
 
 void TDogmaFit::RegisterEffect(uint32_t source, uint16_t effectIndex)
@@ -363,20 +401,31 @@ void TDogmaFit::RegisterEffect(uint32_t source, uint16_t effectIndex)
     }
 }
 
-void TDogmaFit::ApplyPending()
+void TDogmaFit::SortPending(std::vector<TPending>& pending)
 {
-    std::sort(pending_.begin(), pending_.end(), [](const TPending& a, const TPending& b) {
+    std::sort(pending.begin(), pending.end(), [](const TPending& a, const TPending& b) {
         return a.key != b.key ? a.key < b.key : a.filter < b.filter;
     });
+}
+
+void TDogmaFit::ApplyPending()
+{
+    // The fit's own waiting modifiers, and the skills' (sorted once, with their layer).
+    SortPending(pending_);
     auto each = [&](TPendingKey key, uint32_t filter, uint32_t target) {
-        auto it = std::lower_bound(pending_.begin(), pending_.end(), std::pair{key, filter},
-                                   [](const TPending& p, const std::pair<TPendingKey, uint32_t>& k) {
-                                       return p.key != k.first ? p.key < k.first : p.filter < k.second;
-                                   });
-        for (; it != pending_.end() && it->key == key && it->filter == filter; ++it) {
-            TAppliedModifier m = it->modifier;
-            m.target = target;
-            AddModifier(m);
+        const std::vector<TPending>* lists[] = {&pending_, layer_ ? &layer_->pending : nullptr};
+        for (const std::vector<TPending>* list : lists) {
+            if (!list)
+                continue;
+            auto it = std::lower_bound(list->begin(), list->end(), std::pair{key, filter},
+                                       [](const TPending& p, const std::pair<TPendingKey, uint32_t>& k) {
+                                           return p.key != k.first ? p.key < k.first : p.filter < k.second;
+                                       });
+            for (; it != list->end() && it->key == key && it->filter == filter; ++it) {
+                TAppliedModifier m = it->modifier;
+                m.target = target;
+                AddModifier(m);
+            }
         }
     };
     for (uint32_t i : inShip_) {
@@ -408,7 +457,6 @@ void TDogmaFit::RegisterModifiers()
         return;
     if (layer_) {
         modifiers_.insert(modifiers_.end(), layer_->modifiers.begin(), layer_->modifiers.end());
-        pending_.insert(pending_.end(), layer_->pending.begin(), layer_->pending.end());
     }
     ApplyPending();
 
@@ -475,9 +523,10 @@ void TDogmaFit::RegisterModifiers()
     for (const TAppliedModifier& m : modifiers_)
         sorted[next[m.target]++] = m;
     for (size_t i = 0; i + 1 < start.size(); ++i)
-        std::stable_sort(
-            sorted.begin() + start[i], sorted.begin() + start[i + 1],
-            [](const TAppliedModifier& a, const TAppliedModifier& b) { return a.attribute < b.attribute; });
+        std::sort(sorted.begin() + start[i], sorted.begin() + start[i + 1],
+                  [](const TAppliedModifier& a, const TAppliedModifier& b) {
+                      return a.attribute != b.attribute ? a.attribute < b.attribute : a.order < b.order;
+                  });
     modifiers_ = std::move(sorted);
     firstModifier_ = std::move(start);
 }
@@ -514,14 +563,40 @@ double TDogmaFit::Value(uint32_t item, uint16_t attribute) const
     if (item >= items_.size() || attribute >= data_.attributes.size())
         return 0;
     const uint64_t key = Key(item, attribute);
-    auto [it, added] = values_.try_emplace(key, kComputing);
-    if (!added) {
-        // A value that (through others) depends on itself takes its base value there.
-        return std::isnan(it->second) ? BaseValue(item, attribute) : it->second;
+    {
+        TValueSlot& slot = ValueSlot(key);
+        if (slot.key == key) {
+            // A value that (through others) depends on itself takes its base value there.
+            return std::isnan(slot.value) ? BaseValue(item, attribute) : slot.value;
+        }
+        slot.key = key;
+        slot.value = kComputing;
+        ++valueCount_;
     }
     const double v = Compute(item, attribute, nullptr);
-    values_[key] = v; // the entry may have moved while others were computed
+    ValueSlot(key).value = v; // the table may have grown while others were computed
     return v;
+}
+
+TDogmaFit::TValueSlot& TDogmaFit::ValueSlot(uint64_t key) const
+{
+    // Grown at three quarters full; linear probing from a multiplicative hash.
+    if (values_.empty() || (valueCount_ + 1) * 4 > values_.size() * 3) {
+        std::vector<TValueSlot> old = std::move(values_);
+        values_.assign(std::max<size_t>(1024, old.size() * 2), TValueSlot{});
+        for (const TValueSlot& s : old) {
+            if (s.key == kEmptyKey)
+                continue;
+            size_t i = ((s.key * 0x9E3779B97F4A7C15ULL) >> 20) & (values_.size() - 1);
+            while (values_[i].key != kEmptyKey)
+                i = (i + 1) & (values_.size() - 1);
+            values_[i] = s;
+        }
+    }
+    size_t i = ((key * 0x9E3779B97F4A7C15ULL) >> 20) & (values_.size() - 1);
+    while (values_[i].key != kEmptyKey && values_[i].key != key)
+        i = (i + 1) & (values_.size() - 1);
+    return values_[i];
 }
 
 double TDogmaFit::Value(uint32_t item, std::string_view attributeName) const
@@ -553,11 +628,10 @@ double TDogmaFit::Compute(uint32_t item, uint16_t attribute, std::vector<TModifi
         // The modifiers' values first (each may need others' values), then the operations in order.
         struct TValued
         {
-            const TAppliedModifier* m;
-            double value;
+            const TAppliedModifier* m = nullptr;
+            double value = 0;
         };
-        std::vector<TValued> valued;
-        valued.reserve(static_cast<size_t>(last - first));
+        TSmallList<TValued, 32> valued;
         for (auto it = first; it != last; ++it)
             valued.push_back({&*it, ModifierValue(*it)});
         auto record = [&](const TValued& v, TDogmaOperation op, double recorded, bool penalized, int position,
@@ -565,7 +639,7 @@ double TDogmaFit::Compute(uint32_t item, uint16_t attribute, std::vector<TModifi
             if (records)
                 records->push_back({v.m->source, v.m->effect, op, recorded, penalized, position, efficiency});
         };
-        std::vector<TValued> up, down;
+        TSmallList<TValued, 16> up, down;
         for (TDogmaOperation op : kOrder) {
             up.clear();
             down.clear();

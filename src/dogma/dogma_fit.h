@@ -6,7 +6,6 @@
 #include <limits>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace kh {
@@ -95,6 +94,7 @@ struct TAppliedModifier
     TKind kind = TKind::Attribute;
     double constant = 0;
     uint16_t effect = 0xFFFF; // dense effect index, for the record
+    uint32_t order = 0;       // when it was registered: equal targets apply in this order
 };
 
 // One step of how an attribute got its value, for the effect page and `fit --explain`.
@@ -149,6 +149,9 @@ private:
     void RegisterEffect(uint32_t source, uint16_t effect);
     void AddModifier(const TAppliedModifier& m);
     void ApplyPending();
+    enum class TPendingKey : uint8_t;
+    struct TPending;
+    static void SortPending(std::vector<TPending>& pending);
     bool EffectApplies(const TDogmaItem& item, const TDogmaEffect& effect) const;
     bool Requires(const TDogmaItem& item, int32_t skill) const;
     double ModifierValue(const TAppliedModifier& m) const;
@@ -184,8 +187,17 @@ private:
     std::vector<TPending> pending_;
     std::shared_ptr<const TSkillLayer> layer_;
     bool layerOnly_ = false;
-    // Values found so far; NaN marks one being computed.
-    mutable std::unordered_map<uint64_t, double> values_;
+    // Values found so far, in an open-addressing table keyed by item and attribute (a fit reads a
+    // few thousand); NaN marks one being computed.
+    struct TValueSlot
+    {
+        uint64_t key = kEmptyKey;
+        double value = 0;
+    };
+    static constexpr uint64_t kEmptyKey = ~uint64_t{0};
+    mutable std::vector<TValueSlot> values_;
+    mutable size_t valueCount_ = 0;
+    TValueSlot& ValueSlot(uint64_t key) const;
     static constexpr double kComputing = std::numeric_limits<double>::quiet_NaN();
 };
 
