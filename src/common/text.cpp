@@ -318,4 +318,19 @@ std::string EscapeForTerminal(std::string_view s, bool keepLineBreaks)
     return out;
 }
 
+int CountedItem(std::string_view line, std::string_view* name)
+{
+    const size_t x = line.rfind(" x");
+    if (x == std::string_view::npos || x + 2 >= line.size() || line.size() - x - 2 > 9)
+        return 0;
+    int count = 0;
+    for (size_t i = x + 2; i < line.size(); ++i) {
+        if (line[i] < '0' || line[i] > '9')
+            return 0;
+        count = count * 10 + (line[i] - '0');
+    }
+    *name = TrimView(line.substr(0, x));
+    return count;
+}
+
 } // namespace kh

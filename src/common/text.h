@@ -63,6 +63,10 @@ constexpr bool IsControlCharacter(char32_t cp)
 {
     return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F);
 }
+// "Garde I x5", "Phased Plasma S x2000": an item counted by the piece, as fit texts write it; the
+// count (and the name before it), or 0 when the line is no such item.
+int CountedItem(std::string_view line, std::string_view* name);
+
 // Whether a text holds a control character (a line break among them).
 bool HasControlCharacter(std::string_view s);
 // Text from outside input made safe to print on a terminal: control characters, invisible format

@@ -33,22 +33,6 @@ std::optional<TRack> RackOf(const TDogmaData& data, const TDogmaType& type)
     return std::nullopt;
 }
 
-// "Hobgoblin II x5": the name and the count, or a count of 0.
-int Counted(std::string_view line, std::string* name)
-{
-    const size_t x = line.rfind(" x");
-    if (x == std::string_view::npos || x + 2 >= line.size() || line.size() - x - 2 > 9)
-        return 0;
-    int n = 0;
-    for (size_t i = x + 2; i < line.size(); ++i) {
-        if (line[i] < '0' || line[i] > '9')
-            return 0;
-        n = n * 10 + (line[i] - '0');
-    }
-    *name = Trim(line.substr(0, x));
-    return n;
-}
-
 } // namespace
 
 TDogmaFitText ReadDogmaFitText(std::string_view text, const TDogmaData& data)
@@ -76,13 +60,13 @@ TDogmaFitText ReadDogmaFitText(std::string_view text, const TDogmaData& data)
         std::string line = Trim(lines[at]);
         if (line.empty() || (line.front() == '[' && line.back() == ']'))
             continue;
-        std::string name;
-        if (const int count = Counted(line, &name); count > 0) {
+        std::string_view name;
+        if (const int count = CountedItem(line, &name); count > 0) {
             const TDogmaType* t = data.TypeByName(name);
             if (t && t->categoryID == kCategoryDrone)
                 out.input.drones.push_back({t->typeID, count, 0});
             else if (!t)
-                out.unknown.push_back(name);
+                out.unknown.emplace_back(name);
             continue; // cargo
         }
         TModuleState state = TModuleState::Active;

@@ -32,22 +32,6 @@ int EmptySlotRow(std::string_view line)
     return -1;
 }
 
-// "Garde I x5", "Phased Plasma S x2000": an item counted by the piece; the count, or 0.
-int CountedItem(std::string_view line, std::string_view* name)
-{
-    const size_t x = line.rfind(" x");
-    if (x == std::string_view::npos || x + 2 >= line.size() || line.size() - x - 2 > 9)
-        return 0;
-    int count = 0;
-    for (size_t i = x + 2; i < line.size(); ++i) {
-        if (line[i] < '0' || line[i] > '9')
-            return 0;
-        count = count * 10 + (line[i] - '0');
-    }
-    *name = TrimView(line.substr(0, x));
-    return count;
-}
-
 // The text as UTF-8: a UTF-8 byte-order mark is dropped, UTF-16 with one (what Windows tools
 // write) is converted.
 std::string DecodeText(std::string_view raw)

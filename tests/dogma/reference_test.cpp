@@ -115,6 +115,15 @@ bool ReachedBy(const TDogmaFit& fit, uint32_t item, uint16_t attribute,
     return false;
 }
 
+bool Carries(const TDogmaFit& fit, std::string_view effectName)
+{
+    for (const TDogmaItem& item : fit.Items())
+        for (uint16_t e : fit.Data().EffectsOf(*item.type))
+            if (fit.Data().effects[e].name == effectName)
+                return true;
+    return false;
+}
+
 // Every attribute of the ship and every listed attribute of each module and charge, for both
 // characters.
 TEST_P(Reference, AttributesOfShipModulesAndCharges)
@@ -127,10 +136,7 @@ TEST_P(Reference, AttributesOfShipModulesAndCharges)
         const TDogmaFit fit(data, in);
         const json& c = expected["characters"][character];
         // With an armor rig fitted, the peer's agility carries the drawback the game puts on velocity.
-        bool armorRigDrawback = false;
-        for (const TDogmaItem& item : fit.Items())
-            for (uint16_t e : data.EffectsOf(*item.type))
-                armorRigDrawback = armorRigDrawback || data.effects[e].name == kEffectsInQuestion[0];
+        const bool armorRigDrawback = Carries(fit, kEffectsInQuestion[0]);
         for (const auto& [name, value] : c["ship_attributes"].items()) {
             const uint16_t a = data.AttributeByName(name);
             if (a == kNoAttribute || !value.is_number() || ShownDifferently(name) ||
@@ -179,15 +185,6 @@ TEST_P(Reference, AttributesOfShipModulesAndCharges)
         }
     }
     EXPECT_TRUE(wrong.empty()) << wrong.size() << " numbers differ:" << Describe(wrong);
-}
-
-bool Carries(const TDogmaFit& fit, std::string_view effectName)
-{
-    for (const TDogmaItem& item : fit.Items())
-        for (uint16_t e : fit.Data().EffectsOf(*item.type))
-            if (fit.Data().effects[e].name == effectName)
-                return true;
-    return false;
 }
 
 // The numbers players compare: fitting use, damage by weapon kind, hit points and effective hit
