@@ -4,6 +4,7 @@
 #include "data/zlib_pak.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace kh {
@@ -99,6 +100,7 @@ bool TDogmaData::Read(std::string_view bytes, std::string* error)
         *this = TDogmaData();
         return false;
     };
+    *this = TDogmaData(); // a table read again starts from nothing
     if (bytes.size() < sizeof(kMagic) || std::memcmp(bytes.data(), kMagic, sizeof(kMagic)) != 0)
         return fail("not a table of the game's rules");
     TReader r(bytes.substr(sizeof(kMagic)));
@@ -228,6 +230,8 @@ bool TDogmaData::Read(std::string_view bytes, std::string* error)
     if (!r.AtEnd())
         return fail("the table of the game's rules has bytes after its end");
 
+    static std::atomic<uint64_t> generations{0};
+    generation_ = ++generations;
     typesByName_.clear();
     typesByName_.reserve(types.size());
     for (uint32_t i = 0; i < types.size(); ++i)

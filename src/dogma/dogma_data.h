@@ -195,8 +195,12 @@ public:
     bool HasEffect(const TDogmaType& type, uint16_t effectID) const;
     // The skills a type requires, with levels.
     std::vector<std::pair<uint32_t, int>> RequiredSkills(const TDogmaType& type) const;
+    // A number no other table read in this run has: what is computed from a table can be kept
+    // under it (an address may be taken by another table once this one is gone).
+    uint64_t Generation() const { return generation_; }
 
 private:
+    uint64_t generation_ = 0;
     std::vector<uint16_t> attributeIndex_;
     std::vector<std::pair<std::string, uint32_t>> typesByName_; // lower-case name, index; sorted
 };

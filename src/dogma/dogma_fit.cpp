@@ -161,10 +161,11 @@ struct TDogmaFit::TSkillLayer
 
 std::shared_ptr<const TDogmaFit::TSkillLayer> TDogmaFit::SkillLayer(const TDogmaData& data, const TDogmaFitInput& input)
 {
-    using TKey = std::tuple<const TDogmaData*, int, std::vector<std::pair<uint32_t, int>>>;
+    using TKey = std::tuple<uint64_t, int, std::vector<std::pair<uint32_t, int>>>;
     static std::mutex lock;
     static std::map<TKey, std::shared_ptr<const TSkillLayer>> layers;
-    TKey key{&data, input.allSkills, input.allSkills >= 0 ? std::vector<std::pair<uint32_t, int>>{} : input.skills};
+    TKey key{data.Generation(), input.allSkills,
+             input.allSkills >= 0 ? std::vector<std::pair<uint32_t, int>>{} : input.skills};
     {
         std::lock_guard guard(lock);
         if (auto it = layers.find(key); it != layers.end())

@@ -322,6 +322,25 @@ TEST_F(DogmaRules, StatesAndCaps)
     }
 }
 
+// What a skill set gives every fit is kept between fits, but never handed to a fit of another
+// table, even one read into the same place.
+TEST_F(DogmaRules, SkillPartsBelongToTheirTable)
+{
+    w.effects = {{1, 0, {{kShip, kItem, kStackable, kBonus, 2}}}};
+    w.types = {{kCharacter, 1, 1, "Character", {}, {}},
+               {kShipType, 2, 6, "Ship", {}, {}},
+               {kSkill, 500, 16, "Skill", {{kBonus, 1}}, {1}}};
+    TDogmaFitInput in;
+    in.shipTypeID = kShipType;
+    in.skills = {{kSkill, 3}};
+    for (double bonus : {1.0, 7.0}) {
+        std::get<1>(w.types[2].attributes[0]) = bonus;
+        Load();
+        const TDogmaFit fit(data, in);
+        EXPECT_DOUBLE_EQ(V(fit, fit.ShipItem(), kStackable), 10 + bonus);
+    }
+}
+
 // A damaged or foreign table is refused with a reason and leaves nothing behind; the fuzzer's
 // seed table reads.
 TEST_F(DogmaRules, DamagedTablesAreRefused)
