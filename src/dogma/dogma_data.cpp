@@ -337,8 +337,8 @@ std::vector<std::pair<uint32_t, int>> TDogmaData::RequiredSkills(const TDogmaTyp
         if (skill == kNoAttribute || !HasAttribute(type, skill))
             continue;
         const uint16_t level = Attribute(kLevels[i]);
-        out.emplace_back(static_cast<uint32_t>(BaseValue(type, skill)),
-                         level == kNoAttribute ? 0 : static_cast<int>(BaseValue(type, level)));
+        out.emplace_back(static_cast<uint32_t>(WholeValue(BaseValue(type, skill), 0, UINT32_MAX)),
+                         level == kNoAttribute ? 0 : static_cast<int>(WholeValue(BaseValue(type, level), 0, 5)));
     }
     return out;
 }

@@ -27,6 +27,17 @@ namespace kh {
 //                         u16 a, a × (u16 attribute id, f64 value), u16 e, e × (u16 effect id, u8 default)
 
 inline constexpr uint32_t kDogmaFileVersion = 1;
+
+// An attribute's value as a whole number (toward zero), within the range asked for: a table's
+// values are doubles and may be anything.
+inline int64_t WholeValue(double v, int64_t lowest, int64_t highest)
+{
+    if (!(v >= static_cast<double>(lowest))) // NaN too
+        return lowest;
+    if (v >= static_cast<double>(highest))
+        return highest;
+    return static_cast<int64_t>(v);
+}
 inline constexpr uint16_t kNoAttribute = 0xFFFF; // a dense attribute index that names none
 
 // Where a modifier finds what it changes.

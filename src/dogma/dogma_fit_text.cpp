@@ -120,7 +120,7 @@ TDogmaFitText ReadDogmaFitText(std::string_view text, const TDogmaData& data)
         const double each = bandwidthUsed == kNoAttribute ? 0 : data.BaseValue(*data.Type(d.typeID), bandwidthUsed);
         int n = std::min(d.count, kMostDronesInSpace - launched);
         if (each > 0)
-            n = std::min(n, static_cast<int>(bandwidth / each + 1e-9));
+            n = std::min(n, static_cast<int>(WholeValue(bandwidth / each + 1e-9, 0, kMostDronesInSpace)));
         n = std::max(n, 0);
         d.active = n;
         launched += n;

@@ -62,6 +62,12 @@ TDamage DamageOf(const TDogmaFit& fit, uint32_t item)
     return d;
 }
 
+// A count the data gives as a double.
+int Count(double v)
+{
+    return static_cast<int>(WholeValue(v, 0, 1'000'000));
+}
+
 double Sum(const TDamage& d)
 {
     return d[0] + d[1] + d[2] + d[3];
@@ -109,12 +115,12 @@ TDogmaStats ComputeStats(const TDogmaFit& fit)
     s.bandwidthUsed = V(fit, ship, attr::kDroneBandwidthLoad);
     s.bandwidth = V(fit, ship, attr::kDroneBandwidth);
     s.droneBay = V(fit, ship, attr::kDroneCapacity);
-    s.hiSlots = static_cast<int>(V(fit, ship, attr::kHiSlots));
-    s.medSlots = static_cast<int>(V(fit, ship, attr::kMedSlots));
-    s.lowSlots = static_cast<int>(V(fit, ship, attr::kLowSlots));
-    s.rigSlots = static_cast<int>(V(fit, ship, attr::kRigSlots));
-    s.turretHardpoints = static_cast<int>(fit.BaseValue(ship, data.Attribute(attr::kTurretSlotsLeft)));
-    s.launcherHardpoints = static_cast<int>(fit.BaseValue(ship, data.Attribute(attr::kLauncherSlotsLeft)));
+    s.hiSlots = Count(V(fit, ship, attr::kHiSlots));
+    s.medSlots = Count(V(fit, ship, attr::kMedSlots));
+    s.lowSlots = Count(V(fit, ship, attr::kLowSlots));
+    s.rigSlots = Count(V(fit, ship, attr::kRigSlots));
+    s.turretHardpoints = Count(fit.BaseValue(ship, data.Attribute(attr::kTurretSlotsLeft)));
+    s.launcherHardpoints = Count(fit.BaseValue(ship, data.Attribute(attr::kLauncherSlotsLeft)));
 
     const uint32_t character = fit.CharacterItem();
     const double missileMultiplier = V(fit, character, attr::kMissileDamageMultiplier);
@@ -263,7 +269,7 @@ TDogmaStats ComputeStats(const TDogmaFit& fit)
     s.maxTargetRange = V(fit, ship, attr::kMaxTargetRange);
     s.scanResolution = V(fit, ship, attr::kScanResolution);
     s.maxLockedTargets =
-        static_cast<int>(std::min(V(fit, ship, attr::kMaxLockedTargets), V(fit, character, attr::kMaxLockedTargets)));
+        Count(std::min(V(fit, ship, attr::kMaxLockedTargets), V(fit, character, attr::kMaxLockedTargets)));
     static constexpr std::pair<uint16_t, const char*> kSensors[] = {{attr::kScanRadar, "Radar"},
                                                                     {attr::kScanLadar, "Ladar"},
                                                                     {attr::kScanMagnetometric, "Magnetometric"},
@@ -320,8 +326,10 @@ TCapacitorRun RunCapacitor(double capacity, double rechargeMs, const std::vector
     for (size_t i = 0; i < users.size(); ++i) {
         TCapacitorUser u = users[i];
         u.cycleMs = std::floor(u.cycleMs); // cycles run in whole milliseconds
-        if (u.cycleMs <= 0 || (u.need == 0 && u.boost == 0))
+        // A cycle of no length (or none a day could hold) does not run.
+        if (!(u.cycleMs > 0 && u.cycleMs <= 86'400'000) || (u.need == 0 && u.boost == 0))
             continue;
+        u.reloadMs = u.reloadMs > 0 && u.reloadMs <= 86'400'000 ? u.reloadMs : 0;
         runners.push_back({u, 0, 0});
     }
     for (size_t i = 0; i < runners.size(); ++i) {
@@ -428,7 +436,7 @@ std::vector<TCapacitorUser> CapacitorUsers(const TDogmaFit& fit)
         if (data.HasEffect(type, effect::kPowerBooster) && charge >= 0) {
             u.boost = V(fit, static_cast<uint32_t>(charge), attr::kCapacitorBonus);
             const double volume = V(fit, static_cast<uint32_t>(charge), attr::kVolume);
-            u.shotsPerLoad = volume > 0 ? static_cast<int>(V(fit, module, attr::kCapacity) / volume + 1e-9) : 0;
+            u.shotsPerLoad = volume > 0 ? Count(V(fit, module, attr::kCapacity) / volume + 1e-9) : 0;
             u.reloadMs = V(fit, module, attr::kReloadTime);
         } else if (data.HasEffect(type, effect::kNosferatu)) {
             u.need = -V(fit, module, attr::kPowerTransferAmount);
