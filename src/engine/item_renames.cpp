@@ -75,6 +75,40 @@ constexpr std::array kFamilies = {
     TFamily{"100MN Microwarpdrive", "500MN Microwarpdrive"},
 };
 
+// The named (meta) modules the tiericide of 2014-2016 renamed, one item each: Compact, Enduring,
+// Restrained and Scoped took the place of the old makers' names.
+constexpr std::array kSingles = {
+    TFamily{"F-90 Positional Sensor Subroutines", "F-90 Compact Sensor Booster"},
+    TFamily{"Alumel-Wired Sensor Augmentation", "Alumel-Wired Enduring Sensor Booster"},
+    TFamily{"Internal Force Field Array I", "IFFA Compact Damage Control"},
+    TFamily{"J5 Prototype Warp Disruptor I", "J5 Enduring Warp Disruptor"},
+    TFamily{"Faint Warp Disruptor I", "Faint Scoped Warp Disruptor"},
+    TFamily{"J5b Phased Prototype Warp Scrambler I", "J5b Enduring Warp Scrambler"},
+    TFamily{"Initiated Harmonic Warp Scrambler I", "Initiated Compact Warp Scrambler"},
+    TFamily{"Faint Epsilon Warp Scrambler I", "Faint Epsilon Scoped Warp Scrambler"},
+    TFamily{"X5 Prototype Engine Enervator", "X5 Enduring Stasis Webifier"},
+    TFamily{"Fleeting Propulsion Inhibitor I", "Fleeting Compact Stasis Webifier"},
+    TFamily{"Limited 1MN Microwarpdrive I", "5MN Quad LiF Restrained Microwarpdrive"},
+    TFamily{"Experimental 1MN Microwarpdrive I", "5MN Y-T8 Compact Microwarpdrive"},
+    TFamily{"Limited 10MN Microwarpdrive I", "50MN Quad LiF Restrained Microwarpdrive"},
+    TFamily{"Experimental 10MN Microwarpdrive I", "50MN Y-T8 Compact Microwarpdrive"},
+    TFamily{"1MN Y-S8 Hydrocarbon I Afterburners", "1MN Y-S8 Compact Afterburner"},
+    TFamily{"1MN Monopropellant I Hydrazine Boosters", "1MN Monopropellant Enduring Afterburner"},
+    TFamily{"Small Azeotropic Ward Salubrity I", "Small Azeotropic Restrained Shield Extender"},
+    TFamily{"Medium Azeotropic Ward Salubrity I", "Medium Azeotropic Restrained Shield Extender"},
+    TFamily{"Large Azeotropic Ward Salubrity I", "Large Azeotropic Restrained Shield Extender"},
+    TFamily{"Small F-S9 Regolith Shield Induction", "Small F-S9 Regolith Compact Shield Extender"},
+    TFamily{"Medium F-S9 Regolith Shield Induction", "Medium F-S9 Regolith Compact Shield Extender"},
+    TFamily{"Large F-S9 Regolith Shield Induction", "Large F-S9 Regolith Compact Shield Extender"},
+    TFamily{"Small 'Accommodation' Vestment Reconstructer I", "Small ACM Compact Armor Repairer"},
+    TFamily{"Medium 'Accommodation' Vestment Reconstructer I", "Medium ACM Compact Armor Repairer"},
+    TFamily{"Large 'Accommodation' Vestment Reconstructer I", "Large ACM Compact Armor Repairer"},
+    TFamily{"Small I-a Polarized Armor Regenerator", "Small I-a Enduring Armor Repairer"},
+    TFamily{"Small F-RX Prototype Capacitor Boost", "Small F-RX Compact Capacitor Booster"},
+    TFamily{"Extruded Heat Sink I", "Extruded Compact Heat Sink"},
+    TFamily{"Counterbalanced Weapon Mounts I", "Counterbalanced Compact Gyrostabilizer"},
+};
+
 // The renames by old name in lower case, for look-ups.
 struct TRenameTable
 {
@@ -84,12 +118,16 @@ struct TRenameTable
 
     TRenameTable()
     {
-        storage.reserve(kFamilies.size() * 4);
+        storage.reserve(kFamilies.size() * 4 + kSingles.size() * 2);
         for (const TFamily& f : kFamilies) {
             for (std::string_view tech : {" I", " II"}) {
                 storage.push_back(std::string(f.oldName) + std::string(tech));
                 storage.push_back(std::string(f.newName) + std::string(tech));
             }
+        }
+        for (const TFamily& f : kSingles) {
+            storage.emplace_back(f.oldName);
+            storage.emplace_back(f.newName);
         }
         for (size_t i = 0; i < storage.size(); i += 2)
             renames.push_back({storage[i], storage[i + 1]});
