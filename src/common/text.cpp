@@ -333,4 +333,18 @@ int CountedItem(std::string_view line, std::string_view* name)
     return count;
 }
 
+bool ReadFitHeader(const std::vector<std::string>& lines, size_t& at, std::string* ship, std::string* fit)
+{
+    at = 0;
+    while (at < lines.size() && TrimView(lines[at]).empty())
+        ++at;
+    const std::string header = at < lines.size() ? Trim(lines[at]) : std::string();
+    const size_t comma = header.find(',');
+    if (header.size() < 3 || header.front() != '[' || header.back() != ']' || comma == std::string::npos)
+        return false;
+    *ship = Trim(header.substr(1, comma - 1));
+    *fit = Trim(header.substr(comma + 1, header.size() - comma - 2));
+    return true;
+}
+
 } // namespace kh

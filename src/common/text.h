@@ -63,6 +63,12 @@ constexpr bool IsControlCharacter(char32_t cp)
 {
     return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F);
 }
+// A fit text's header, "[Ship name, fit name]", on the first line that is not blank: the ship and
+// fit names, and `at` moved to that line; false (with kNotAFitText) when there is none.
+inline constexpr std::string_view kNotAFitText =
+    "the text is not a fit: its first line must be \"[Ship name, fit name]\"";
+bool ReadFitHeader(const std::vector<std::string>& lines, size_t& at, std::string* ship, std::string* fit);
+
 // "Garde I x5", "Phased Plasma S x2000": an item counted by the piece, as fit texts write it; the
 // count (and the name before it), or 0 when the line is no such item.
 int CountedItem(std::string_view line, std::string_view* name);

@@ -40,16 +40,10 @@ TDogmaFitText ReadDogmaFitText(std::string_view text, const TDogmaData& data)
     TDogmaFitText out;
     const std::vector<std::string> lines = SplitLines(text);
     size_t at = 0;
-    while (at < lines.size() && TrimView(lines[at]).empty())
-        ++at;
-    const std::string header = at < lines.size() ? Trim(lines[at]) : std::string();
-    const size_t comma = header.find(',');
-    if (header.size() < 3 || header.front() != '[' || header.back() != ']' || comma == std::string::npos) {
-        out.error = "the text is not a fit: its first line must be \"[Ship name, fit name]\"";
+    if (!ReadFitHeader(lines, at, &out.shipName, &out.fitName)) {
+        out.error = std::string(kNotAFitText);
         return out;
     }
-    out.shipName = Trim(header.substr(1, comma - 1));
-    out.fitName = Trim(header.substr(comma + 1, header.size() - comma - 2));
     const TDogmaType* ship = data.TypeByName(out.shipName);
     if (!ship || ship->categoryID != kCategoryShip) {
         out.error = "the fit's ship \"" + out.shipName + "\" is not known";

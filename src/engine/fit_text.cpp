@@ -147,16 +147,10 @@ TFitText ReadFitText(std::string_view raw, const TShipList& ships, const TModule
     const std::string text = PlainSpaces(DecodeText(raw));
     const std::vector<std::string> lines = SplitLines(text);
     size_t at = 0;
-    while (at < lines.size() && TrimView(lines[at]).empty())
-        ++at;
-    const std::string header = at < lines.size() ? Trim(lines[at]) : std::string();
-    const size_t comma = header.find(',');
-    if (header.size() < 3 || header.front() != '[' || header.back() != ']' || comma == std::string::npos) {
+    if (!ReadFitHeader(lines, at, &out.shipName, &out.fitName)) {
         out.error = std::string(kNotAFitText);
         return out;
     }
-    out.shipName = Trim(header.substr(1, comma - 1));
-    out.fitName = Trim(header.substr(comma + 1, header.size() - comma - 2));
     const TShip* ship = ships.FindByName(out.shipName);
     if (!ship) {
         out.error =

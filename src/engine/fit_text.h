@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/text.h"
 #include "engine/fit.h"
 #include "engine/setup_file.h"
 
@@ -10,8 +11,6 @@
 
 namespace kh {
 
-inline constexpr std::string_view kNotAFitText =
-    "the text is not a fit: its first line must be \"[Ship name, fit name]\"";
 inline constexpr std::string_view kFitTextTooLong = "the text is too long to be a fit";
 inline constexpr std::string_view kUnknownShipInText = "the fit's ship \"%s\" is not known";
 inline constexpr std::string_view kStrategicCruiserInText =
