@@ -29,7 +29,6 @@ constexpr uint16_t kSkillLevel = 280;
 constexpr uint16_t kSignatureRadius = 552;
 constexpr uint16_t kSignatureRadiusBonus = 554;
 constexpr uint16_t kSpeedBoostFactor = 567;
-constexpr uint16_t kMaxGroupActive = 763;
 constexpr uint16_t kMassAddition = 796;
 constexpr uint16_t kUpgradeLoad = 1152;
 constexpr uint16_t kUpgradeCost = 1153;
