@@ -345,9 +345,10 @@ def module_bonus(d, tid, t, attrs, is_charge):
         lg = attrs.get('launcherGroup')
         if lg:
             gname = d.groups[int(lg)]['name']
-            if gname not in LAUNCHER_GROUPS:
-                sys.exit('unknown launcher group %s of %s' % (gname, t['name']))
-            extra.append(('launcherGroup', LAUNCHER_GROUPS[gname]))
+            # A charge of a weapon the classic rules do not model (a bomb) has no launcher group
+            # there; the game's rules load it.
+            if gname in LAUNCHER_GROUPS:
+                extra.append(('launcherGroup', LAUNCHER_GROUPS[gname]))
     return b, extra
 
 

@@ -36,6 +36,9 @@ LAUNCHER_GROUP_ALIASES = {
     'Missile Launcher': 'Missile Launcher', 'Missile Launcher XL Cruise': 'Missile Launcher',
     'Missile Launcher XL Torpedo': 'Missile Launcher', 'Scan Probe Launcher': 'Scan Probe Launcher',
 }
+# Charges only the game's rules load (the classic rules have no weapon class for them), by the
+# market group they are filed under.
+GAME_ONLY_CHARGES = {'Scripts', 'Bombs', 'Nanite Repair Paste'}
 # Pictures by the first market group on the path whose name holds the key (checked in order).
 ICONS = [
     ('Projectile', 'projectile'), ('Hybrid', 'hybrid'), ('Energy Turret', 'laser'), ('Laser', 'laser'),
@@ -110,12 +113,16 @@ def main():
     base.SKILL_REPLACED.clear()
     base.CHARGE_GROUPS.update(CHARGE_GROUP_ALIASES)
     base.LAUNCHER_GROUPS.update(LAUNCHER_GROUP_ALIASES)
+    # What the kept modules load: the groups the readers know, and with the game's rules every
+    # group a kept module names (scripts, nanite paste, bombs, ...), whose fit is the game's.
     loadable = set()
+    loadable_by_game = set()
     for tid in modules:
         a = attrs_of(d, d.types[tid])
         for n in ('chargeGroup1', 'chargeGroup2', 'chargeGroup3', 'chargeGroup4', 'chargeGroup5'):
             if n in a:
                 gname = d.groups[int(a[n])]['name']
+                loadable_by_game.add(int(a[n]))
                 if reader_group(gname):
                     loadable.add(int(a[n]))
     kept_charges = []
@@ -124,9 +131,12 @@ def main():
         a = attrs_of(d, t)
         lg = a.get('launcherGroup')
         lg_name = d.groups[int(lg)]['name'] if lg else None
-        if t['groupID'] not in loadable and d.groups[t['groupID']]['name'] != 'Capacitor Booster Charge':
-            left_out['charges no kept module loads (scripts, paste, bombs, burst charges, ...)'] += 1
-        elif lg_name and lg_name not in base.LAUNCHER_GROUPS:
+        cap_charge = d.groups[t['groupID']]['name'] == 'Capacitor Booster Charge'
+        game_only = t['groupID'] not in loadable and not cap_charge
+        market_names = {market[m]['name'] for m in path(t['marketGroupID'])}
+        if game_only and (t['groupID'] not in loadable_by_game or not market_names & GAME_ONLY_CHARGES):
+            left_out['charges no kept module loads (festival, burst, exotic, ...)'] += 1
+        elif t['groupID'] in loadable and lg_name and lg_name not in base.LAUNCHER_GROUPS:
             left_out['charges of weapons the program does not model'] += 1
         else:
             kept_charges.append(tid)

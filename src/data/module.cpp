@@ -1,5 +1,7 @@
 #include "data/module.h"
 
+#include "data/effects.h"
+
 #include "common/clock.h"
 #include "common/datetime.h"
 #include "common/file_io.h"
@@ -17,6 +19,14 @@
 #include <unordered_set>
 
 namespace kh {
+
+bool ChargeFits(const TModule& charge, const TModule& weapon)
+{
+    // A module of no weapon class loads nothing: a charge without a launcher group (a script the
+    // classic data has no class for) fits none.
+    return weapon.WeaponClass != kWeaponNone && charge.launcherGroup == weapon.WeaponClass &&
+           charge.chargeSize == weapon.chargeSize;
+}
 
 const std::array<std::string_view, kChargeGroupCount> kChargeGroupNames = {
     "Hybrid Ammo",

@@ -79,10 +79,7 @@ public:
 
 // Whether a charge can be loaded into a weapon: the charge's launcher group is the weapon's class
 // and both are of one size.
-inline bool ChargeFits(const TModule& charge, const TModule& weapon)
-{
-    return charge.launcherGroup == weapon.WeaponClass && charge.chargeSize == weapon.chargeSize;
-}
+bool ChargeFits(const TModule& charge, const TModule& weapon);
 
 // Called while loading: a text, the amount done and the total (total < 1: unknown).
 using TProgressCallback = std::function<void(std::string_view text, int done, int total)>;

@@ -4,6 +4,7 @@
 #include "engine/calc.h"
 #include "engine/fit.h"
 #include "engine/fit_text.h"
+#include "engine/game_rules.h"
 #include "session/game_data.h"
 #include "session/recorder.h"
 #include "support/bundled_data.h"
@@ -275,16 +276,33 @@ TEST_F(BundledData, KeptSlotValuesAreTheValuesReadAfresh)
     }
 }
 
+// Every charge fits a module: by the classic weapon classes, or, for the scripts, paste and bombs
+// the classic model has no class for, by the game's rules only.
 TEST_F(BundledData, EveryChargeFitsAWeapon)
 {
+    ASSERT_NE(data_->gameRules, nullptr);
+    int gameOnly = 0;
     for (const auto& c : data_->modules) {
         if (c.object->typeSlot != kSlotNone)
             continue;
-        bool fits = false;
+        bool classic = false, game = false;
         for (const auto& w : data_->modules)
-            fits = fits || (w.object->typeSlot != kSlotNone && ChargeFits(*c.object, *w.object));
-        EXPECT_TRUE(fits) << c.object->typeName;
+            classic = classic || (w.object->typeSlot != kSlotNone && ChargeFits(*c.object, *w.object));
+        for (const auto& w : data_->modules) {
+            if (classic || game)
+                break;
+            game = w.object->typeSlot != kSlotNone && ChargeFitsModule(data_->gameRules.get(), *c.object, *w.object);
+        }
+        EXPECT_TRUE(classic || game) << c.object->typeName;
+        gameOnly += !classic && game ? 1 : 0;
     }
+    EXPECT_EQ(gameOnly, 31);
+    const TModule* computer = data_->modules.Find("Tracking Computer II");
+    const TModule* script = data_->modules.Find("Optimal Range Script");
+    ASSERT_TRUE(computer && script);
+    EXPECT_FALSE(ChargeFits(*script, *computer));
+    EXPECT_TRUE(ChargeFitsModule(data_->gameRules.get(), *script, *computer));
+    EXPECT_FALSE(ChargeFitsModule(data_->gameRules.get(), *script, *data_->modules.Find("Sensor Booster II")));
 }
 
 TEST_F(BundledData, EveryTemplateFindsModules)
