@@ -23,7 +23,11 @@
 #include "session/session.h"
 
 #include <algorithm>
+#include <atomic>
+#include <iostream>
+#include <optional>
 #include <ostream>
+#include <thread>
 
 namespace kh {
 
@@ -45,7 +49,10 @@ struct TOptions
     std::filesystem::path outFile;
     double capacity = kUnset, recharge = kUnset, drain = kUnset;
     bool plot = false;
+    int jobs = 0; // threads of a batch; 0: not asked
 };
+// The most threads a batch runs on.
+constexpr int kMostJobs = 256;
 
 // The options a command takes, each spelled as on the command line.
 using TOptionSet = std::initializer_list<std::string_view>;
@@ -94,6 +101,10 @@ TOptions ParseOptions(const std::vector<std::string>& args, TOptionSet allowed)
              : option == "--capacity" ? o.capacity
              : option == "--recharge" ? o.recharge
                                       : o.drain) = number;
+        } else if (option == "--jobs") {
+            o.jobs = StrToIntDef(v, 0);
+            if (o.jobs < 1 || o.jobs > kMostJobs)
+                throw TUsageError{"--jobs needs a number of threads from 1 to " + std::to_string(kMostJobs)};
         } else if (option == "--log") {
             o.logFile = v;
         } else if (option == "--out") {
@@ -447,62 +458,34 @@ std::string Number(double v, const char* pattern = "0.##")
 
 } // namespace
 
-int CmdFit(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+namespace {
+
+// The slots the ship opens, with their values.
+struct TShownSlot
 {
-    TOptions o = ParseOptions(args, {kProgramFolder, "--all-skills", "--character", "--roster", "--text"});
-    if (o.positional.size() != 1)
-        throw TUsageError{"fit takes one set-up file"};
-    auto l = LoadAll(o);
-    TGameData& d = l->Data();
-    const TCharacter* character = nullptr;
-    if (!ChooseCharacter(*l, o, err, character))
-        return 1;
-    TFit fit(&d.effects);
-    fit.SetCharacter(character);
-    if (!LoadSetupArgument(*l, fit, o.positional[0], err))
-        return 1;
-    const TShip& ship = fit.DisplayShip();
-    const bool hasShip = fit.ActiveShip() != nullptr;
-    const std::vector<TLabelRow> labels = LabelRows(ShowShip(ship, SystemClock::Instance()));
-    const std::string logText = ShowEffectLog(ship, character, character ? 2 : 1);
-    struct TShownSlot
-    {
-        const TSlot* slot;
-        TSlotValues values;
-    };
+    const TSlot* slot;
+    TSlotValues values;
+};
+std::vector<TShownSlot> ShownSlots(const TFit& fit)
+{
     std::vector<TShownSlot> shown;
     for (const auto& row : fit.Slots())
         for (const TSlot& s : row)
             if (s.Enabled)
-                shown.push_back({&s, SlotValues(s, ship)});
+                shown.push_back({&s, SlotValues(s, fit.DisplayShip())});
+    return shown;
+}
 
-    if (o.text) {
-        out << (hasShip ? ship.typeName : std::string("<select a ship! (drag one here)>"));
-        out << "  (" << (character ? character->name : std::string("no character")) << ")\n";
-        if (hasShip) {
-            for (const TLabelRow& l : labels)
-                out << "  " << l.id << ": " << l.text << (l.over ? "  (over)" : "") << "\n";
-            out << "\nslots\n";
-            for (const auto& [slot, v] : shown) {
-                out << "  " << kSlotRowNames[slot->SlotType] << " " << slot->SlotNr << ": "
-                    << (slot->Module ? slot->Module->typeName : std::string("(empty)"));
-                if (slot->Charge)
-                    out << " [" << slot->Charge->typeName << "]";
-                if (slot->Module) {
-                    out << (slot->Active ? "" : " (off)") << (slot->AutoRepeat ? " (repeat)" : "");
-                    out << "  cpu " << Number(v.cpu) << ", power " << Number(v.power) << ", cap "
-                        << Number(v.capacitorNeed) << ", range " << Number(v.maxRange) << ", cycle "
-                        << Number(v.cycleTime, "0") << " ms";
-                }
-                out << "\n";
-            }
-            out << "\neffects\n" << logText;
-        }
-        return 0;
-    }
+// What `fit` prints of a computed fit, as the keys of one JSON object: the ship's values,
+// resistances, labels, slots, effect log and the numbers players compare.
+void WriteFitReport(TJsonWriter& w, const TFit& fit, const TCharacter* character)
+{
+    const TShip& ship = fit.DisplayShip();
+    const bool hasShip = fit.ActiveShip() != nullptr;
+    const std::vector<TLabelRow> labels = LabelRows(ShowShip(ship, SystemClock::Instance()));
+    const std::string logText = ShowEffectLog(ship, character, character ? 2 : 1);
+    const std::vector<TShownSlot> shown = ShownSlots(fit);
 
-    TJsonWriter w;
-    w.BeginObject();
     w.Key("ship");
     if (hasShip)
         w.String(ship.typeName);
@@ -634,6 +617,185 @@ int CmdFit(const std::vector<std::string>& args, std::ostream& out, std::ostream
         w.Null();
     w.Key("secondsToEmpty").Number(derived.secondsToEmpty);
     w.EndObject();
+}
+
+} // namespace
+
+namespace {
+
+// One fit of a batch: where it came from and what it holds (a set-up file or fit text).
+struct TFitSource
+{
+    std::string name;
+    std::string text;
+};
+
+// Standard input holds one fit, or several fit texts one after another, each from its header.
+std::vector<TFitSource> SplitStandardInput(const std::string& all)
+{
+    std::vector<TFitSource> fits;
+    if (all.find("<shipTemplate") != std::string::npos) {
+        fits.push_back({"-", all});
+        return fits;
+    }
+    size_t at = 0;
+    int n = 0;
+    while (at < all.size()) {
+        size_t end = all.find('\n', at);
+        end = end == std::string::npos ? all.size() : end + 1;
+        std::string line = Trim(std::string_view(all).substr(at, end - at));
+        if (line.starts_with("\xEF\xBB\xBF")) // files put one after another, each with its mark
+            line.erase(0, 3);
+        const bool header =
+            line.size() > 2 && line.front() == '[' && line.back() == ']' && line.find(',') != std::string::npos;
+        if (header || fits.empty())
+            fits.push_back({"-#" + std::to_string(++n), {}});
+        fits.back().text.append(all, at, end - at);
+        at = end;
+    }
+    return fits;
+}
+
+// One line of a batch: the fit's report, or why it has none (and then `failed`).
+std::string FitLine(TLoaded& l, const TFitSource& source, const TCharacter* character, bool& failed)
+{
+    TGameData& d = l.Data();
+    TJsonWriter w;
+    w.BeginObject();
+    w.Key("source").String(source.name);
+    TFit fit(&d.effects, d.gameRules.get());
+    fit.SetCharacter(character);
+    std::string error;
+    std::string leftOut;
+    const size_t first = source.text.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
+    if (first != std::string::npos && source.text[first] == '[') {
+        const TFitText text = ReadFitText(source.text, d.ships, d.modules, d.gameRules.get());
+        if (!text.ok)
+            error = text.error;
+        else if (!ApplySetup(fit, text.setup, d.ships, d.modules) || !fit.ActiveShip())
+            error = "unknown ship \"" + text.shipName + "\"";
+        leftOut = text.Report();
+    } else {
+        TSTProcessor reader;
+        const TShipSetup& setup = *reader.setup;
+        if (reader.ReadSetupText(source.text) != 0 || !ApplySetup(fit, setup, d.ships, d.modules) || !fit.ActiveShip())
+            error = "not a set-up file or fit text the program can read";
+    }
+    failed = !error.empty();
+    if (failed) {
+        w.Key("error").String(error);
+    } else {
+        WriteFitReport(w, fit, character);
+        w.Key("leftOut").String(leftOut);
+    }
+    w.EndObject();
+    return w.Text();
+}
+
+} // namespace
+
+// Several fits (files, fit text, standard input) on --jobs threads, one JSON object a line in the
+// order given. A fit that cannot be read says why on its line; the status is 1 when one could not.
+int FitBatch(const TOptions& o, std::ostream& out, std::ostream& err)
+{
+    std::vector<TFitSource> sources;
+    for (const std::string& name : o.positional) {
+        if (name == "-") {
+            std::string all((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+            for (TFitSource& f : SplitStandardInput(all))
+                sources.push_back(std::move(f));
+            continue;
+        }
+        std::optional<std::string> text = ReadFileBytes(name);
+        if (!text) {
+            err << name << ": file not found or unreadable\n";
+            return 1;
+        }
+        sources.push_back({name, std::move(*text)});
+    }
+    auto l = LoadAll(o);
+    const TCharacter* character = nullptr;
+    if (!ChooseCharacter(*l, o, err, character))
+        return 1;
+    std::vector<std::string> lines(sources.size());
+    std::vector<char> failed(sources.size(), 0);
+    auto compute = [&](size_t i) {
+        bool f = false;
+        lines[i] = FitLine(*l, sources[i], character, f);
+        failed[i] = f ? 1 : 0;
+    };
+    // The first fit on this thread: what the data builds on first use (name indexes, sorted
+    // effect lists) is built before any thread shares it.
+    if (!sources.empty())
+        compute(0);
+    const unsigned jobs = static_cast<unsigned>(std::clamp(o.jobs, 1, kMostJobs));
+    std::atomic<size_t> next{1};
+    auto work = [&] {
+        for (size_t i = next++; i < sources.size(); i = next++)
+            compute(i);
+    };
+    std::vector<std::thread> threads;
+    for (unsigned t = 1; t < jobs; ++t)
+        threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads)
+        t.join();
+    for (const std::string& line : lines)
+        out << line << "\n";
+    return std::find(failed.begin(), failed.end(), 1) != failed.end() ? 1 : 0;
+}
+int CmdFit(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    TOptions o = ParseOptions(args, {kProgramFolder, "--all-skills", "--character", "--roster", "--text", "--jobs"});
+    if (o.positional.empty())
+        throw TUsageError{"fit takes a set-up file (or fit text, or - for standard input)"};
+    if (o.positional.size() > 1 || o.positional[0] == "-" || o.jobs > 0) {
+        if (o.text)
+            throw TUsageError{"--text shows one fit; a batch writes one JSON object a line"};
+        return FitBatch(o, out, err);
+    }
+    auto l = LoadAll(o);
+    TGameData& d = l->Data();
+    const TCharacter* character = nullptr;
+    if (!ChooseCharacter(*l, o, err, character))
+        return 1;
+    TFit fit(&d.effects, d.gameRules.get());
+    fit.SetCharacter(character);
+    if (!LoadSetupArgument(*l, fit, o.positional[0], err))
+        return 1;
+    const TShip& ship = fit.DisplayShip();
+    const bool hasShip = fit.ActiveShip() != nullptr;
+    if (o.text) {
+        const std::vector<TLabelRow> labels = LabelRows(ShowShip(ship, SystemClock::Instance()));
+        const std::string logText = ShowEffectLog(ship, character, character ? 2 : 1);
+        const std::vector<TShownSlot> shown = ShownSlots(fit);
+        out << (hasShip ? ship.typeName : std::string("<select a ship! (drag one here)>"));
+        out << "  (" << (character ? character->name : std::string("no character")) << ")\n";
+        if (hasShip) {
+            for (const TLabelRow& l : labels)
+                out << "  " << l.id << ": " << l.text << (l.over ? "  (over)" : "") << "\n";
+            out << "\nslots\n";
+            for (const auto& [slot, v] : shown) {
+                out << "  " << kSlotRowNames[slot->SlotType] << " " << slot->SlotNr << ": "
+                    << (slot->Module ? slot->Module->typeName : std::string("(empty)"));
+                if (slot->Charge)
+                    out << " [" << slot->Charge->typeName << "]";
+                if (slot->Module) {
+                    out << (slot->Active ? "" : " (off)") << (slot->AutoRepeat ? " (repeat)" : "");
+                    out << "  cpu " << Number(v.cpu) << ", power " << Number(v.power) << ", cap "
+                        << Number(v.capacitorNeed) << ", range " << Number(v.maxRange) << ", cycle "
+                        << Number(v.cycleTime, "0") << " ms";
+                }
+                out << "\n";
+            }
+            out << "\neffects\n" << logText;
+        }
+        return 0;
+    }
+
+    TJsonWriter w;
+    w.BeginObject();
+    WriteFitReport(w, fit, character);
     w.Key("messages");
     WriteStrings(w, l->messages.messages);
     w.EndObject();
@@ -742,7 +904,7 @@ int CmdQueue(const std::vector<std::string>& args, std::ostream& out, std::ostre
     TCharacter* c = FindPilot(*l, o.character, err);
     if (!c)
         return 1;
-    TFit fit(&l->Data().effects);
+    TFit fit(&l->Data().effects, l->Data().gameRules.get());
     fit.SetCharacter(c);
     if (!LoadSetupArgument(*l, fit, o.positional[0], err))
         return 1;
@@ -783,7 +945,7 @@ int CmdSimulate(const std::vector<std::string>& args, std::ostream& out, std::os
     const TCharacter* character = nullptr;
     if (!ChooseCharacter(*l, o, err, character))
         return 1;
-    TFit fit(&d.effects);
+    TFit fit(&d.effects, d.gameRules.get());
     fit.SetCharacter(character);
     if (!LoadSetupArgument(*l, fit, o.positional[0], err))
         return 1;
@@ -941,7 +1103,7 @@ int CmdExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     const TCharacter* character = nullptr;
     if (!ChooseCharacter(*l, o, err, character))
         return 1;
-    TFit fit(&l->Data().effects);
+    TFit fit(&l->Data().effects, l->Data().gameRules.get());
     fit.SetCharacter(character);
     if (!LoadSetupArgument(*l, fit, o.positional[1], err))
         return 1;
@@ -985,12 +1147,12 @@ int CmdEftImport(const std::vector<std::string>& args, std::ostream& out, std::o
     }
     auto l = LoadAll(o);
     const TGameData& d = l->Data();
-    const TFitText fitText = ReadFitText(*text, d.ships, d.modules);
+    const TFitText fitText = ReadFitText(*text, d.ships, d.modules, d.gameRules.get());
     if (!fitText.ok) {
         err << o.positional[0] << ": " << fitText.error << "\n";
         return 1;
     }
-    TFit fit(&d.effects);
+    TFit fit(&d.effects, d.gameRules.get());
     ApplySetup(fit, fitText.setup, d.ships, d.modules);
     if (!o.outFile.empty()) {
         std::string why;
@@ -1046,7 +1208,7 @@ int CmdEftExport(const std::vector<std::string>& args, std::ostream& out, std::o
     if (HasControlCharacter(o.name))
         throw TUsageError{"--name must not hold a line break or another control character"};
     auto l = LoadAll(o);
-    TFit fit(&l->Data().effects);
+    TFit fit(&l->Data().effects, l->Data().gameRules.get());
     if (!LoadSetupArgument(*l, fit, o.positional[0], err))
         return 1;
     if (!fit.ActiveShip()) {

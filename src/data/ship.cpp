@@ -122,6 +122,7 @@ void TShip::Assign(const TShip* type)
     ShipTypeLog.clear();
     StaticShipLog.clear();
     ChargeLog.clear();
+    gameFit.reset();
 }
 
 double TShip::CapAt(double t) const

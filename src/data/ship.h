@@ -56,6 +56,9 @@ inline constexpr uint8_t kRaceAmarr = 0, kRaceGallente = 1, kRaceMinmatar = 2, k
 
 // One ship type, or the working ship of a fit that is reset from a ship type before every
 // calculation.
+// A fit computed by the game's rules (the engine's, kept on the ship it computed).
+struct TGameFit;
+
 class TShip
 {
 public:
@@ -102,6 +105,9 @@ public:
     TEffectLog ShipTypeLog;
     TEffectLog StaticShipLog;
     TEffectLog ChargeLog;
+    // Set when the game's rules computed this ship: the whole fit they computed, for what the
+    // views show beyond the ship's own attributes.
+    std::shared_ptr<const TGameFit> gameFit;
 #define KH_DECLARE(member) double member = kUnset;
     KH_SHIP_RESONANCES(KH_DECLARE)
 #undef KH_DECLARE

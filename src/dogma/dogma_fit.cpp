@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -237,17 +238,23 @@ void TDogmaFit::AddItems()
             skills_.push_back(static_cast<uint32_t>(items_.size()));
             items_.push_back(skill);
         }
-    } else if (input_.allSkills >= 0) {
-        for (const TDogmaType& t : data_.types) {
-            if (t.categoryID != kCategorySkill || !t.published)
-                continue;
-            items_[add(&t, TItemKind::Skill)].skillLevel = input_.allSkills;
-        }
     } else {
-        for (const auto& [typeID, level] : input_.skills) {
-            const TDogmaType* t = data_.Type(typeID);
-            if (t && t->categoryID == kCategorySkill)
-                items_[add(t, TItemKind::Skill)].skillLevel = std::clamp(level, 0, 5);
+        // A skill the pilot has not trained is there at level 0: its bonuses per level give
+        // nothing (a hull's bonuses are its skills' levels times the bonus).
+        std::vector<std::pair<uint32_t, int>> listed;
+        if (input_.allSkills < 0)
+            listed = input_.skills;
+        std::sort(listed.begin(), listed.end());
+        auto levelOf = [&](uint32_t typeID) {
+            const auto it = std::lower_bound(listed.begin(), listed.end(), std::pair<uint32_t, int>{typeID, INT_MIN});
+            return it != listed.end() && it->first == typeID ? std::clamp(it->second, 0, 5) : -1;
+        };
+        for (const TDogmaType& t : data_.types) {
+            if (t.categoryID != kCategorySkill)
+                continue;
+            const int level = input_.allSkills >= 0 ? input_.allSkills : levelOf(t.typeID);
+            if (t.published || level > 0)
+                items_[add(&t, TItemKind::Skill)].skillLevel = std::max(level, 0);
         }
     }
 

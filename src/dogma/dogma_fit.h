@@ -31,7 +31,8 @@ enum class TRack : uint8_t
 struct TDogmaFitInput
 {
     uint32_t shipTypeID = 0;
-    // Every skill at this level (0 to 5), or, when negative, only the skills listed.
+    // Every skill at this level (0 to 5), or, when negative, the skills listed at theirs and every
+    // other at level 0.
     int allSkills = -1;
     std::vector<std::pair<uint32_t, int>> skills;
     struct TModule
@@ -215,6 +216,15 @@ struct TDogmaFitText
     std::vector<std::string> unknown;
 };
 TDogmaFitText ReadDogmaFitText(std::string_view text, const TDogmaData& data);
+
+// Module states as players expect them from the states asked for: a rig, a module that cannot be
+// activated and a cloak are online at most; of a group that allows a number of active modules
+// (propulsion: one), the first ones in the list run and the rest are online.
+void SettleModuleStates(const TDogmaData& data, TDogmaFitInput& input);
+
+// Whether a module loads a charge: the charge's group is one the module names and, where both
+// have a size, the sizes agree.
+bool LoadsCharge(const TDogmaData& data, const TDogmaType& module, const TDogmaType& charge);
 
 // Whether a module type can be activated (it has an active effect).
 bool CanBeActivated(const TDogmaData& data, const TDogmaType& type);

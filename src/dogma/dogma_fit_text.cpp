@@ -35,6 +35,43 @@ std::optional<TRack> RackOf(const TDogmaData& data, const TDogmaType& type)
 
 } // namespace
 
+bool LoadsCharge(const TDogmaData& data, const TDogmaType& module, const TDogmaType& charge)
+{
+    bool named = false;
+    for (const char* name : {"chargeGroup1", "chargeGroup2", "chargeGroup3", "chargeGroup4", "chargeGroup5"}) {
+        const uint16_t a = data.AttributeByName(name);
+        if (a != kNoAttribute && data.HasAttribute(module, a) &&
+            WholeValue(data.BaseValue(module, a), 0, UINT32_MAX) == charge.groupID)
+            named = true;
+    }
+    if (!named)
+        return false;
+    const uint16_t size = data.AttributeByName("chargeSize");
+    return size == kNoAttribute || !data.HasAttribute(module, size) || !data.HasAttribute(charge, size) ||
+           data.BaseValue(module, size) == data.BaseValue(charge, size);
+}
+
+void SettleModuleStates(const TDogmaData& data, TDogmaFitInput& input)
+{
+    std::map<uint32_t, int> active;
+    const uint16_t maxGroupActive = data.Attribute(kMaxGroupActive);
+    for (auto& m : input.modules) {
+        const TDogmaType* t = data.Type(m.typeID);
+        if (!t)
+            continue;
+        if (m.rack == TRack::Rig)
+            m.state = TModuleState::Online;
+        else if (m.state > TModuleState::Online && (!CanBeActivated(data, *t) || t->groupID == kCloakingDeviceGroup))
+            m.state = TModuleState::Online;
+        if (m.state < TModuleState::Active)
+            continue;
+        // Of a group that allows a number of active modules (propulsion: one), the first ones run.
+        const double most = maxGroupActive == kNoAttribute ? 0 : data.BaseValue(*t, maxGroupActive);
+        if (most > 0 && ++active[t->groupID] > most)
+            m.state = TModuleState::Online;
+    }
+}
+
 TDogmaFitText ReadDogmaFitText(std::string_view text, const TDogmaData& data)
 {
     TDogmaFitText out;
@@ -82,10 +119,6 @@ TDogmaFitText ReadDogmaFitText(std::string_view text, const TDogmaData& data)
         TDogmaFitInput::TModule m;
         m.typeID = t->typeID;
         m.rack = *rack;
-        if (*rack == TRack::Rig)
-            state = TModuleState::Online;
-        else if (state != TModuleState::Offline && (!CanBeActivated(data, *t) || t->groupID == kCloakingDeviceGroup))
-            state = TModuleState::Online;
         m.state = state;
         if (!chargeName.empty()) {
             if (const TDogmaType* c = data.TypeByName(chargeName))
@@ -95,17 +128,7 @@ TDogmaFitText ReadDogmaFitText(std::string_view text, const TDogmaData& data)
         }
         out.input.modules.push_back(m);
     }
-    // Of a group that allows a number of active modules (propulsion: one), the first ones run.
-    std::map<uint32_t, int> active;
-    const uint16_t maxGroupActive = data.Attribute(kMaxGroupActive);
-    for (auto& m : out.input.modules) {
-        if (m.state != TModuleState::Active)
-            continue;
-        const TDogmaType& t = *data.Type(m.typeID);
-        const double most = maxGroupActive == kNoAttribute ? 0 : data.BaseValue(t, maxGroupActive);
-        if (most > 0 && ++active[t.groupID] > most)
-            m.state = TModuleState::Online;
-    }
+    SettleModuleStates(data, out.input);
     // Drones are launched stack by stack, within five in space and the ship's bandwidth.
     const uint16_t bandwidthUsed = data.Attribute(kDroneBandwidthUsed);
     double bandwidth = data.BaseValue(*ship, data.Attribute(kDroneBandwidth));

@@ -1,5 +1,7 @@
 #include "engine/calc.h"
 
+#include "engine/game_rules.h"
+
 #include "common/format.h"
 #include "common/numbers.h"
 
@@ -285,28 +287,48 @@ double ChargedValue(const TSlot& s, const TShip& ship, bool capacitor, TShip* lo
 
 } // namespace
 
+namespace {
+
+// The slot's values as the game's rules computed them, when they computed this ship and slot.
+const TSlotValues* GameValues(const TSlot& s, const TShip& ship)
+{
+    return ship.gameFit ? ship.gameFit->ValuesOf(s) : nullptr;
+}
+
+} // namespace
+
 double CpuNeed(const TSlot& s, const TShip& ship)
 {
+    if (const TSlotValues* g = GameValues(s, ship))
+        return g->cpu;
     return s.Module ? Value(s, ship, s.Module->cpu, acCpuNeed) : kUnset;
 }
 
 double PowerNeed(const TSlot& s, const TShip& ship)
 {
+    if (const TSlotValues* g = GameValues(s, ship))
+        return g->power;
     return s.Module ? Value(s, ship, s.Module->power, acPowerNeed) : kUnset;
 }
 
 double CapacitorNeed(const TSlot& s, const TShip& ship)
 {
+    if (const TSlotValues* g = GameValues(s, ship))
+        return g->capacitorNeed;
     return ChargedValue(s, ship, true, nullptr);
 }
 
 double MaxRange(const TSlot& s, const TShip& ship)
 {
+    if (const TSlotValues* g = GameValues(s, ship))
+        return g->maxRange;
     return ChargedValue(s, ship, false, nullptr);
 }
 
 double SpeedFactor(const TSlot& s, const TShip& ship)
 {
+    if (const TSlotValues* g = GameValues(s, ship))
+        return g->speedFactor;
     return s.Module ? Value(s, ship, s.Module->speedFactor, acSpeedBoost) : kUnset;
 }
 
@@ -331,6 +353,8 @@ double CycleTime(const TSlot& s, const TShip& ship)
     const TModule* m = s.Module;
     if (!m)
         return kUnset;
+    if (const TSlotValues* g = GameValues(s, ship))
+        return g->cycleTime;
     double v;
     if (!s.Character) {
         v = !IsUnset(m->duration) ? m->duration : m->speed;
@@ -472,7 +496,7 @@ void LogModuleValues(TSlot& slot, TShip& s)
 }
 
 void ComputeShip(TShip& ship, const TShip* type, const TCharacter* character, const TEffects* effects,
-                 TFit::TSlots& slots)
+                 TFit::TSlots& slots, const TDogmaData* gameRules)
 {
     ship.Assign(type);
     for (auto& row : slots) {
@@ -488,6 +512,8 @@ void ComputeShip(TShip& ship, const TShip* type, const TCharacter* character, co
     }
     ApplyStaticShipEffects(effects, character, ship);
     ApplyShipTypeEffects(effects, character, ship);
+    if (gameRules && type)
+        ApplyGameRules(*gameRules, ship, *type, character, slots);
 }
 
 TShipLabels ShowShip(const TShip& s, const Clock& clock)
@@ -568,6 +594,26 @@ std::vector<TPropertyRow> ShowModuleProperties(const TModule* item, const TChara
     std::vector<TPropertyRow> rows;
     if (!item)
         return rows;
+    if (displayShip.gameFit && slot) {
+        // A fitted module or its charge under the game's rules: every attribute its type has, as
+        // computed, "*" where a modifier changed it.
+        const TGameFit& game = *displayShip.gameFit;
+        const TGameFit::TGameSlot& g = game.slots[static_cast<size_t>(slot->Index())];
+        const int32_t at = g.input < 0                ? -1
+                           : item == g.module         ? game.fit.ModuleItem(static_cast<size_t>(g.input))
+                           : item == g.charge && item ? game.fit.ChargeItem(static_cast<size_t>(g.input))
+                                                      : -1;
+        if (at >= 0) {
+            const auto i = static_cast<uint32_t>(at);
+            const TDogmaData& data = game.fit.Data();
+            for (const TDogmaTypeAttribute& a : data.AttributesOf(*game.fit.Items()[i].type)) {
+                const double v = game.fit.Value(i, a.attribute);
+                rows.push_back(
+                    {data.attributes[a.attribute].name + (v != a.value ? "*" : ""), FormatFloat("0.###", v)});
+            }
+            return rows;
+        }
+    }
     TSlot probe;
     if (slot) {
         probe.Charge = slot->Charge;
@@ -753,6 +799,15 @@ std::vector<TPropertyRow> ShowModuleProperties(const TModule* item, const TChara
 std::vector<TEffectLogSection> EffectLogSections(const TShip& ship, const TCharacter* character,
                                                  int characterListEntries)
 {
+    if (ship.gameFit) {
+        std::vector<TEffectLogSection> sections = GameEffectLogSections(*ship.gameFit);
+        if (!character) {
+            sections.push_back({"", {{"", -1}, {std::string(kNoCharacterEffects), -1}}});
+            if (characterListEntries < 2)
+                sections.push_back({"", {{"", -1}, {std::string(kImportHint), -1}}});
+        }
+        return sections;
+    }
     std::vector<TEffectLogSection> sections;
     auto section = [&](const TEffectLog& log, std::string heading) {
         if (!log.empty())

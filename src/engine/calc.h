@@ -39,9 +39,10 @@ struct TSlotValues
 };
 TSlotValues SlotValues(const TSlot& slot, const TShip& ship);
 
-// Resets `ship` from `type` and applies the active modules, then skill and ship-type effects.
+// Resets `ship` from `type` and applies the active modules, then skill and ship-type effects; with
+// the game's rules, they compute the fit and their numbers replace these.
 void ComputeShip(TShip& ship, const TShip* type, const TCharacter* character, const TEffects* effects,
-                 TFit::TSlots& slots);
+                 TFit::TSlots& slots, const TDogmaData* gameRules = nullptr);
 void ApplyModule(TSlot& slot, TShip& ship);
 // Adds a module's resistance reductions (above 0) to its layer's penalty lists, penalised.
 void AddModuleResistances(const TModule& module, TShip& ship, const TSlot* slot = nullptr);

@@ -1,5 +1,7 @@
 #include "engine/derived.h"
 
+#include "engine/game_rules.h"
+
 #include "common/numbers.h"
 #include "engine/calc.h"
 #include "engine/cap_analysis.h"
@@ -63,12 +65,51 @@ double AlignTime(const TShip& ship)
     return std::log(4.0) * ship.agility * ship.mass / 1e6;
 }
 
+namespace {
+
+// The numbers of a fit the game's rules computed.
+TDerived GameDerived(const TFit& fit, const TGameFit& game, const TDamageProfile& profile)
+{
+    TDerived d;
+    const TDogmaStats& st = game.stats;
+    for (const auto& row : fit.Slots()) {
+        for (const TSlot& slot : row) {
+            const TGameFit::TGameSlot& g = game.slots[static_cast<size_t>(slot.Index())];
+            if (!slot.Module || g.input < 0 || static_cast<size_t>(g.input) >= st.modules.size())
+                continue;
+            const TModuleNumbers& n = st.modules[static_cast<size_t>(g.input)];
+            const double volley = n.volley[0] + n.volley[1] + n.volley[2] + n.volley[3];
+            if (n.dps <= 0 || volley <= 0)
+                continue;
+            d.weapons.push_back({slot.Index(), slot.Module->typeName, volley, n.dps});
+        }
+    }
+    d.volley = st.TotalVolley();
+    d.dps = st.TotalDps();
+    const auto ehp = st.Ehp({profile.em, profile.thermal, profile.kinetic, profile.explosive});
+    d.ehpShield = ehp[0];
+    d.ehpArmor = ehp[1];
+    d.ehpHull = ehp[2];
+    d.ehpTotal = ehp[0] + ehp[1] + ehp[2];
+    d.alignTime = st.alignSeconds;
+    d.capacitorDrain = st.capUsePerSecond;
+    if (game.capacitor.stable)
+        d.capacitorStable = game.capacitor.stablePercent / 100 * st.capacitor;
+    else
+        d.secondsToEmpty = game.capacitor.lastsSeconds;
+    return d;
+}
+
+} // namespace
+
 TDerived ComputeDerived(const TFit& fit, const TDamageProfile& profile)
 {
     TDerived d;
     if (!fit.ActiveShip())
         return d;
     const TShip& s = fit.DisplayShip();
+    if (s.gameFit)
+        return GameDerived(fit, *s.gameFit, profile);
     struct TKnownVolley
     {
         const TModule* module;

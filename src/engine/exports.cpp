@@ -52,7 +52,7 @@ std::string JoinPageLines(const std::vector<std::string>& lines)
 void ComputeExportShip(TExportShip& out, const TFit& fit, const TCharacter* character)
 {
     out.slots = fit.Slots();
-    ComputeShip(out.ship, fit.ActiveShip(), character, fit.Effects(), out.slots);
+    ComputeShip(out.ship, fit.ActiveShip(), character, fit.Effects(), out.slots, fit.GameRules());
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include "engine/fit.h"
 
+#include "engine/game_rules.h"
+
 #include "engine/calc.h"
 
 namespace kh {
@@ -34,8 +36,10 @@ bool HardpointFree(const TModule* module, const TShip* ship)
     }
 }
 
-TFit::TFit(const TEffects* effects, const Clock& clock)
-    : displayShip_(std::make_unique<TShip>(clock.Now())), effects_(effects), clock_(clock)
+TFit::TFit(const TEffects* effects, const Clock& clock) : TFit(effects, nullptr, clock) {}
+
+TFit::TFit(const TEffects* effects, const TDogmaData* gameRules, const Clock& clock)
+    : displayShip_(std::make_unique<TShip>(clock.Now())), effects_(effects), gameRules_(gameRules), clock_(clock)
 {
     for (int t = 0; t < kSlotRows; ++t) {
         for (int n = 1; n <= kSlotsPerRow; ++n) {
@@ -71,7 +75,7 @@ void TFit::EndBatch()
     if (--batchDepth_ > 0)
         return;
     if (pendingRecalculation_ && activeShip_) {
-        ComputeShip(*displayShip_, activeShip_, character_, effects_, slots_);
+        ComputeShip(*displayShip_, activeShip_, character_, effects_, slots_, gameRules_);
         pending_.recalculated = true;
     }
     TFitChange change = pending_;
@@ -91,7 +95,7 @@ void TFit::SlotChanged(TSlot& slot)
     }
     TFitChange change{.slotsChanged = true, .slot = &slot};
     if (activeShip_) {
-        ComputeShip(*displayShip_, activeShip_, character_, effects_, slots_);
+        ComputeShip(*displayShip_, activeShip_, character_, effects_, slots_, gameRules_);
         change.recalculated = true;
     }
     Notify(change);
@@ -109,6 +113,7 @@ void TFit::SetModule(const TSlot& target, const TModule* module)
     slot.Charge = nullptr;
     // A module installed is switched on at once.
     slot.Active = module != nullptr;
+    slot.OnlineOnly = false;
     SlotChanged(slot);
 }
 
@@ -125,6 +130,15 @@ void TFit::SetActive(const TSlot& target, bool on)
     if (on == slot.Active)
         return;
     slot.Active = on;
+    SlotChanged(slot);
+}
+
+void TFit::SetOnlineOnly(const TSlot& target, bool on)
+{
+    TSlot& slot = Mutable(target);
+    if (on == slot.OnlineOnly)
+        return;
+    slot.OnlineOnly = on;
     SlotChanged(slot);
 }
 
@@ -229,6 +243,12 @@ void TFit::SelectCharge(const TSlot* slot)
     ChargeInHand = slot ? slot->Charge : nullptr;
 }
 
+void TFit::SetGameRules(const TDogmaData* gameRules)
+{
+    gameRules_ = gameRules;
+    Recalculate();
+}
+
 void TFit::Recalculate()
 {
     if (!activeShip_)
@@ -237,7 +257,7 @@ void TFit::Recalculate()
         pendingRecalculation_ = true;
         return;
     }
-    ComputeShip(*displayShip_, activeShip_, character_, effects_, slots_);
+    ComputeShip(*displayShip_, activeShip_, character_, effects_, slots_, gameRules_);
     Notify({.recalculated = true});
 }
 
@@ -247,7 +267,7 @@ TFitState TFit::State() const
     state.ship = activeShip_;
     for (const auto& row : slots_)
         for (const TSlot& s : row)
-            state.slots[static_cast<size_t>(s.Index())] = {s.Module, s.Charge, s.Active, s.AutoRepeat};
+            state.slots[static_cast<size_t>(s.Index())] = {s.Module, s.Charge, s.Active, s.OnlineOnly, s.AutoRepeat};
     return state;
 }
 
@@ -271,6 +291,7 @@ void TFit::Restore(const TFitState& state)
             s.Module = s.Enabled ? want.module : nullptr;
             s.Charge = s.Enabled ? want.charge : nullptr;
             s.Active = s.Enabled && want.active;
+            s.OnlineOnly = want.onlineOnly;
             s.AutoRepeat = want.autoRepeat;
         }
     }
@@ -289,7 +310,7 @@ bool TFit::AcceptsDropOnSlot(const TSlot& target, TDragSource source) const
         HardpointFree(ModuleInHand, displayShip_.get()))
         return true;
     if (ChargeInHand && source == TDragSource::AmmoBrowser && target.Enabled && target.Module &&
-        ChargeFits(*ChargeInHand, *target.Module))
+        ChargeFitsModule(gameRules_, *ChargeInHand, *target.Module))
         return true;
     return source == TDragSource::SlotPicture && !target.Enabled;
 }

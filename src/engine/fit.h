@@ -4,6 +4,7 @@
 #include "common/listeners.h"
 #include "data/module.h"
 #include "data/ship.h"
+#include "dogma/dogma_data.h"
 #include "engine/skill_effects.h"
 
 #include <array>
@@ -26,6 +27,8 @@ public:
     const TModule* Module = nullptr;
     const TModule* Charge = nullptr;
     bool Active = false;
+    // Under the game's rules: an active module kept online, not activated.
+    bool OnlineOnly = false;
     bool Enabled = false;
     // The simulation's cycle state.
     double CycleEnd = 0;
@@ -94,6 +97,7 @@ struct TFitState
         const TModule* module = nullptr;
         const TModule* charge = nullptr;
         bool active = false;
+        bool onlineOnly = false;
         bool autoRepeat = false;
         bool operator==(const TSlotState&) const = default;
     };
@@ -108,6 +112,9 @@ class TFit
 {
 public:
     TFit(const TEffects* effects, const Clock& clock = SystemClock::Instance());
+    // A fit of a program folder with the game's rules: they compute it, the classic effects stay
+    // for what the game's data does not know.
+    TFit(const TEffects* effects, const TDogmaData* gameRules, const Clock& clock = SystemClock::Instance());
     // Slots, listeners and the simulation refer to this very object.
     TFit(const TFit&) = delete;
     TFit& operator=(const TFit&) = delete;
@@ -148,6 +155,8 @@ public:
     void SetModule(const TSlot& slot, const TModule* module);
     void SetCharge(const TSlot& slot, const TModule* charge);
     void SetActive(const TSlot& slot, bool on);
+    // Under the game's rules: keeps an active module online without activating it (or lets it run).
+    void SetOnlineOnly(const TSlot& slot, bool on);
     // Opens or closes a slot; closing switches the module off.
     void SetEnabled(const TSlot& slot, bool on);
     void SetAutoRepeat(const TSlot& slot, bool on);
@@ -184,6 +193,9 @@ public:
 
     const Clock& clock() const { return clock_; }
     const TEffects* Effects() const { return effects_; }
+    const TDogmaData* GameRules() const { return gameRules_; }
+    // The game's rules the fit is computed by from now on (none: the classic rules); recalculates.
+    void SetGameRules(const TDogmaData* gameRules);
 
 private:
     friend class TSimulation;
@@ -202,6 +214,7 @@ private:
     TShip* activeShip_ = nullptr;
     const TCharacter* character_ = nullptr;
     const TEffects* effects_;
+    const TDogmaData* gameRules_ = nullptr;
     const Clock& clock_;
     TSimulation* simulation_ = nullptr; // while one runs
     int batchDepth_ = 0;

@@ -1,5 +1,7 @@
 #include "engine/fit_text.h"
 
+#include "engine/game_rules.h"
+
 #include "common/format.h"
 #include "common/numbers.h"
 #include "common/text.h"
@@ -137,7 +139,7 @@ std::string TFitText::Report() const
     return r;
 }
 
-TFitText ReadFitText(std::string_view raw, const TShipList& ships, const TModuleList& modules)
+TFitText ReadFitText(std::string_view raw, const TShipList& ships, const TModuleList& modules, const TDogmaData* rules)
 {
     TFitText out;
     if (raw.size() > kLongestFitText) {
@@ -222,7 +224,7 @@ TFitText ReadFitText(std::string_view raw, const TShipList& ships, const TModule
             charge = FindItem(modules, chargeName, out.renamed);
             if (!charge)
                 out.unknown.Add(chargeName);
-            else if (!ChargeFits(*charge, *module)) {
+            else if (!ChargeFitsModule(rules, *charge, *module)) {
                 out.badCharges.Add(chargeName + " (" + module->typeName + ")");
                 charge = nullptr;
             }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/text.h"
+#include "dogma/dogma_data.h"
 #include "engine/fit.h"
 #include "engine/setup_file.h"
 
@@ -64,7 +65,9 @@ struct TFitText
     std::string Report() const;
 };
 
-TFitText ReadFitText(std::string_view text, const TShipList& ships, const TModuleList& modules);
+// With the game's rules, a charge fits its module as the game says (scripts, paste, bombs).
+TFitText ReadFitText(std::string_view text, const TShipList& ships, const TModuleList& modules,
+                     const TDogmaData* rules = nullptr);
 
 // Today's name of an item the game has renamed (the name compared without case), or empty.
 std::string_view RenamedItem(std::string_view oldName);

@@ -80,6 +80,8 @@ void TSTProcessor::Interpret(const TNodeList& nodes)
                     slot->IsActive = text == "1";
                 } else if (name == "slotAutoRepeat") {
                     slot->IsAutoRepeat = text == "1";
+                } else if (name == "slotOnline") {
+                    slot->IsOnlineOnly = text == "1";
                 } else if (name == "slotModule") {
                     slot->ModuleID = StrToIntDef(text, -1);
                 } else if (name == "slotCharge") {
@@ -162,6 +164,9 @@ std::string SetupFileText(const TFit& fit)
             if (s.Module) {
                 line(Format("    <slotModule>%d</slotModule>", s.Module->typeID));
                 line(Format("    <slotAutoRepeat>%d</slotAutoRepeat>", s.AutoRepeat ? 1 : 0));
+                // Only a module held online says so: other files read as they always did.
+                if (s.Active && s.OnlineOnly)
+                    line("    <slotOnline>1</slotOnline>");
                 if (s.Charge)
                     line(Format("    <slotCharge>%d</slotCharge>", s.Charge->typeID));
             }
@@ -205,6 +210,7 @@ bool ApplySetup(TFit& fit, const TShipSetup& setup, const TShipList& ships, cons
         fit.SetModule(slot, r.ModuleID > 0 ? modules.FindByTypeID(r.ModuleID) : nullptr);
         fit.SetCharge(slot, r.ChargeID > 0 ? modules.FindByTypeID(r.ChargeID) : nullptr);
         fit.SetActive(slot, r.IsActive);
+        fit.SetOnlineOnly(slot, r.IsActive && r.IsOnlineOnly);
         fit.SetAutoRepeat(slot, r.IsAutoRepeat);
     }
     return true;

@@ -32,6 +32,7 @@ struct TTempSlot
     int32_t ModuleID = -1;
     int32_t ChargeID = 0;
     bool IsAutoRepeat = false;
+    bool IsOnlineOnly = false; // an active module held online (the game's rules)
 };
 
 class TShipSetup : public TDataObject

@@ -460,6 +460,8 @@ void TMainWindow::RunLoadSequence()
     TWindowReporter reporter(*this, *messages_);
     Data().modules.progress = [this](std::string_view text, int done, int total) { ShowProgress(text, done, total); };
     session_->LoadData(reporter);
+    // A folder with the game's rules computes fits by them.
+    fit_->SetGameRules(Data().gameRules.get());
     // Settings, favourites.
     ReadConfig();
     ShowPortraits(Config().showPortraits);
@@ -763,7 +765,7 @@ bool TMainWindow::PasteFit(const std::string& text)
 {
     if (fit_->Simulating())
         return false;
-    const TFitText read = ReadFitText(text, Data().ships, Data().modules);
+    const TFitText read = ReadFitText(text, Data().ships, Data().modules, Data().gameRules.get());
     if (!read.ok) {
         dialogs_->ShowMessage(read.error);
         return false;

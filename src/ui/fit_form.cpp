@@ -1,5 +1,7 @@
 #include "ui/fit_form.h"
 
+#include "engine/game_rules.h"
+
 #include "common/format.h"
 #include "engine/calc.h"
 #include "engine/derived.h"
@@ -113,7 +115,20 @@ TSlotPicture::TSlotPicture(TFitForm& form, const TSlot& slot, QWidget* parent)
     activeBox_->setFocusPolicy(Qt::NoFocus);
     activeBox_->adjustSize();
     activeBox_->move(width() - activeBox_->width() + 3, height() - activeBox_->height() + 3);
-    connect(activeBox_, &QCheckBox::clicked, this, [this](bool on) { form_.SetSlotActive(slot_, on); });
+    connect(activeBox_, &QCheckBox::clicked, this, [this](bool) {
+        // Under the game's rules a module that can be activated goes offline, online, active.
+        switch (activeBox_->checkState()) {
+        case Qt::Unchecked:
+            form_.SetSlotState(slot_, false, false);
+            break;
+        case Qt::PartiallyChecked:
+            form_.SetSlotState(slot_, true, true);
+            break;
+        case Qt::Checked:
+            form_.SetSlotState(slot_, true, false);
+            break;
+        }
+    });
     Refresh();
 }
 
@@ -129,7 +144,15 @@ std::string TSlotPicture::PictureName() const
 void TSlotPicture::Refresh()
 {
     activeBox_->setVisible(slot_.Enabled && slot_.Module);
-    activeBox_->setChecked(slot_.Active);
+    const TDogmaData* rules = form_.Fit().GameRules();
+    const bool threeStates = rules && slot_.Module && ActivatableByRules(rules, *slot_.Module);
+    activeBox_->setTristate(threeStates);
+    activeBox_->setCheckState(!slot_.Active                     ? Qt::Unchecked
+                              : threeStates && slot_.OnlineOnly ? Qt::PartiallyChecked
+                                                                : Qt::Checked);
+    activeBox_->setToolTip(threeStates ? "offline, online or active (click to switch)"
+                           : rules     ? "module online"
+                                       : "module switched on");
     setToolTip(!slot_.Enabled ? QString() : slot_.Module ? ToQ(slot_.Module->typeName) : ToQ(kEmptySlotHint));
     update();
 }
@@ -723,11 +746,20 @@ void TFitForm::UnloadCharge(const TSlot& slot)
 
 void TFitForm::SetSlotActive(const TSlot& slot, bool on)
 {
+    SetSlotState(slot, on, false);
+}
+
+void TFitForm::SetSlotState(const TSlot& slot, bool on, bool onlineOnly)
+{
     if (fit_.Simulating()) {
         SlotPicture(slot)->Refresh();
         return;
     }
-    history_.Run([&] { fit_.SetActive(slot, on); });
+    history_.Run([&] {
+        TFit::TBatch batch(fit_);
+        fit_.SetActive(slot, on);
+        fit_.SetOnlineOnly(slot, on && onlineOnly);
+    });
 }
 
 void TFitForm::RemoveSelected()

@@ -145,6 +145,8 @@ public:
     void PressCharge(const TSlot& slot);
     void UnloadCharge(const TSlot& slot);
     void SetSlotActive(const TSlot& slot, bool on);
+    // Offline (off), online (on, held online) or active (on): the game's three states.
+    void SetSlotState(const TSlot& slot, bool on, bool onlineOnly);
     // "." and Delete: switch off and remove the selected slot's module.
     void RemoveSelected();
 

@@ -243,20 +243,26 @@ TEST(CliData, MissingFilesAreMessages)
 namespace kh {
 namespace {
 
-TEST(CliFit, BundledRifterWithAndWithoutSkills)
+// Two 200mm AutoCannon I on a Rifter, the second switched off, and a 200mm Steel Plates I.
+std::filesystem::path WriteRifterSetup(test::BundledProgramFolder& folder)
 {
-    test::BundledProgramFolder folder;
+    return folder.Write("rifter.xml",
+                        "<!-- ship configuration data -->\r\n<?xml version=\"1.0\" encoding=\"iso-8859-1\" ?>\r\n"
+                        "<shipTemplate><shipID>587</shipID>"
+                        "<slot><slotType>0</slotType><slotNr>1</slotNr><slotActive>1</slotActive>"
+                        "<slotModule>486</slotModule><slotAutoRepeat>1</slotAutoRepeat>"
+                        "<slotCharge>185</slotCharge></slot>"
+                        "<slot><slotType>0</slotType><slotNr>2</slotNr><slotActive>0</slotActive>"
+                        "<slotModule>486</slotModule><slotCharge>184</slotCharge></slot>"
+                        "<slot><slotType>2</slotType><slotNr>1</slotNr><slotActive>1</slotActive>"
+                        "<slotModule>11295</slotModule></slot></shipTemplate>");
+}
+
+TEST(CliFit, BundledRifterByTheClassicRules)
+{
+    test::BundledProgramFolder folder(test::TBundledRules::Classic);
     const std::string pf = folder.Path().string();
-    auto setup = folder.Write("rifter.xml",
-                              "<!-- ship configuration data -->\r\n<?xml version=\"1.0\" encoding=\"iso-8859-1\" ?>\r\n"
-                              "<shipTemplate><shipID>587</shipID>"
-                              "<slot><slotType>0</slotType><slotNr>1</slotNr><slotActive>1</slotActive>"
-                              "<slotModule>486</slotModule><slotAutoRepeat>1</slotAutoRepeat>"
-                              "<slotCharge>185</slotCharge></slot>"
-                              "<slot><slotType>0</slotType><slotNr>2</slotNr><slotActive>0</slotActive>"
-                              "<slotModule>486</slotModule><slotCharge>184</slotCharge></slot>"
-                              "<slot><slotType>2</slotType><slotNr>1</slotNr><slotActive>1</slotActive>"
-                              "<slotModule>11295</slotModule></slot></shipTemplate>");
+    const auto setup = WriteRifterSetup(folder);
     CliRun raw = Cli({"fit", setup.string(), "--program-folder", pf});
     ASSERT_EQ(raw.status, 0) << raw.err;
     for (const char* part :
@@ -304,6 +310,94 @@ TEST(CliFit, BundledRifterWithAndWithoutSkills)
 
     EXPECT_EQ(Cli({"fit", (folder / "none.xml").string(), "--program-folder", pf}).status, 1);
     EXPECT_EQ(Cli({"fit", setup.string(), "--all-skills", "9", "--program-folder", pf}).status, 2);
+}
+
+TEST(CliFit, BundledRifterByTheGameRules)
+{
+    test::BundledProgramFolder folder;
+    const std::string pf = folder.Path().string();
+    const auto setup = WriteRifterSetup(folder);
+    // No pilot: no skill is trained, so the hull's per-level bonuses give nothing. The switched-off
+    // cannon uses no CPU but its hardpoint all the same.
+    CliRun raw = Cli({"fit", setup.string(), "--program-folder", pf});
+    ASSERT_EQ(raw.status, 0) << raw.err;
+    for (const char* part :
+         {"\"character\": null", "\"cpuOutput\": 130,", "\"turretSlotsLeft\": 1,", "\"armorHP\": 900,",
+          "\"cpu\": \"24/130\"", "\"cycleTime\": 3750", "\"maxRange\": 500", "{\"heading\": \"ship: Rifter\"",
+          "\"text\": \"  EMP S (ammoInfluenceRange): x 0.5\", \"slot\": 0",
+          "skill effects not applicable when no character is selected"})
+        EXPECT_NE(raw.out.find(part), std::string::npos) << part << "\n" << raw.out;
+
+    // Every skill at V: 3750 ms x 0.625 (the Rifter's -7.5 % a level of Minmatar Frigate) x 0.9
+    // (Gunnery) x 0.8 (Rapid Firing) = 1687.5 ms; optimal 1000 m x 0.5 (EMP S) x 1.25
+    // (Sharpshooter) = 625 m; armor (450 + 450) x 1.25 (Hull Upgrades) = 1125; CPU 9 x 0.75
+    // (Weapon Upgrades) + 15 = 21.75. One volley: EMP S's 9 EM + 2 explosive + 1 kinetic x the
+    // cannon's 2.8875 x 1.15 (Surgical Strike) x 1.25 (Small Projectile Turret) = 49.809375, and
+    // over 1.6875 s, 29.5167 damage per second.
+    CliRun skilled = Cli({"fit", setup.string(), "--all-skills", "5", "--program-folder", pf});
+    ASSERT_EQ(skilled.status, 0) << skilled.err;
+    for (const char* part :
+         {"\"cpuOutput\": 162.5,", "\"armorHP\": 1125,", "\"cpuUsed\": 21.75,", "\"cycleTime\": 1687.5",
+          "\"maxRange\": 625", "\"volley\": 49.80937", "\"dps\": 29.51666",
+          "  Rapid Firing (rapidFiringRofBonusPostPercentSpeedLocationShipModulesRequiringGunnery): x 0.8"})
+        EXPECT_NE(skilled.out.find(part), std::string::npos) << part << "\n" << skilled.out;
+    EXPECT_EQ(skilled.out.find("skill effects not applicable"), std::string::npos);
+    CliRun text = Cli({"fit", setup.string(), "--all-skills", "5", "--text", "--program-folder", pf});
+    EXPECT_NE(text.out.find("  cpu: 21.8/162.5\n"), std::string::npos) << text.out;
+}
+
+// Several fits at once, as a killboard feeds them: files, fit text, standard input; one line each
+// in the order given, whatever the number of threads; an unreadable one says why on its line.
+TEST(CliFit, BatchOfFilesTextAndStandardInput)
+{
+    test::BundledProgramFolder folder;
+    const std::string pf = folder.Path().string();
+    const auto setup = WriteRifterSetup(folder);
+    const std::string atron = "[Atron, Tackle]\nMagnetic Field Stabilizer II\n\n5MN Microwarpdrive II\n\n"
+                              "Light Ion Blaster II, Void S\nLight Ion Blaster II, Void S\n";
+    const std::string slasher = "\xEF\xBB\xBF[Slasher, Fast]\n\n1MN Afterburner II\n\nGarde I x2\n";
+    const auto atronFile = folder.Write("atron.txt", atron);
+    const auto stdinFile = folder.Write("stdin.txt", atron + "\n" + slasher);
+    const auto junk = folder.Write("junk.txt", "not a fit at all");
+
+    auto lines = [](const std::string& out) {
+        std::vector<std::string> v;
+        for (size_t at = 0, end; (end = out.find('\n', at)) != std::string::npos; at = end + 1)
+            v.push_back(out.substr(at, end - at));
+        return v;
+    };
+    const std::vector<std::string> args = {
+        "fit", setup.string(), atronFile.string(), "--all-skills", "5", "--program-folder", pf};
+    CliRun one = Cli(args);
+    ASSERT_EQ(one.status, 0) << one.err;
+    auto withJobs = args;
+    withJobs.insert(withJobs.end(), {"--jobs", "3"});
+    CliRun three = Cli(withJobs);
+    ASSERT_EQ(three.status, 0) << three.err;
+    EXPECT_EQ(three.out, one.out);
+    const auto got = lines(one.out);
+    ASSERT_EQ(got.size(), 2u) << one.out;
+    EXPECT_EQ(got[0].rfind("{\"source\": \"" + setup.string() + "\", \"ship\": \"Rifter\"", 0), 0u) << got[0];
+    EXPECT_NE(got[0].find("\"dps\": 29.51666"), std::string::npos);
+    EXPECT_NE(got[1].find("\"ship\": \"Atron\""), std::string::npos);
+    EXPECT_NE(got[1].find("\"leftOut\": \"\""), std::string::npos);
+
+    test::TempDir dir;
+    CliRun piped =
+        Exec("fit - " + junk.string() + " --jobs 2 --program-folder " + pf + " < " + stdinFile.string(), dir);
+    EXPECT_EQ(piped.status, 1) << piped.err; // one of them could not be read
+    const auto pipedLines = lines(piped.out);
+    ASSERT_EQ(pipedLines.size(), 3u) << piped.out;
+    EXPECT_NE(pipedLines[0].find("\"source\": \"-#1\", \"ship\": \"Atron\""), std::string::npos) << pipedLines[0];
+    EXPECT_NE(pipedLines[1].find("\"source\": \"-#2\", \"ship\": \"Slasher\""), std::string::npos);
+    // Drones are not part of a fit yet: the line says what was left out.
+    EXPECT_NE(pipedLines[1].find("Garde I"), std::string::npos) << pipedLines[1];
+    EXPECT_EQ(pipedLines[2], "{\"source\": \"" + junk.string() +
+                                 "\", \"error\": \"not a set-up file or fit text the program can read\"}");
+
+    EXPECT_EQ(Cli({"fit", setup.string(), "--jobs", "0", "--program-folder", pf}).status, 2);
+    EXPECT_EQ(Cli({"fit", setup.string(), atronFile.string(), "--text", "--program-folder", pf}).status, 2);
+    EXPECT_EQ(Cli({"fit", setup.string(), (folder / "none.xml").string(), "--program-folder", pf}).status, 1);
 }
 
 } // namespace

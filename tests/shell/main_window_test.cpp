@@ -247,7 +247,9 @@ TEST_F(MainWindowTest, PagesRequirementsAndUndo)
 
     pages->setCurrentIndex(0); // shown: written at once, and after every change
     const QString shown = window.EffectLog()->toPlainText();
-    EXPECT_TRUE(shown.startsWith("dynamic modules") || shown.startsWith("static modules")) << shown.toStdString();
+    // The bundled data computes by the game's rules: the page explains each changed attribute.
+    EXPECT_TRUE(shown.startsWith("ship: Megathron\n")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("high slot 1: Neutron Blaster Cannon I\n")) << shown.toStdString();
     window.History().Run([&] { fit.SetActive(fit.Slot(kSlotHigh, 1), false); });
     EXPECT_NE(window.EffectLog()->toPlainText(), shown);
 

@@ -1,0 +1,229 @@
+#include "engine/game_rules.h"
+
+#include <algorithm>
+
+namespace kh {
+
+namespace {
+
+constexpr std::string_view kRackNames[kSlotRows] = {"high", "medium", "low"};
+
+TRack RackOfSlot(const TSlot& slot)
+{
+    return slot.SlotType == kSlotMedium ? TRack::Medium : slot.SlotType == kSlotLow ? TRack::Low : TRack::High;
+}
+
+// The value of a named attribute on an item when its type has the attribute, else unset.
+double ValueIfAny(const TDogmaFit& fit, int32_t item, std::string_view name)
+{
+    if (item < 0)
+        return kUnset;
+    const uint16_t a = fit.Data().AttributeByName(name);
+    if (a == kNoAttribute)
+        return kUnset;
+    const auto i = static_cast<uint32_t>(item);
+    if (!fit.Data().HasAttribute(*fit.Items()[i].type, a))
+        return kUnset;
+    return fit.Value(i, a);
+}
+
+TSlotValues ValuesOf(const TDogmaFit& fit, int32_t module, int32_t charge)
+{
+    TSlotValues v;
+    v.cpu = ValueIfAny(fit, module, "cpu");
+    v.power = ValueIfAny(fit, module, "power");
+    v.capacitorNeed = ValueIfAny(fit, module, "capacitorNeed");
+    v.maxRange = ValueIfAny(fit, module, "maxRange");
+    if (IsUnset(v.maxRange)) {
+        // A missile's reach: its flight speed over its flight time.
+        const double speed = ValueIfAny(fit, charge, "maxVelocity");
+        const double flight = ValueIfAny(fit, charge, "explosionDelay");
+        if (!IsUnset(speed) && !IsUnset(flight))
+            v.maxRange = speed * flight / 1000;
+    }
+    v.speedFactor = ValueIfAny(fit, module, "speedFactor");
+    const double cycle = module >= 0 ? CycleTimeMs(fit, static_cast<uint32_t>(module)) : 0;
+    v.cycleTime = cycle > 0 ? cycle : kUnset;
+    return v;
+}
+
+} // namespace
+
+const TSlotValues* TGameFit::ValuesOf(const TSlot& slot) const
+{
+    const int i = slot.Index();
+    if (i < 0 || i >= kSlotCount)
+        return nullptr;
+    const TGameSlot& g = slots[static_cast<size_t>(i)];
+    if (g.input < 0 || g.module != slot.Module || g.charge != slot.Charge)
+        return nullptr;
+    return &g.values;
+}
+
+TModuleState RequestedState(const TSlot& slot)
+{
+    if (!slot.Active)
+        return TModuleState::Offline;
+    return slot.OnlineOnly ? TModuleState::Online : TModuleState::Active;
+}
+
+TDogmaFitInput GameFitInput(const TShip& type, const TCharacter* character, const TFit::TSlots& slots)
+{
+    TDogmaFitInput input;
+    input.shipTypeID = static_cast<uint32_t>(type.typeID);
+    if (character) {
+        const TSkillSet& skills = character->skills;
+        input.skills.reserve(skills.Count());
+        for (size_t i = 0; i < skills.Count(); ++i) {
+            const TSkill* s = skills[i];
+            if (s && s->base && s->base->typeID > 0 && s->Level() > 0)
+                input.skills.emplace_back(static_cast<uint32_t>(s->base->typeID), s->Level());
+        }
+    }
+    for (const auto& row : slots) {
+        for (const TSlot& slot : row) {
+            if (!slot.Module || slot.Module->typeID <= 0)
+                continue;
+            TDogmaFitInput::TModule m;
+            m.typeID = static_cast<uint32_t>(slot.Module->typeID);
+            m.chargeTypeID = slot.Charge && slot.Charge->typeID > 0 ? static_cast<uint32_t>(slot.Charge->typeID) : 0;
+            m.state = RequestedState(slot);
+            m.rack = RackOfSlot(slot);
+            input.modules.push_back(m);
+        }
+    }
+    return input;
+}
+
+void ApplyGameRules(const TDogmaData& rules, TShip& ship, const TShip& type, const TCharacter* character,
+                    TFit::TSlots& slots)
+{
+    if (!rules.Type(static_cast<uint32_t>(type.typeID)))
+        return; // a ship the game's data does not know keeps the classic numbers
+    TDogmaFitInput input = GameFitInput(type, character, slots);
+    // Modules the game's data does not know take no part.
+    std::erase_if(input.modules, [&](const TDogmaFitInput::TModule& m) { return !rules.Type(m.typeID); });
+    for (auto& m : input.modules)
+        if (m.chargeTypeID && !rules.Type(m.chargeTypeID))
+            m.chargeTypeID = 0;
+    SettleModuleStates(rules, input);
+    auto game = std::make_shared<TGameFit>(rules, input);
+    const TDogmaFit& fit = game->fit;
+    game->stats = ComputeStats(fit);
+    game->capacitor = RunCapacitor(game->stats.capacitor, game->stats.rechargeMs, CapacitorUsers(fit));
+
+    // The ship's attributes by their names in the game's data.
+    const auto shipItem = static_cast<int32_t>(fit.ShipItem());
+    for (const auto& a : TShip::DoubleAttributes()) {
+        if (a.member == &TShip::powerUsed || a.member == &TShip::cpuUsed || a.member == &TShip::shieldNow ||
+            a.member == &TShip::velocityNow || a.member == &TShip::velocityFactor)
+            continue;
+        if (const double v = ValueIfAny(fit, shipItem, a.name); !IsUnset(v))
+            ship.*a.member = v;
+    }
+    const TPenaltyList none;
+    for (int k = 0; k < kResistanceKindCount; ++k)
+        ship.penaltyLists[static_cast<size_t>(k)].AssignList(none);
+    const TDogmaStats& st = game->stats;
+    ship.powerUsed = st.powerUsed;
+    ship.cpuUsed = st.cpuUsed;
+    ship.powerOutput = st.powerOutput;
+    ship.cpuOutput = st.cpuOutput;
+    ship.maxVelocity = st.maxVelocity;
+    ship.maxLockedTargets = st.maxLockedTargets;
+    ship.StaticModuleLog.clear();
+    ship.DynamicModuleLog.clear();
+    ship.ShipTypeLog.clear();
+    ship.StaticShipLog.clear();
+    ship.ChargeLog.clear();
+
+    // Each slot in the order the input lists the modules.
+    size_t next = 0;
+    for (auto& row : slots) {
+        for (TSlot& slot : row) {
+            slot.ComputedModule = nullptr;
+            slot.ComputedCharge = nullptr;
+            if (!slot.Module || next >= input.modules.size() ||
+                input.modules[next].typeID != static_cast<uint32_t>(slot.Module->typeID))
+                continue;
+            const size_t i = next++;
+            TGameFit::TGameSlot& g = game->slots[static_cast<size_t>(slot.Index())];
+            g.module = slot.Module;
+            g.charge = slot.Charge;
+            g.input = static_cast<int32_t>(i);
+            g.state = input.modules[i].state;
+            g.values = ValuesOf(fit, fit.ModuleItem(i), fit.ChargeItem(i));
+            if (g.state >= TModuleState::Active) {
+                slot.ComputedModule = slot.Module;
+                slot.ComputedCharge = slot.Charge;
+                slot.ComputedCycleTime = g.values.cycleTime;
+                slot.ComputedCapacitorNeed = g.values.capacitorNeed;
+            }
+        }
+    }
+    ship.gameFit = std::move(game);
+}
+
+bool ActivatableByRules(const TDogmaData* rules, const TModule& module)
+{
+    const TDogmaType* t = rules && module.typeID > 0 ? rules->Type(static_cast<uint32_t>(module.typeID)) : nullptr;
+    return !t || CanBeActivated(*rules, *t);
+}
+
+bool ChargeFitsModule(const TDogmaData* rules, const TModule& charge, const TModule& module)
+{
+    if (rules && charge.typeID > 0 && module.typeID > 0) {
+        const TDogmaType* c = rules->Type(static_cast<uint32_t>(charge.typeID));
+        const TDogmaType* m = rules->Type(static_cast<uint32_t>(module.typeID));
+        if (c && m)
+            return LoadsCharge(*rules, *m, *c);
+    }
+    return ChargeFits(charge, module);
+}
+
+std::vector<TEffectLogSection> GameEffectLogSections(const TGameFit& game)
+{
+    std::vector<TEffectLogSection> sections;
+    const TDogmaFit& fit = game.fit;
+    const auto& modifiers = fit.Modifiers();
+    // Every attribute of the item that a modifier changed, each explained.
+    auto explain = [&](int32_t item, std::string heading, int slot) {
+        if (item < 0)
+            return;
+        const auto it = static_cast<uint32_t>(item);
+        TEffectLogSection section{std::move(heading), {}};
+        auto first = std::lower_bound(modifiers.begin(), modifiers.end(), it,
+                                      [](const TAppliedModifier& m, uint32_t t) { return m.target < t; });
+        uint16_t last = kNoAttribute;
+        for (; first != modifiers.end() && first->target == it; ++first) {
+            if (first->attribute == last)
+                continue;
+            last = first->attribute;
+            // Attributes the item's type lacks are the game's bookkeeping (other hulls' bonuses a
+            // skill multiplies, shadow copies): only what the item has and what changed.
+            if (!fit.Data().HasAttribute(*fit.Items()[it].type, last) || fit.Value(it, last) == fit.BaseValue(it, last))
+                continue;
+            for (std::string& line : ExplainLines(fit, it, last))
+                section.lines.push_back({std::move(line), slot});
+        }
+        if (!section.lines.empty())
+            sections.push_back(std::move(section));
+    };
+    explain(static_cast<int32_t>(fit.ShipItem()), "ship: " + fit.Items()[fit.ShipItem()].type->name, -1);
+    for (size_t s = 0; s < game.slots.size(); ++s) {
+        const TGameFit::TGameSlot& g = game.slots[s];
+        if (g.input < 0)
+            continue;
+        const auto i = static_cast<size_t>(g.input);
+        const std::string where =
+            std::string(kRackNames[s / kSlotsPerRow]) + " slot " + std::to_string(s % kSlotsPerRow + 1);
+        const int32_t module = fit.ModuleItem(i);
+        explain(module, where + ": " + fit.Items()[static_cast<size_t>(module)].type->name, static_cast<int>(s));
+        if (const int32_t charge = fit.ChargeItem(i); charge >= 0)
+            explain(charge, where + " charge: " + fit.Items()[static_cast<size_t>(charge)].type->name,
+                    static_cast<int>(s));
+    }
+    return sections;
+}
+
+} // namespace kh

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "dogma/dogma_stats.h"
+#include "engine/calc.h"
+
+#include <array>
+#include <memory>
+
+namespace kh {
+
+// A fit as the game's rules computed it, with what the views read beyond the ship's attributes:
+// the numbers players compare, the capacitor run and, per slot, the module's values.
+struct TGameFit
+{
+    TGameFit(const TDogmaData& data, const TDogmaFitInput& input) : fit(data, input) {}
+
+    TDogmaFit fit;
+    TDogmaStats stats;
+    TCapacitorRun capacitor;
+    struct TGameSlot
+    {
+        // What the values were computed for.
+        const TModule* module = nullptr;
+        const TModule* charge = nullptr;
+        int32_t input = -1; // the module's index in the fit's input
+        TModuleState state = TModuleState::Offline;
+        TSlotValues values;
+    };
+    std::array<TGameSlot, kSlotCount> slots{};
+
+    // The slot's values when they were computed for what it holds.
+    const TSlotValues* ValuesOf(const TSlot& slot) const;
+};
+
+// The game's module state for a slot: off is offline, on is active when the module can be
+// activated and `online` does not hold it back, else online.
+TModuleState RequestedState(const TSlot& slot);
+
+// What the game's rules compute a fit from: the ship type, the character's skill levels by type
+// and the slots' modules and charges in their states. No character: no skill is trained.
+TDogmaFitInput GameFitInput(const TShip& type, const TCharacter* character, const TFit::TSlots& slots);
+
+// Computes the fit by the game's rules and writes the result on `ship` (already assigned from
+// `type`) and the slots: the ship's attributes, resistances, fitting use, the slots' cycle and
+// capacitor use; the classic effect logs are emptied, the effect page reads `ship.gameFit`.
+void ApplyGameRules(const TDogmaData& rules, TShip& ship, const TShip& type, const TCharacter* character,
+                    TFit::TSlots& slots);
+
+// Whether the game's rules let a module be activated (beyond online): a module the rules do not
+// know, or no rules, cannot be told apart and counts as one that can.
+bool ActivatableByRules(const TDogmaData* rules, const TModule& module);
+
+// Whether a module loads a charge: by the game's rules when they are given and know both, else
+// by the classic weapon class and size.
+bool ChargeFitsModule(const TDogmaData* rules, const TModule& charge, const TModule& module);
+
+// The effect page of a fit the game's rules computed: for the ship and each fitted item, every
+// attribute a modifier changed and how (ExplainLines), each line with its slot.
+std::vector<TEffectLogSection> GameEffectLogSections(const TGameFit& game);
+
+} // namespace kh
