@@ -30,7 +30,13 @@ void BM_ComputeShipFullFit(benchmark::State& state)
 {
     kh::TGameData& d = Data();
     auto pilot = kh::MakeAllSkillsCharacter(d.skills, 5);
-    kh::TFit fit(&d.effects);
+    // Argument 1: 0 the classic rules, 1 the game's rules (the program's path for the bundled data:
+    // the classic calculation, then the game's rules and their numbers over it).
+    kh::TFit fit(&d.effects, state.range(1) ? d.gameRules.get() : nullptr);
+    if (state.range(1) && !d.gameRules) {
+        state.SkipWithError("the data folder has no table of the game's rules");
+        return;
+    }
     fit.SetCharacter(pilot.get());
     kh::TShip* ship = d.ships.FindByName("Megathron");
     if (!ship) {
@@ -161,9 +167,12 @@ void BM_WriteVerboseEffectList(benchmark::State& state)
 }
 
 BENCHMARK(BM_ComputeShipFullFit)
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({2, 1})
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

@@ -52,9 +52,12 @@ constexpr TCommand kCommands[] = {
      CmdSkill},
     {"template", "template NAME [--program-folder DIR]", "the modules a search template matches, in list order",
      CmdTemplate},
-    {"fit", "fit FIT... [--all-skills N | --character NAME [--roster DIR]] [--text] [--jobs N] [--program-folder DIR]",
+    {"fit",
+     "fit FIT... [--all-skills N | --character NAME [--roster DIR]] [--text | --explain] [--jobs N] "
+     "[--program-folder DIR]",
      "the fitted ship's values, slots, effect log and the numbers players compare, with no character, one that "
-     "has every skill at level N or a pilot of the roster; a FIT is a set-up file or fit text, - reads standard "
+     "has every skill at level N or a pilot of the roster (--explain: each changed number with the modifiers "
+     "behind it); a FIT is a set-up file or fit text, - reads standard "
      "input (one fit or several fit texts); several fits, - or --jobs N: one JSON object a line, computed on N "
      "threads",
      CmdFit},

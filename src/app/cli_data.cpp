@@ -49,6 +49,7 @@ struct TOptions
     std::filesystem::path outFile;
     double capacity = kUnset, recharge = kUnset, drain = kUnset;
     bool plot = false;
+    bool explain = false;
     int jobs = 0; // threads of a batch; 0: not asked
 };
 // The most threads a batch runs on.
@@ -81,6 +82,10 @@ TOptions ParseOptions(const std::vector<std::string>& args, TOptionSet allowed)
         }
         if (option == "--plot") {
             o.plot = true;
+            continue;
+        }
+        if (option == "--explain") {
+            o.explain = true;
             continue;
         }
         // Every other option takes the next argument as its value; another option is no value.
@@ -123,6 +128,8 @@ TOptions ParseOptions(const std::vector<std::string>& args, TOptionSet allowed)
     }
     if (o.allSkills >= 0 && !o.character.empty())
         throw TUsageError{"--all-skills and --character exclude each other"};
+    if (o.text && o.explain)
+        throw TUsageError{"--text and --explain exclude each other"};
     return o;
 }
 
@@ -746,12 +753,13 @@ int FitBatch(const TOptions& o, std::ostream& out, std::ostream& err)
 }
 int CmdFit(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
-    TOptions o = ParseOptions(args, {kProgramFolder, "--all-skills", "--character", "--roster", "--text", "--jobs"});
+    TOptions o = ParseOptions(
+        args, {kProgramFolder, "--all-skills", "--character", "--roster", "--text", "--jobs", "--explain"});
     if (o.positional.empty())
         throw TUsageError{"fit takes a set-up file (or fit text, or - for standard input)"};
     if (o.positional.size() > 1 || o.positional[0] == "-" || o.jobs > 0) {
-        if (o.text)
-            throw TUsageError{"--text shows one fit; a batch writes one JSON object a line"};
+        if (o.text || o.explain)
+            throw TUsageError{"--text and --explain show one fit; a batch writes one JSON object a line"};
         return FitBatch(o, out, err);
     }
     auto l = LoadAll(o);
@@ -765,6 +773,11 @@ int CmdFit(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return 1;
     const TShip& ship = fit.DisplayShip();
     const bool hasShip = fit.ActiveShip() != nullptr;
+    if (o.explain) {
+        // Each number a modifier changed, with the modifiers behind it in the order applied.
+        out << ShowEffectLog(ship, character, character ? 2 : 1);
+        return 0;
+    }
     if (o.text) {
         const std::vector<TLabelRow> labels = LabelRows(ShowShip(ship, SystemClock::Instance()));
         const std::string logText = ShowEffectLog(ship, character, character ? 2 : 1);

@@ -758,6 +758,11 @@ std::vector<std::string> ExplainLines(const TDogmaFit& fit, uint32_t item, uint1
                     Number(fit.BaseValue(item, attribute)) + " -> " + Number(fit.Value(item, attribute)));
     lines.push_back("  base " + Number(fit.BaseValue(item, attribute)));
     for (const TModifierRecord& r : fit.Explain(item, attribute)) {
+        // A modifier that changes nothing (a skill at level 0, a bonus of 0 %) says nothing.
+        const bool assigns = r.operation == TDogmaOperation::PreAssign || r.operation == TDogmaOperation::PostAssign;
+        const bool adds = r.operation == TDogmaOperation::Add || r.operation == TDogmaOperation::Subtract;
+        if (!assigns && r.value == (adds ? 0.0 : 1.0))
+            continue;
         std::string line = "  " + fit.Items()[r.source].type->name;
         if (r.effect != 0xFFFF)
             line += " (" + data.effects[r.effect].name + ")";

@@ -448,7 +448,10 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
     properties_->setHeaderLabels({"Property", "Value"});
     properties_->setRootIsDecorated(false);
     properties_->setUniformRowHeights(true);
+    // The value keeps the width its text needs; a long name is elided and shown whole as its tip.
+    properties_->header()->setStretchLastSection(false);
     properties_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    properties_->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     properties_->setToolTip("a * marks a value changed by skills, the ship or the charge");
     propertyLayout->addWidget(properties_);
     grid->addWidget(propertyBox, 0, 2, 2, 1);
@@ -612,10 +615,12 @@ void TFitForm::ShowProperties()
         if (i < properties_->topLevelItemCount()) {
             QTreeWidgetItem* row = properties_->topLevelItem(i);
             row->setText(0, name);
+            row->setToolTip(0, name);
             row->setText(1, value);
             continue;
         }
         auto* row = new QTreeWidgetItem({name, value});
+        row->setToolTip(0, name);
         row->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
         added.push_back(row);
     }

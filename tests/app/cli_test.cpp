@@ -109,9 +109,9 @@ TEST(CliErrors, EachCommandTakesOnlyItsOwnOptions)
         {{"ship", "Rifter", "--seconds", "5"}, "this command does not take --seconds", "ship NAME|TYPEID"},
         {{"fit", "x.xml", "--all-skills", "5", "--character", "Ilsa Dorne"},
          "--all-skills and --character exclude each other",
-         "fit SETUP.xml [--all-skills N | --character NAME"},
+         "fit FIT... [--all-skills N | --character NAME"},
         {{"simulate", "x.xml", "--seconds"}, "--seconds needs a value", "simulate SETUP.xml"},
-        {{"fit", "x.xml", "--character", "--text"}, "--character needs a value", "fit SETUP.xml"},
+        {{"fit", "x.xml", "--character", "--text"}, "--character needs a value", "fit FIT..."},
         {{"eft-export", "x.xml", "--name", "a", "--name", "b"}, "--name is given twice", "eft-export SETUP.xml"},
         {{"eft-export", "x.xml", "--name", "line\nbreak"},
          "--name must not hold a line break or another control character",
@@ -344,6 +344,18 @@ TEST(CliFit, BundledRifterByTheGameRules)
     EXPECT_EQ(skilled.out.find("skill effects not applicable"), std::string::npos);
     CliRun text = Cli({"fit", setup.string(), "--all-skills", "5", "--text", "--program-folder", pf});
     EXPECT_NE(text.out.find("  cpu: 21.8/162.5\n"), std::string::npos) << text.out;
+    // The modifiers behind each number; without skills, the per-level bonuses change nothing and
+    // are not listed (nor is an attribute they alone touch).
+    CliRun explained = Cli({"fit", setup.string(), "--all-skills", "5", "--explain", "--program-folder", pf});
+    ASSERT_EQ(explained.status, 0) << explained.err;
+    EXPECT_EQ(explained.out.rfind("ship: Rifter\n", 0), 0u) << explained.out;
+    EXPECT_NE(explained.out.find("speed of 200mm AutoCannon I: 3750 -> 1687.5\n  base 3750\n  Rifter "
+                                 "(shipPBonusROFMF): x 0.625\n"),
+              std::string::npos)
+        << explained.out;
+    EXPECT_EQ(raw.out.find(": x 1\""), std::string::npos) << raw.out;
+    EXPECT_EQ(raw.out.find("speed of 200mm AutoCannon I"), std::string::npos) << raw.out;
+    EXPECT_EQ(Cli({"fit", setup.string(), "--explain", "--text", "--program-folder", pf}).status, 2);
 }
 
 // Several fits at once, as a killboard feeds them: files, fit text, standard input; one line each
