@@ -13,7 +13,7 @@ bool HasCharges(const TModule* module)
 
 bool CanActivate(const TSlot& slot, const TShip& ship)
 {
-    if (!slot.Module)
+    if (!slot.Module || slot.OnlineOnly)
         return false;
     if (IsUnset(CycleTime(slot, ship)))
         return false;

@@ -56,7 +56,8 @@ public:
 };
 
 bool HasCharges(const TModule* module);
-// A module is installed, its cycle time on `ship` is known and, if it takes charges, one is loaded.
+// A module is installed and not held online, its cycle time on `ship` is known and, if it takes
+// charges, one is loaded.
 bool CanActivate(const TSlot& slot, const TShip& ship);
 // Whether the ship has a hardpoint left for the module.
 bool HardpointFree(const TModule* module, const TShip* ship);

@@ -1,5 +1,7 @@
 #include "engine/simulation.h"
 
+#include "engine/game_rules.h"
+
 #include "common/format.h"
 #include "common/numbers.h"
 #include "engine/calc.h"
@@ -282,6 +284,14 @@ void TSimulation::SimulationStep()
         }
         ApplyStaticShipEffects(fit_.Effects(), character, s);
         ApplyShipTypeEffects(fit_.Effects(), character, s);
+        if (const TDogmaData* rules = fit_.GameRules()) {
+            // The game's rules give the capacitor, the cycle times and the capacitor needs.
+            ApplyGameRules(*rules, s, *fit_.ActiveShip(), character, fit_.slots_);
+            drain = 0;
+            for (const auto& row : fit_.slots_)
+                for (const TSlot& slot : row)
+                    drain += DrainRate(slot) * 1000;
+        }
         texts_.drain = FormatFloat("0.000", drain);
         texts_.verdict = CapacitorVerdict(s, drain);
         lastDrain_ = drain;

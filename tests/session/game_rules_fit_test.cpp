@@ -6,6 +6,7 @@
 #include "engine/fit.h"
 #include "engine/fit_text.h"
 #include "engine/setup_file.h"
+#include "engine/simulation.h"
 #include "session/game_data.h"
 #include "session/recorder.h"
 #include "support/bundled_data.h"
@@ -168,6 +169,42 @@ TEST_F(GameRulesFit, ModuleStatesOfflineOnlineActive)
     EXPECT_TRUE(loaded.Slot(kSlotMedium, 1).OnlineOnly);
     loaded.SetCharacter(character.get());
     EXPECT_DOUBLE_EQ(loaded.DisplayShip().maxVelocity, online);
+}
+
+// The capacitor simulation runs on the game's numbers: the Rokh's capacitor and recharge time are
+// the reference's, its microwarpdrive cycles every 10 s, and held online it does not cycle.
+TEST_F(GameRulesFit, SimulationRunsOnTheGamesNumbers)
+{
+    const TFitText text =
+        ReadFitText(test::ReadAll(kReference / "rokh_rails.eft"), data_->ships, data_->modules, data_->gameRules.get());
+    ASSERT_TRUE(text.ok) << text.error;
+    TFit fit(&data_->effects, data_->gameRules.get());
+    ASSERT_TRUE(ApplySetup(fit, text.setup, data_->ships, data_->modules));
+    const auto character = MakeAllSkillsCharacter(data_->skills, 5, SystemClock::Instance());
+    fit.SetCharacter(character.get());
+    const TSlot& mwd = fit.Slot(kSlotMedium, 1);
+    ASSERT_EQ(mwd.Module->typeName, "500MN Microwarpdrive II");
+    {
+        TSimulation sim(fit, nullptr);
+        ASSERT_TRUE(sim.StartSimulation());
+        sim.StartEveryCapacitorModule();
+        EXPECT_TRUE(mwd.Cycling);
+        sim.Advance(25'000);
+        EXPECT_DOUBLE_EQ(sim.Ship().capacitorCapacity, 6000);
+        EXPECT_DOUBLE_EQ(sim.Ship().rechargeRate, 937500);
+        EXPECT_EQ(mwd.CycleCount, 3); // at 0, 10 and 20 s
+        // 8129 ms x 0.895 x 0.908743 x 0.940089 (three stabilizers, the 2nd and 3rd penalised) x 0.9
+        // (Gunnery) x 0.8 (Rapid Firing); the classic rules make it 5853 ms.
+        EXPECT_NEAR(CycleTime(fit.Slot(kSlotHigh, 1), sim.Ship()), 4475.0956, 1e-3);
+        sim.StopSimulation();
+    }
+    fit.SetOnlineOnly(mwd, true);
+    TSimulation sim(fit, nullptr);
+    ASSERT_TRUE(sim.StartSimulation());
+    sim.StartEveryCapacitorModule();
+    EXPECT_FALSE(mwd.Cycling);
+    EXPECT_TRUE(fit.Slot(kSlotHigh, 1).Cycling);
+    sim.StopSimulation();
 }
 
 } // namespace
