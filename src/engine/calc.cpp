@@ -499,21 +499,25 @@ void ComputeShip(TShip& ship, const TShip* type, const TCharacter* character, co
                  TFit::TSlots& slots, const TDogmaData* gameRules)
 {
     ship.Assign(type);
+    // A ship the game's rules know is computed by them alone: every value the views read is theirs.
+    const bool byGameRules = gameRules && type && gameRules->Type(static_cast<uint32_t>(type->typeID));
     for (auto& row : slots) {
         for (TSlot& slot : row) {
             slot.Character = character;
             slot.Effects = effects;
             slot.ComputedModule = nullptr;
-            if (slot.Module && slot.Active) {
+            if (slot.Module && slot.Active && !byGameRules) {
                 ApplyModule(slot, ship);
                 LogModuleValues(slot, ship);
             }
         }
     }
+    if (byGameRules) {
+        ApplyGameRules(*gameRules, ship, *type, character, slots);
+        return;
+    }
     ApplyStaticShipEffects(effects, character, ship);
     ApplyShipTypeEffects(effects, character, ship);
-    if (gameRules && type)
-        ApplyGameRules(*gameRules, ship, *type, character, slots);
 }
 
 TShipLabels ShowShip(const TShip& s, const Clock& clock)

@@ -40,7 +40,7 @@ struct TSlotValues
 TSlotValues SlotValues(const TSlot& slot, const TShip& ship);
 
 // Resets `ship` from `type` and applies the active modules, then skill and ship-type effects; with
-// the game's rules, they compute the fit and their numbers replace these.
+// the game's rules (and a ship they know), they compute the fit instead.
 void ComputeShip(TShip& ship, const TShip* type, const TCharacter* character, const TEffects* effects,
                  TFit::TSlots& slots, const TDogmaData* gameRules = nullptr);
 void ApplyModule(TSlot& slot, TShip& ship);
