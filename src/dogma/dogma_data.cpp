@@ -232,6 +232,11 @@ bool TDogmaData::Read(std::string_view bytes, std::string* error)
 
     static std::atomic<uint64_t> generations{0};
     generation_ = ++generations;
+    attributesByName_.resize(attributes.size());
+    for (size_t i = 0; i < attributes.size(); ++i)
+        attributesByName_[i] = static_cast<uint16_t>(i);
+    std::sort(attributesByName_.begin(), attributesByName_.end(),
+              [this](uint16_t a, uint16_t b) { return attributes[a].name < attributes[b].name; });
     typesByName_.clear();
     typesByName_.reserve(types.size());
     for (uint32_t i = 0; i < types.size(); ++i)
@@ -260,10 +265,9 @@ bool TDogmaData::Load(const std::filesystem::path& file, std::string* error)
 
 uint16_t TDogmaData::AttributeByName(std::string_view name) const
 {
-    for (size_t i = 0; i < attributes.size(); ++i)
-        if (attributes[i].name == name)
-            return static_cast<uint16_t>(i);
-    return kNoAttribute;
+    const auto it = std::lower_bound(attributesByName_.begin(), attributesByName_.end(), name,
+                                     [this](uint16_t a, std::string_view n) { return attributes[a].name < n; });
+    return it != attributesByName_.end() && attributes[*it].name == name ? *it : kNoAttribute;
 }
 
 const TDogmaType* TDogmaData::Type(uint32_t typeID) const

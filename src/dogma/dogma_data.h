@@ -213,6 +213,7 @@ public:
 private:
     uint64_t generation_ = 0;
     std::vector<uint16_t> attributeIndex_;
+    std::vector<uint16_t> attributesByName_;                    // dense indices, sorted by name
     std::vector<std::pair<std::string, uint32_t>> typesByName_; // lower-case name, index; sorted
 };
 
