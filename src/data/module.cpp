@@ -1,7 +1,5 @@
 #include "data/module.h"
 
-#include "data/effects.h"
-
 #include "common/clock.h"
 #include "common/datetime.h"
 #include "common/file_io.h"
@@ -9,6 +7,7 @@
 #include "common/numbers.h"
 #include "common/text.h"
 #include "common/version.h"
+#include "data/effects.h"
 #include "data/required_skill_rule.h"
 #include "data/zlib_pak.h"
 

@@ -1,9 +1,8 @@
 #include "engine/calc.h"
 
-#include "engine/game_rules.h"
-
 #include "common/format.h"
 #include "common/numbers.h"
+#include "engine/game_rules.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,9 @@
 #include "engine/derived.h"
 
-#include "engine/game_rules.h"
-
 #include "common/numbers.h"
 #include "engine/calc.h"
 #include "engine/cap_analysis.h"
+#include "engine/game_rules.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,7 @@
 #include "engine/fit.h"
 
-#include "engine/game_rules.h"
-
 #include "engine/calc.h"
+#include "engine/game_rules.h"
 
 namespace kh {
 

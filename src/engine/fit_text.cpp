@@ -1,10 +1,9 @@
 #include "engine/fit_text.h"
 
-#include "engine/game_rules.h"
-
 #include "common/format.h"
 #include "common/numbers.h"
 #include "common/text.h"
+#include "engine/game_rules.h"
 
 #include <array>
 

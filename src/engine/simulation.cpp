@@ -1,11 +1,10 @@
 #include "engine/simulation.h"
 
-#include "engine/game_rules.h"
-
 #include "common/format.h"
 #include "common/numbers.h"
 #include "engine/calc.h"
 #include "engine/cap_analysis.h"
+#include "engine/game_rules.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,9 @@
 #include "ui/fit_form.h"
 
-#include "engine/game_rules.h"
-
 #include "common/format.h"
 #include "engine/calc.h"
 #include "engine/derived.h"
+#include "engine/game_rules.h"
 #include "engine/simulation.h"
 #include "ui/fit_bridge.h"
 #include "ui/pictures.h"
