@@ -663,6 +663,33 @@ std::vector<TFitSource> SplitStandardInput(const std::string& all)
     return fits;
 }
 
+// Whether a fit is fit text (it starts with its "[Ship, name]" header) rather than a set-up file.
+bool IsFitText(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
+    return first != std::string::npos && text[first] == '[';
+}
+
+// Reads fit text or a set-up file into `fit`: why it could not (empty when it could), and in
+// `leftOut` what the text reader left out.
+std::string ReadFitSource(TGameData& d, TFit& fit, const std::string& source, std::string& leftOut)
+{
+    if (IsFitText(source)) {
+        const TFitText text = ReadFitText(source, d.ships, d.modules, d.gameRules.get());
+        leftOut = text.Report();
+        if (!text.ok)
+            return text.error;
+        if (!ApplySetup(fit, text.setup, d.ships, d.modules) || !fit.ActiveShip())
+            return "unknown ship \"" + text.shipName + "\"";
+        return {};
+    }
+    TSTProcessor reader;
+    const TShipSetup& setup = *reader.setup;
+    if (reader.ReadSetupText(source) != 0 || !ApplySetup(fit, setup, d.ships, d.modules) || !fit.ActiveShip())
+        return "not a set-up file or fit text the program can read";
+    return {};
+}
+
 // One line of a batch: the fit's report, or why it has none (and then `failed`).
 std::string FitLine(TLoaded& l, const TFitSource& source, const TCharacter* character, bool& failed)
 {
@@ -672,22 +699,8 @@ std::string FitLine(TLoaded& l, const TFitSource& source, const TCharacter* char
     w.Key("source").String(source.name);
     TFit fit(&d.effects, d.gameRules.get());
     fit.SetCharacter(character);
-    std::string error;
     std::string leftOut;
-    const size_t first = source.text.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
-    if (first != std::string::npos && source.text[first] == '[') {
-        const TFitText text = ReadFitText(source.text, d.ships, d.modules, d.gameRules.get());
-        if (!text.ok)
-            error = text.error;
-        else if (!ApplySetup(fit, text.setup, d.ships, d.modules) || !fit.ActiveShip())
-            error = "unknown ship \"" + text.shipName + "\"";
-        leftOut = text.Report();
-    } else {
-        TSTProcessor reader;
-        const TShipSetup& setup = *reader.setup;
-        if (reader.ReadSetupText(source.text) != 0 || !ApplySetup(fit, setup, d.ships, d.modules) || !fit.ActiveShip())
-            error = "not a set-up file or fit text the program can read";
-    }
+    const std::string error = ReadFitSource(d, fit, source.text, leftOut);
     failed = !error.empty();
     if (failed) {
         w.Key("error").String(error);
@@ -769,8 +782,17 @@ int CmdFit(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return 1;
     TFit fit(&d.effects, d.gameRules.get());
     fit.SetCharacter(character);
-    if (!LoadSetupArgument(*l, fit, o.positional[0], err))
+    // Fit text is read as Paste fit reads it; a set-up file as the window opens it.
+    const std::string& name = o.positional[0];
+    std::string leftOut;
+    if (std::optional<std::string> bytes = ReadFileBytes(name); bytes && IsFitText(*bytes)) {
+        if (const std::string error = ReadFitSource(d, fit, *bytes, leftOut); !error.empty()) {
+            err << name << ": " << error << "\n";
+            return 1;
+        }
+    } else if (!LoadSetupArgument(*l, fit, name, err)) {
         return 1;
+    }
     const TShip& ship = fit.DisplayShip();
     const bool hasShip = fit.ActiveShip() != nullptr;
     if (o.explain) {
@@ -809,6 +831,8 @@ int CmdFit(const std::vector<std::string>& args, std::ostream& out, std::ostream
     TJsonWriter w;
     w.BeginObject();
     WriteFitReport(w, fit, character);
+    if (!leftOut.empty())
+        w.Key("leftOut").String(leftOut);
     w.Key("messages");
     WriteStrings(w, l->messages.messages);
     w.EndObject();

@@ -134,6 +134,10 @@ double TShip::CapAt(double t) const
     if (t < 0)
         return c;
     const double x = 5 * t / tau;
+    if (GameCapacitorCurve()) {
+        const double root = -std::expm1(-x);
+        return c * root * root;
+    }
     // 1/cosh overflows to 0 for large x, which is the curve's limit anyway.
     return c * (1 - 1 / std::cosh(x));
 }
@@ -164,13 +168,17 @@ void TShip::SetCapLevel(double level, const Clock& wallClock)
     const double c = capacitorCapacity;
     double i = 1;
     if (!IsUnset(tau) && tau > 0 && !IsUnset(c) && c > 0 && level > 0) {
-        const double limit = std::floor(tau) + 1;
+        // Full: the classic curve stops at the recharge time; the game's only nears the capacity,
+        // within a hundred-billionth of it after five recharge times.
+        const bool game = GameCapacitorCurve();
+        const double limit = std::floor(game ? 5 * tau : tau) + 1;
         if (level >= c) {
             i = limit;
         } else {
-            // Solve c (1 - 1/cosh(5t/tau)) = level for t, then settle on the first whole
-            // millisecond that reaches the level, as stepping from 1 would.
-            const double t = tau / 5 * std::acosh(1 / (1 - level / c));
+            // Solve the curve for t, then settle on the first whole millisecond that reaches the
+            // level, as stepping from 1 would.
+            const double t =
+                game ? -tau / 5 * std::log1p(-std::sqrt(level / c)) : tau / 5 * std::acosh(1 / (1 - level / c));
             i = std::max(1.0, std::ceil(t));
             while (i > 1 && CapAt(i - 1) >= level)
                 --i;

@@ -123,7 +123,13 @@ public:
     // The resistance (0.25 = 25 %) of a kind from its penalty list and base resonance.
     double ResonanceNow(TResistanceKind kind) const;
 
-    // The capacitor curve: the level t milliseconds after it was empty.
+    // The capacitor curve: the level t milliseconds after it was empty. A ship the game's rules
+    // computed recharges by the game's curve, c (1 - e^(-5t/tau))^2; otherwise by the classic one,
+    // c (1 - sech(5t/tau)).
+    bool GameCapacitorCurve() const
+    {
+        return gameFit != nullptr;
+    }
     double CapAt(double t) const;
     // Milliseconds on the curve now: by the simulation clock when one is attached and
     // RealTimeCapacitor is off, else by the wall clock.

@@ -417,33 +417,41 @@ TCapacitorRun RunCapacitor(double capacity, double rechargeMs, const std::vector
     return run;
 }
 
+TCapacitorUser CapacitorUserOf(const TDogmaFit& fit, size_t module, const TModuleNumbers& numbers)
+{
+    TCapacitorUser u;
+    const int32_t m = fit.ModuleItem(module);
+    if (m < 0 || numbers.cycleMs <= 0)
+        return u;
+    const TDogmaData& data = fit.Data();
+    const auto item = static_cast<uint32_t>(m);
+    const TDogmaType& type = *fit.Items()[item].type;
+    u.cycleMs = numbers.cycleMs;
+    u.need = numbers.capPerSecond * numbers.cycleMs / 1000;
+    const int32_t charge = fit.Items()[item].other;
+    if (data.HasEffect(type, effect::kPowerBooster) && charge >= 0) {
+        u.boost = V(fit, static_cast<uint32_t>(charge), attr::kCapacitorBonus);
+        const double volume = V(fit, static_cast<uint32_t>(charge), attr::kVolume);
+        u.shotsPerLoad = volume > 0 ? Count(V(fit, item, attr::kCapacity) / volume + 1e-9) : 0;
+        u.reloadMs = V(fit, item, attr::kReloadTime);
+    } else if (data.HasEffect(type, effect::kNosferatu)) {
+        u.need = -V(fit, item, attr::kPowerTransferAmount);
+    }
+    return u;
+}
+
+std::vector<TCapacitorUser> CapacitorUsers(const TDogmaFit& fit, const TDogmaStats& stats)
+{
+    std::vector<TCapacitorUser> users;
+    for (size_t i = 0; i < stats.modules.size(); ++i)
+        if (const TCapacitorUser u = CapacitorUserOf(fit, i, stats.modules[i]); u.cycleMs > 0)
+            users.push_back(u);
+    return users;
+}
+
 std::vector<TCapacitorUser> CapacitorUsers(const TDogmaFit& fit)
 {
-    const TDogmaData& data = fit.Data();
-    const TDogmaStats s = ComputeStats(fit);
-    std::vector<TCapacitorUser> users;
-    for (size_t i = 0; i < s.modules.size(); ++i) {
-        const TModuleNumbers& n = s.modules[i];
-        const int32_t m = fit.ModuleItem(i);
-        if (m < 0 || n.cycleMs <= 0)
-            continue;
-        const auto module = static_cast<uint32_t>(m);
-        const TDogmaType& type = *fit.Items()[module].type;
-        TCapacitorUser u;
-        u.cycleMs = n.cycleMs;
-        u.need = n.capPerSecond * n.cycleMs / 1000;
-        const int32_t charge = fit.Items()[module].other;
-        if (data.HasEffect(type, effect::kPowerBooster) && charge >= 0) {
-            u.boost = V(fit, static_cast<uint32_t>(charge), attr::kCapacitorBonus);
-            const double volume = V(fit, static_cast<uint32_t>(charge), attr::kVolume);
-            u.shotsPerLoad = volume > 0 ? Count(V(fit, module, attr::kCapacity) / volume + 1e-9) : 0;
-            u.reloadMs = V(fit, module, attr::kReloadTime);
-        } else if (data.HasEffect(type, effect::kNosferatu)) {
-            u.need = -V(fit, module, attr::kPowerTransferAmount);
-        }
-        users.push_back(u);
-    }
-    return users;
+    return CapacitorUsers(fit, ComputeStats(fit));
 }
 
 } // namespace kh

@@ -104,7 +104,10 @@ struct TCapacitorUser
 
 TCapacitorRun RunCapacitor(double capacity, double rechargeMs, const std::vector<TCapacitorUser>& users);
 
-// The modules of a computed fit that use or give capacitor.
+// The modules of a computed fit that use or give capacitor (with its stats when already computed).
 std::vector<TCapacitorUser> CapacitorUsers(const TDogmaFit& fit);
+std::vector<TCapacitorUser> CapacitorUsers(const TDogmaFit& fit, const TDogmaStats& stats);
+// What the fit's `module`-th input module takes or gives each cycle; `cycleMs` 0 when it does not cycle.
+TCapacitorUser CapacitorUserOf(const TDogmaFit& fit, size_t module, const TModuleNumbers& numbers);
 
 } // namespace kh

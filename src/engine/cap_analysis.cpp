@@ -65,6 +65,23 @@ std::optional<double> StableWindow(const TShip& s, double drain)
                                                               : std::nullopt;
 }
 
+// The game's curve gains 10 c/tau (u - u^2) a millisecond at level c u^2: a drain it can match
+// settles where the gain equals it, at the upper root (the lower one is the level below which the
+// capacitor empties). None when the drain is above the peak gain, 2.5 c/tau at a quarter.
+std::optional<std::pair<double, double>> GameCurveRoots(const TShip& s, double drain)
+{
+    const double c = s.capacitorCapacity;
+    const double tau = s.rechargeRate / 1000;
+    if (IsUnset(c) || IsUnset(s.rechargeRate) || !(c > 0) || !(tau > 0))
+        return std::nullopt;
+    const double discriminant = 1 - 4 * drain * tau / (10 * c);
+    if (discriminant < 0)
+        return std::nullopt;
+    const double upper = (1 + std::sqrt(discriminant)) / 2;
+    const double lower = (1 - std::sqrt(discriminant)) / 2;
+    return std::pair{c * upper * upper, c * lower * lower};
+}
+
 std::string Percent(double level, double capacity)
 {
     return FormatFloat("0", level / capacity * 100);
@@ -74,6 +91,10 @@ std::string Percent(double level, double capacity)
 
 std::optional<double> StableLevel(const TShip& s, double drain)
 {
+    if (s.GameCapacitorCurve()) {
+        const auto roots = GameCurveRoots(s, drain);
+        return roots ? std::optional<double>(roots->first) : std::nullopt;
+    }
     auto n = StableWindow(s, drain);
     if (!n)
         return std::nullopt;
@@ -95,16 +116,23 @@ std::string CapacitorExplanation(const TShip& s, double drain)
     if (drain <= 0)
         return "No (repeating) modules are currently draining your capacitor. Your capacitor will therefor not drain "
                "further (ie. return to 100%)";
-    auto u = StableWindow(s, drain);
-    if (!u || !(s.capacitorCapacity > 0))
+    const auto roots = s.GameCapacitorCurve() ? GameCurveRoots(s, drain) : std::nullopt;
+    auto u = s.GameCapacitorCurve() ? std::nullopt : StableWindow(s, drain);
+    if ((!u && !roots) || !(s.capacitorCapacity > 0))
         return "The combined capacitor drain of all activated modules is higher than the maximum rechargerate. This "
                "will result in your capacitor draining to (close to) 0%";
-    const double stable = s.CapAt(*u - 1000);
+    double stable = 0;
     double lower = 0;
-    for (double w = *u - 1000; w > 0; w -= 1000) {
-        if (Gain(s, w) < drain) {
-            lower = s.CapAt(w);
-            break;
+    if (roots) {
+        stable = roots->first;
+        lower = roots->second;
+    } else {
+        stable = s.CapAt(*u - 1000);
+        for (double w = *u - 1000; w > 0; w -= 1000) {
+            if (Gain(s, w) < drain) {
+                lower = s.CapAt(w);
+                break;
+            }
         }
     }
     const double c = s.capacitorCapacity;

@@ -49,7 +49,7 @@ TSlotValues ValuesOf(const TDogmaFit& fit, int32_t module, int32_t charge)
 
 } // namespace
 
-const TSlotValues* TGameFit::ValuesOf(const TSlot& slot) const
+const TGameFit::TGameSlot* TGameFit::SlotOf(const TSlot& slot) const
 {
     const int i = slot.Index();
     if (i < 0 || i >= kSlotCount)
@@ -57,7 +57,13 @@ const TSlotValues* TGameFit::ValuesOf(const TSlot& slot) const
     const TGameSlot& g = slots[static_cast<size_t>(i)];
     if (g.input < 0 || g.module != slot.Module || g.charge != slot.Charge)
         return nullptr;
-    return &g.values;
+    return &g;
+}
+
+const TSlotValues* TGameFit::ValuesOf(const TSlot& slot) const
+{
+    const TGameSlot* g = SlotOf(slot);
+    return g ? &g->values : nullptr;
 }
 
 TModuleState RequestedState(const TSlot& slot)
@@ -110,7 +116,7 @@ void ApplyGameRules(const TDogmaData& rules, TShip& ship, const TShip& type, con
     auto game = std::make_shared<TGameFit>(rules, input);
     const TDogmaFit& fit = game->fit;
     game->stats = ComputeStats(fit);
-    game->capacitor = RunCapacitor(game->stats.capacitor, game->stats.rechargeMs, CapacitorUsers(fit));
+    game->capacitor = RunCapacitor(game->stats.capacitor, game->stats.rechargeMs, CapacitorUsers(fit, game->stats));
 
     // The ship's attributes by their names in the game's data.
     const auto shipItem = static_cast<int32_t>(fit.ShipItem());
@@ -153,6 +159,8 @@ void ApplyGameRules(const TDogmaData& rules, TShip& ship, const TShip& type, con
             g.input = static_cast<int32_t>(i);
             g.state = input.modules[i].state;
             g.values = ValuesOf(fit, fit.ModuleItem(i), fit.ChargeItem(i));
+            if (i < game->stats.modules.size())
+                g.capacitor = CapacitorUserOf(fit, i, game->stats.modules[i]);
             if (g.state >= TModuleState::Active) {
                 slot.ComputedModule = slot.Module;
                 slot.ComputedCharge = slot.Charge;

@@ -25,9 +25,12 @@ struct TGameFit
         int32_t input = -1; // the module's index in the fit's input
         TModuleState state = TModuleState::Offline;
         TSlotValues values;
+        TCapacitorUser capacitor; // what it takes or gives each cycle
     };
     std::array<TGameSlot, kSlotCount> slots{};
 
+    // What was computed for the slot, when it was computed for what the slot holds.
+    const TGameSlot* SlotOf(const TSlot& slot) const;
     // The slot's values when they were computed for what it holds.
     const TSlotValues* ValuesOf(const TSlot& slot) const;
 };

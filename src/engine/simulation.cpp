@@ -50,7 +50,12 @@ bool TSimulation::StartSimulation()
     ship_.SimClockRef = &clock_;
     clock_.Stop();
     ship_.Assign(fit_.ActiveShip());
+    // By the game's rules the capacitor starts full at the fit's capacity (skills and modules
+    // included), so that the first cycles take their share of it.
+    if (const TDogmaData* rules = fit_.GameRules())
+        ApplyGameRules(*rules, ship_, *fit_.ActiveShip(), fit_.SelectedCharacter(), fit_.slots_);
     ship_.SetCapLevel(ship_.capacitorCapacity, fit_.clock());
+    shots_.fill(0);
     ship_.shieldNow = ship_.shieldCapacity;
     fit_.simulation_ = this;
     fit_.SelectSlot(nullptr);
@@ -150,9 +155,19 @@ void TSimulation::ActivateSlot(TSlot& slot, bool first)
     slot.CycleCount = first ? 1 : slot.CycleCount + 1;
     slot.Aborted = false;
     slot.CycleEnd = clock_.SimTime + CycleTime(slot, ship_) / kMsPerDay;
+    const TCapacitorUser* booster = Booster(slot);
+    std::string needText = IsUnset(need) ? std::string("-") : FormatFloat("0.00", need);
+    if (booster) {
+        // After its last charge the booster reloads before the next cycle can start.
+        int& shots = shots_[static_cast<size_t>(slot.Index())];
+        ++shots;
+        if (booster->shotsPerLoad > 0 && shots % booster->shotsPerLoad == 0)
+            slot.CycleEnd += booster->reloadMs / kMsPerDay;
+        needText = "+" + FormatFloat("0.00", booster->boost);
+    }
     RemoveRow(slot);
     activeRows_.push_back({&slot, Format("%s (%d)", slot.Module->typeName, slot.SlotNr), RemainingText(slot),
-                           IsUnset(need) ? std::string("-") : FormatFloat("0.00", need), slot.CycleCount});
+                           std::move(needText), slot.CycleCount});
     if (std::find(timers_.begin(), timers_.end(), &slot) == timers_.end())
         timers_.push_back(&slot);
     slot.Cycling = true;
@@ -160,6 +175,9 @@ void TSimulation::ActivateSlot(TSlot& slot, bool first)
     // The cycle takes its capacitor at once.
     if (!IsUnset(need))
         ship_.SetCapLevel(RoundHalfEven(ship_.CapNow(fit_.clock()) - need), fit_.clock());
+    // A booster's charge goes in at once too; what the capacitor cannot hold is lost.
+    if (booster)
+        ship_.SetCapLevel(std::min(ship_.capacitorCapacity, ship_.CapNow(fit_.clock()) + booster->boost), fit_.clock());
     LogRow(&slot, TLogRowType::CycleStarted);
     Tell(TSimulationEvent::CycleStarted, &slot);
 }
@@ -168,7 +186,8 @@ void TSimulation::StartEveryCapacitorModule()
 {
     for (auto& row : fit_.slots_) {
         for (TSlot& s : row) {
-            if (s.Module && s.Active && kh::CanActivate(s, ship_) && !IsUnset(CapacitorNeed(s, ship_))) {
+            if (s.Module && s.Active && kh::CanActivate(s, ship_) &&
+                (!IsUnset(CapacitorNeed(s, ship_)) || Booster(s))) {
                 fit_.SetAutoRepeat(s, true);
                 clock_.Start();
                 ActivateSlot(s, true);
@@ -206,10 +225,22 @@ void TSimulation::CycleTick(TSlot& slot)
     Redraw(slot);
 }
 
+const TCapacitorUser* TSimulation::Booster(const TSlot& slot) const
+{
+    const TGameFit::TGameSlot* g = ship_.gameFit ? ship_.gameFit->SlotOf(slot) : nullptr;
+    return g && g->capacitor.boost > 0 ? &g->capacitor : nullptr;
+}
+
 double TSimulation::DrainRate(const TSlot& slot) const
 {
     if (!slot.Module || !slot.AutoRepeat || !Cycling(slot))
         return 0;
+    if (const TCapacitorUser* b = Booster(slot)) {
+        // Its charges over their cycles and the reload, given rather than taken.
+        const double shots = b->shotsPerLoad > 0 ? b->shotsPerLoad : 1;
+        const double span = shots * b->cycleMs + (b->shotsPerLoad > 0 ? b->reloadMs : 0);
+        return span > 0 ? -b->boost * shots / span : 0;
+    }
     const double need = CapacitorNeed(slot, ship_);
     const double cycle = CycleTime(slot, ship_);
     if (IsUnset(need) || IsUnset(cycle) || cycle <= 0)

@@ -2,6 +2,7 @@
 
 #include "common/listeners.h"
 #include "common/messages.h"
+#include "dogma/dogma_stats.h"
 #include "engine/fit.h"
 #include "engine/sim_clock.h"
 
@@ -133,6 +134,8 @@ private:
     void CycleTick(TSlot& slot);
     void ActivateSlot(TSlot& slot, bool first);
     void ApplyCyclingModule(TSlot& slot);
+    // A capacitor booster by the game's rules: what it gives each cycle, its charges and reload.
+    const TCapacitorUser* Booster(const TSlot& slot) const;
     void LogRow(const TSlot* slot, TLogRowType type);
     void RemoveRow(const TSlot& slot);
     void Tell(TSimulationEvent kind, const TSlot* slot = nullptr) { listeners.Notify({kind, slot}); }
@@ -164,6 +167,8 @@ private:
     int msSinceStep_ = 0;
     TStepKey lastKey_;
     bool shipComputed_ = false;
+    // Charges each slot has used since the simulation started (a booster reloads after its last).
+    std::array<int, kSlotCount> shots_{};
 };
 
 } // namespace kh

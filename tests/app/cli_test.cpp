@@ -407,6 +407,21 @@ TEST(CliFit, BatchOfFilesTextAndStandardInput)
     EXPECT_EQ(pipedLines[2], "{\"source\": \"" + junk.string() +
                                  "\", \"error\": \"not a set-up file or fit text the program can read\"}");
 
+    // One fit text on its own is read as in a batch, with what it left out; text that names no
+    // ship the data knows is an error, not an empty report.
+    const auto slasherFile = folder.Write("slasher.txt", slasher);
+    CliRun single = Cli({"fit", slasherFile.string(), "--program-folder", pf});
+    ASSERT_EQ(single.status, 0) << single.err;
+    EXPECT_EQ(single.out.rfind("{\"ship\": \"Slasher\"", 0), 0u) << single.out;
+    EXPECT_NE(single.out.find("\"leftOut\": \"not held by a fit here (left out):\\n  Garde I x2\""), std::string::npos)
+        << single.out;
+    EXPECT_NE(Cli({"fit", atronFile.string(), "--text", "--program-folder", pf}).out.find("Light Ion Blaster II"),
+              std::string::npos);
+    const auto nowhere = folder.Write("nowhere.txt", "[Nowhere Ship, x]\nDamage Control II\n");
+    CliRun unknown = Cli({"fit", nowhere.string(), "--program-folder", pf});
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_NE(unknown.err.find("Nowhere Ship"), std::string::npos) << unknown.err;
+
     EXPECT_EQ(Cli({"fit", setup.string(), "--jobs", "0", "--program-folder", pf}).status, 2);
     EXPECT_EQ(Cli({"fit", setup.string(), atronFile.string(), "--text", "--program-folder", pf}).status, 2);
     EXPECT_EQ(Cli({"fit", setup.string(), (folder / "none.xml").string(), "--program-folder", pf}).status, 1);
@@ -482,36 +497,46 @@ TEST(CliCapacitor, AnalysisAndSimulation)
     EXPECT_NE(quick.out.find("capacitor will drain to 0"), std::string::npos);
     EXPECT_EQ(Cli({"capacitor", "--capacity", "x", "--recharge", "1", "--drain", "1"}).status, 2);
 
-    test::BundledProgramFolder folder;
-    auto setup = folder.Write("fit.xml", "<shipTemplate><shipID>587</shipID><slot><slotType>1</slotType>"
-                                         "<slotNr>1</slotNr><slotActive>1</slotActive><slotModule>439</slotModule>"
-                                         "</slot></shipTemplate>");
-    CliRun sim = Cli({"simulate", setup.string(), "--seconds", "60", "--log", (folder / "sim.tab").string(),
-                      "--program-folder", folder.Path().string()});
-    ASSERT_EQ(sim.status, 0) << sim.err;
-    // The afterburner (20 per 10 s without skills) repeats six times in a minute and drains 2/s.
-    EXPECT_NE(sim.out.find("\"module\": \"1MN Afterburner I\", \"cycles\": 6"), std::string::npos) << sim.out;
-    EXPECT_NE(sim.out.find("\"drain\": 2,"), std::string::npos) << sim.out;
-    EXPECT_NE(sim.out.find("\"verdict\": \"capacitor will stabilize around"), std::string::npos) << sim.out;
-    // The recharge printed is the curve's rate at the final level, not at a level the verdict
-    // looked at.
-    auto number = [](const std::string& json, const std::string& key) {
-        const size_t at = json.find("\"" + key + "\": ");
-        return at == std::string::npos ? -1.0 : std::stod(json.substr(at + key.size() + 4));
-    };
-    CliRun rifter = Cli({"ship", "587", "--program-folder", folder.Path().string()});
-    const double c = number(rifter.out, "capacitorCapacity");
-    const double tau = number(rifter.out, "rechargeRate");
-    const double level = number(sim.out, "capacitor");
-    ASSERT_GT(c, 0);
-    ASSERT_GT(level, 0);
-    const double t = std::trunc(tau / 5 * std::acosh(1 / (1 - level / c)));
-    auto curve = [&](double ms) { return c * (1 - 1 / std::cosh(5 * ms / tau)); };
-    EXPECT_NEAR(number(sim.out, "recharge"), curve(t) - curve(t - 1000), 0.01) << sim.out;
-    const std::string log = test::ReadAll(folder / "sim.tab");
-    EXPECT_EQ(log.rfind("time\ttype\tslotType\tslotNr\tmodID\tcap\tcharge\tvelocity\r\n00:00:00\t0\t1\t1\t439\t", 0),
-              0u)
-        << log.substr(0, 200);
+    // The same fit by the classic rules and by the game's: the classic capacitor recharges along
+    // c (1 - sech(5t/tau)), the game's along c (1 - e^(-5t/tau))^2.
+    for (const bool game : {false, true}) {
+        SCOPED_TRACE(game ? "game's rules" : "classic rules");
+        test::BundledProgramFolder folder(game ? test::TBundledRules::Game : test::TBundledRules::Classic);
+        auto setup = folder.Write("fit.xml", "<shipTemplate><shipID>587</shipID><slot><slotType>1</slotType>"
+                                             "<slotNr>1</slotNr><slotActive>1</slotActive><slotModule>439</slotModule>"
+                                             "</slot></shipTemplate>");
+        CliRun sim = Cli({"simulate", setup.string(), "--seconds", "60", "--log", (folder / "sim.tab").string(),
+                          "--program-folder", folder.Path().string()});
+        ASSERT_EQ(sim.status, 0) << sim.err;
+        // The afterburner (20 per 10 s without skills) repeats six times in a minute and drains 2/s.
+        EXPECT_NE(sim.out.find("\"module\": \"1MN Afterburner I\", \"cycles\": 6"), std::string::npos) << sim.out;
+        EXPECT_NE(sim.out.find("\"drain\": 2,"), std::string::npos) << sim.out;
+        EXPECT_NE(sim.out.find("\"verdict\": \"capacitor will stabilize around"), std::string::npos) << sim.out;
+        // The recharge printed is the curve's rate at the final level, not at a level the verdict
+        // looked at.
+        auto number = [](const std::string& json, const std::string& key) {
+            const size_t at = json.find("\"" + key + "\": ");
+            return at == std::string::npos ? -1.0 : std::stod(json.substr(at + key.size() + 4));
+        };
+        CliRun rifter = Cli({"ship", "587", "--program-folder", folder.Path().string()});
+        const double c = number(rifter.out, "capacitorCapacity");
+        const double tau = number(rifter.out, "rechargeRate");
+        const double level = number(sim.out, "capacitor");
+        ASSERT_GT(c, 0);
+        ASSERT_GT(level, 0);
+        ASSERT_LT(level, c);
+        const double t =
+            std::trunc(game ? -tau / 5 * std::log1p(-std::sqrt(level / c)) : tau / 5 * std::acosh(1 / (1 - level / c)));
+        auto curve = [&](double ms) {
+            const double root = 1 - std::exp(-5 * ms / tau);
+            return game ? c * root * root : c * (1 - 1 / std::cosh(5 * ms / tau));
+        };
+        EXPECT_NEAR(number(sim.out, "recharge"), curve(t) - curve(t - 1000), 0.01) << sim.out;
+        const std::string log = test::ReadAll(folder / "sim.tab");
+        EXPECT_EQ(
+            log.rfind("time\ttype\tslotType\tslotNr\tmodID\tcap\tcharge\tvelocity\r\n00:00:00\t0\t1\t1\t439\t", 0), 0u)
+            << log.substr(0, 200);
+    }
 }
 
 // The exports and effect lists headless: the pages the window writes, whole or not at all.

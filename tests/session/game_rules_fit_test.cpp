@@ -207,5 +207,43 @@ TEST_F(GameRulesFit, SimulationRunsOnTheGamesNumbers)
     sim.StopSimulation();
 }
 
+// A capacitor booster gives its charge's capacitor at the start of each cycle, and after its last
+// charge reloads before the next: a Small Capacitor Booster II holds 15 m3 of 3 m3 Navy Cap Booster
+// 100s, cycles in 12 s and reloads in 10 s. The capacitor starts full at the game's capacity and
+// recharges along the game's curve.
+TEST_F(GameRulesFit, CapacitorBoosterInjectsAndReloads)
+{
+    const TFitText text = ReadFitText("[Rifter, Booster]\n\nSmall Capacitor Booster II, Navy Cap Booster 100\n",
+                                      data_->ships, data_->modules, data_->gameRules.get());
+    ASSERT_TRUE(text.ok) << text.error;
+    TFit fit(&data_->effects, data_->gameRules.get());
+    ASSERT_TRUE(ApplySetup(fit, text.setup, data_->ships, data_->modules));
+    const TSlot& booster = fit.Slot(kSlotMedium, 1);
+    ASSERT_NE(booster.Charge, nullptr);
+    TSimulation sim(fit, nullptr);
+    ASSERT_TRUE(sim.StartSimulation());
+    const TShip& ship = sim.Ship();
+    ASSERT_TRUE(ship.GameCapacitorCurve());
+    EXPECT_NEAR(ship.CapNow(fit.clock()), ship.capacitorCapacity, 1e-6);
+    // At t = tau ln 2 / 5 the game's curve stands at c (1 - 1/2)^2, a quarter.
+    EXPECT_NEAR(ship.CapAt(ship.rechargeRate * std::log(2.0) / 5), ship.capacitorCapacity / 4, 1e-9);
+
+    ASSERT_TRUE(sim.SetCapLevelAnswer("50"));
+    fit.SetAutoRepeat(booster, true);
+    sim.ClickSlot(booster);
+    EXPECT_TRUE(booster.Cycling);
+    EXPECT_NEAR(ship.CapNow(fit.clock()), 150, 0.05);
+    ASSERT_FALSE(sim.ActiveRows().empty());
+    EXPECT_EQ(sim.ActiveRows().front().capacitorNeed, "+100.00");
+    // Charges at 0, 12, 24, 36 and 48 s; the reload puts the sixth at 70 s.
+    sim.Advance(69'500);
+    EXPECT_EQ(booster.CycleCount, 5);
+    sim.Advance(1'000);
+    EXPECT_EQ(booster.CycleCount, 6);
+    // 100 GJ every 14 s on average (five charges over 70 s) is given, not drained.
+    EXPECT_NEAR(sim.DrainRate(booster) * 1000, -100.0 * 5 / 70, 1e-9);
+    sim.StopSimulation();
+}
+
 } // namespace
 } // namespace kh
