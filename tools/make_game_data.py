@@ -260,7 +260,7 @@ class Data:
 
     def required(self, attrs, what):
         out = []
-        for n in (1, 2, 3):
+        for n in range(1, 7):
             sid = attrs.get('requiredSkill%d' % n)
             level = attrs.get('requiredSkill%dLevel' % n)
             if not sid or not level:

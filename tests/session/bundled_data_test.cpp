@@ -1,6 +1,7 @@
 // Checks that the reference data the program ships with reads cleanly and is consistent.
 #include "characters/character.h"
 #include "common/text.h"
+#include "dogma/dogma_data.h"
 #include "engine/calc.h"
 #include "engine/fit.h"
 #include "engine/fit_text.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 
@@ -303,6 +305,51 @@ TEST_F(BundledData, EveryChargeFitsAWeapon)
     EXPECT_FALSE(ChargeFits(*script, *computer));
     EXPECT_TRUE(ChargeFitsModule(data_->gameRules.get(), *script, *computer));
     EXPECT_FALSE(ChargeFitsModule(data_->gameRules.get(), *script, *data_->modules.Find("Sensor Booster II")));
+}
+
+// The skills a ship, module or charge requires are the game's own: its requiredSkillN attributes
+// (skill type and level), for every item both data sets hold.
+TEST_F(BundledData, RequirementsAreTheGamesOwn)
+{
+    const TDogmaData& rules = *data_->gameRules;
+    using TNeeds = std::set<std::pair<std::string, int>>;
+    std::map<int32_t, std::string> skillNames;
+    for (const auto& k : data_->skills)
+        skillNames[k.object->typeID] = AsciiLowerCase(k.object->name);
+    auto game = [&](int32_t typeID) {
+        TNeeds needs;
+        const TDogmaType* t = rules.Type(static_cast<uint32_t>(typeID));
+        if (!t)
+            return std::optional<TNeeds>();
+        for (int n = 1; n <= 6; ++n) {
+            const uint16_t skill = rules.AttributeByName("requiredSkill" + std::to_string(n));
+            const uint16_t level = rules.AttributeByName("requiredSkill" + std::to_string(n) + "Level");
+            if (skill != kNoAttribute && rules.HasAttribute(*t, skill) && rules.BaseValue(*t, skill) > 0)
+                needs.emplace(skillNames[static_cast<int32_t>(rules.BaseValue(*t, skill))],
+                              static_cast<int>(rules.BaseValue(*t, level)));
+        }
+        return std::optional<TNeeds>(needs);
+    };
+    auto classic = [](const TRequiredSkills& list) {
+        TNeeds needs;
+        for (const TRequiredSkill& r : list)
+            needs.emplace(AsciiLowerCase(r.Name()), std::stoi(std::string(r.Level())));
+        return needs;
+    };
+    int compared = 0;
+    for (const auto& m : data_->modules) {
+        if (const auto g = game(m.object->typeID)) {
+            EXPECT_EQ(classic(m.object->requiredSkills), *g) << m.object->typeName;
+            ++compared;
+        }
+    }
+    for (const auto& s : data_->ships) {
+        if (const auto g = game(s.object->typeID)) {
+            EXPECT_EQ(classic(s.object->requiredSkills), *g) << s.object->typeName;
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 3000);
 }
 
 TEST_F(BundledData, EveryTemplateFindsModules)
