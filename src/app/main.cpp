@@ -1,3 +1,4 @@
+#include "common/heap.h"
 #include "common/numbers.h"
 #include "common/version.h"
 #include "shell/main_window.h"
@@ -8,6 +9,7 @@
 
 int main(int argc, char** argv)
 {
+    kh::PrepareHeapForLoading();
     QApplication app(argc, argv);
     QApplication::setApplicationName(kh::ToQ(kh::GetVersionString("ProductName")));
     QApplication::setOrganizationName(kh::ToQ(kh::GetVersionString("CompanyName")));
