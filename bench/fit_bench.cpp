@@ -31,7 +31,7 @@ void BM_ComputeShipFullFit(benchmark::State& state)
     kh::TGameData& d = Data();
     auto pilot = kh::MakeAllSkillsCharacter(d.skills, 5);
     // Argument 1: 0 the classic rules, 1 the game's rules (the program's path for the bundled data:
-    // the classic calculation, then the game's rules and their numbers over it).
+    // the game's rules compute the fit, their numbers and the capacitor run, and the slots' values).
     kh::TFit fit(&d.effects, state.range(1) ? d.gameRules.get() : nullptr);
     if (state.range(1) && !d.gameRules) {
         state.SkipWithError("the data folder has no table of the game's rules");

@@ -6,6 +6,7 @@
 #include "common/numbers.h"
 #include "common/text.h"
 
+#include <array>
 #include <cmath>
 
 namespace kh {
@@ -43,9 +44,23 @@ int TSkill::Level() const
 {
     if (!base)
         return -1;
-    for (int level = 1; level <= 5; ++level)
-        if (SkillPointsForLevel(level, base->rank) > skillPoints)
+    // Every fit computed asks each of the pilot's skills: the thresholds of the ranks skills have
+    // are computed once.
+    constexpr int kTabledRanks = 32;
+    static const auto kThresholds = [] {
+        std::array<std::array<int32_t, 6>, kTabledRanks + 1> t{};
+        for (int rank = 0; rank <= kTabledRanks; ++rank)
+            for (int level = 0; level <= 5; ++level)
+                t[static_cast<size_t>(rank)][static_cast<size_t>(level)] = SkillPointsForLevel(level, rank);
+        return t;
+    }();
+    const int rank = base->rank;
+    for (int level = 1; level <= 5; ++level) {
+        const int32_t need = rank <= kTabledRanks ? kThresholds[static_cast<size_t>(rank)][static_cast<size_t>(level)]
+                                                  : SkillPointsForLevel(level, rank);
+        if (need > skillPoints)
             return level - 1;
+    }
     return 5;
 }
 
