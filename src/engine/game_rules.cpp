@@ -73,7 +73,8 @@ TModuleState RequestedState(const TSlot& slot)
     return slot.OnlineOnly ? TModuleState::Online : TModuleState::Active;
 }
 
-TDogmaFitInput GameFitInput(const TShip& type, const TCharacter* character, const TFit::TSlots& slots)
+TDogmaFitInput GameFitInput(const TShip& type, const TCharacter* character, const TFit::TSlots& slots,
+                            TRunningModules running)
 {
     TDogmaFitInput input;
     input.shipTypeID = static_cast<uint32_t>(type.typeID);
@@ -94,6 +95,8 @@ TDogmaFitInput GameFitInput(const TShip& type, const TCharacter* character, cons
             m.typeID = static_cast<uint32_t>(slot.Module->typeID);
             m.chargeTypeID = slot.Charge && slot.Charge->typeID > 0 ? static_cast<uint32_t>(slot.Charge->typeID) : 0;
             m.state = RequestedState(slot);
+            if (running == TRunningModules::Cycling && m.state == TModuleState::Active && !slot.Cycling)
+                m.state = TModuleState::Online;
             m.rack = RackOfSlot(slot);
             input.modules.push_back(m);
         }
@@ -102,11 +105,11 @@ TDogmaFitInput GameFitInput(const TShip& type, const TCharacter* character, cons
 }
 
 void ApplyGameRules(const TDogmaData& rules, TShip& ship, const TShip& type, const TCharacter* character,
-                    TFit::TSlots& slots)
+                    TFit::TSlots& slots, TRunningModules running)
 {
     if (!rules.Type(static_cast<uint32_t>(type.typeID)))
         return; // a ship the game's data does not know keeps the classic numbers
-    TDogmaFitInput input = GameFitInput(type, character, slots);
+    TDogmaFitInput input = GameFitInput(type, character, slots, running);
     // Modules the game's data does not know take no part.
     std::erase_if(input.modules, [&](const TDogmaFitInput::TModule& m) { return !rules.Type(m.typeID); });
     for (auto& m : input.modules)
@@ -159,8 +162,14 @@ void ApplyGameRules(const TDogmaData& rules, TShip& ship, const TShip& type, con
             g.input = static_cast<int32_t>(i);
             g.state = input.modules[i].state;
             g.values = ValuesOf(fit, fit.ModuleItem(i), fit.ChargeItem(i));
-            if (i < game->stats.modules.size())
-                g.capacitor = CapacitorUserOf(fit, i, game->stats.modules[i]);
+            if (i < game->stats.modules.size()) {
+                // A module not running (held online, or not cycling in the simulation) has its
+                // cycle all the same, for when it starts.
+                TModuleNumbers numbers = game->stats.modules[i];
+                if (numbers.cycleMs <= 0 && !IsUnset(g.values.cycleTime))
+                    numbers.cycleMs = g.values.cycleTime;
+                g.capacitor = CapacitorUserOf(fit, i, numbers);
+            }
             if (g.state >= TModuleState::Active) {
                 slot.ComputedModule = slot.Module;
                 slot.ComputedCharge = slot.Charge;

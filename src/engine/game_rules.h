@@ -39,15 +39,24 @@ struct TGameFit
 // activated and `online` does not hold it back, else online.
 TModuleState RequestedState(const TSlot& slot);
 
+// Which modules run: those switched on (the fitting view), or those whose cycle runs (the
+// capacitor simulation; the others switched on are online).
+enum class TRunningModules : uint8_t
+{
+    SwitchedOn,
+    Cycling
+};
+
 // What the game's rules compute a fit from: the ship type, the character's skill levels by type
 // and the slots' modules and charges in their states. No character: no skill is trained.
-TDogmaFitInput GameFitInput(const TShip& type, const TCharacter* character, const TFit::TSlots& slots);
+TDogmaFitInput GameFitInput(const TShip& type, const TCharacter* character, const TFit::TSlots& slots,
+                            TRunningModules running = TRunningModules::SwitchedOn);
 
 // Computes the fit by the game's rules and writes the result on `ship` (already assigned from
 // `type`) and the slots: the ship's attributes, resistances, fitting use, the slots' cycle and
 // capacitor use; the classic effect logs are emptied, the effect page reads `ship.gameFit`.
 void ApplyGameRules(const TDogmaData& rules, TShip& ship, const TShip& type, const TCharacter* character,
-                    TFit::TSlots& slots);
+                    TFit::TSlots& slots, TRunningModules running = TRunningModules::SwitchedOn);
 
 // Whether the game's rules let a module be activated (beyond online): a module the rules do not
 // know, or no rules, cannot be told apart and counts as one that can.

@@ -53,7 +53,8 @@ bool TSimulation::StartSimulation()
     // By the game's rules the capacitor starts full at the fit's capacity (skills and modules
     // included), so that the first cycles take their share of it.
     if (const TDogmaData* rules = fit_.GameRules())
-        ApplyGameRules(*rules, ship_, *fit_.ActiveShip(), fit_.SelectedCharacter(), fit_.slots_);
+        ApplyGameRules(*rules, ship_, *fit_.ActiveShip(), fit_.SelectedCharacter(), fit_.slots_,
+                       TRunningModules::Cycling);
     ship_.SetCapLevel(ship_.capacitorCapacity, fit_.clock());
     shots_.fill(0);
     ship_.shieldNow = ship_.shieldCapacity;
@@ -259,6 +260,8 @@ void TSimulation::ApplyCyclingModule(TSlot& slot)
         if (!IsUnset(s.shieldCapacity))
             s.shieldNow = std::min(s.shieldNow, s.shieldCapacity);
     }
+    if (s.gameFit)
+        return; // the game's rules computed the ship with this module running
     if (!IsUnset(m->speedFactor) && !IsUnset(m->speedBoostFactor) && !IsUnset(s.mass) && s.mass > 0) {
         const double b = m->speedBoostFactor;
         const double speed = SpeedFactor(slot, s);
@@ -315,8 +318,9 @@ void TSimulation::SimulationStep()
         ApplyStaticShipEffects(fit_.Effects(), character, s);
         ApplyShipTypeEffects(fit_.Effects(), character, s);
         if (const TDogmaData* rules = fit_.GameRules()) {
-            // The game's rules give the capacitor, the cycle times and the capacitor needs.
-            ApplyGameRules(*rules, s, *fit_.ActiveShip(), character, fit_.slots_);
+            // The game's rules give the capacitor, the cycle times and the capacitor needs, and with
+            // the modules whose cycle runs active, the speed and resistances of the moment.
+            ApplyGameRules(*rules, s, *fit_.ActiveShip(), character, fit_.slots_, TRunningModules::Cycling);
             drain = 0;
             for (const auto& row : fit_.slots_)
                 for (const TSlot& slot : row)

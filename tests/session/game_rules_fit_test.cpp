@@ -193,6 +193,8 @@ TEST_F(GameRulesFit, SimulationRunsOnTheGamesNumbers)
         EXPECT_DOUBLE_EQ(sim.Ship().capacitorCapacity, 6000);
         EXPECT_DOUBLE_EQ(sim.Ship().rechargeRate, 937500);
         EXPECT_EQ(mwd.CycleCount, 3); // at 0, 10 and 20 s
+        // The speed of the moment, the microwarpdrive running (the reference's 796.2649 m/s).
+        EXPECT_EQ(sim.Ship().velocityNow, 796);
         // 8129 ms x 0.895 x 0.908743 x 0.940089 (three stabilizers, the 2nd and 3rd penalised) x 0.9
         // (Gunnery) x 0.8 (Rapid Firing); the classic rules make it 5853 ms.
         EXPECT_NEAR(CycleTime(fit.Slot(kSlotHigh, 1), sim.Ship()), 4475.0956, 1e-3);
@@ -204,6 +206,8 @@ TEST_F(GameRulesFit, SimulationRunsOnTheGamesNumbers)
     sim.StartEveryCapacitorModule();
     EXPECT_FALSE(mwd.Cycling);
     EXPECT_TRUE(fit.Slot(kSlotHigh, 1).Cycling);
+    sim.Advance(1'000);
+    EXPECT_EQ(sim.Ship().velocityNow, 111); // 111.25 m/s with the microwarpdrive online
     sim.StopSimulation();
 }
 
