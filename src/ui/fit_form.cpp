@@ -452,6 +452,8 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
     properties_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     properties_->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     properties_->setToolTip("a * marks a value changed by skills, the ship or the charge");
+    // Long attribute names lose their middle, not the "*" at their end.
+    properties_->setTextElideMode(Qt::ElideMiddle);
     propertyLayout->addWidget(properties_);
     grid->addWidget(propertyBox, 0, 2, 2, 1);
     grid->setColumnStretch(2, 1);
@@ -611,16 +613,23 @@ void TFitForm::ShowProperties()
     for (int i = 0; i < count; ++i) {
         const QString name = ToQ(shown[static_cast<size_t>(i)].name);
         const QString value = ToQ(shown[static_cast<size_t>(i)].value);
+        // A changed value stands out in bold.
+        QFont font = properties_->font();
+        font.setBold(name.endsWith('*'));
         if (i < properties_->topLevelItemCount()) {
             QTreeWidgetItem* row = properties_->topLevelItem(i);
             row->setText(0, name);
             row->setToolTip(0, name);
             row->setText(1, value);
+            row->setFont(0, font);
+            row->setFont(1, font);
             continue;
         }
         auto* row = new QTreeWidgetItem({name, value});
         row->setToolTip(0, name);
         row->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+        row->setFont(0, font);
+        row->setFont(1, font);
         added.push_back(row);
     }
     properties_->addTopLevelItems(added);
