@@ -135,6 +135,9 @@ double TShip::CapAt(double t) const
         return c;
     const double x = 5 * t / tau;
     if (GameCapacitorCurve()) {
+        // Full from five recharge times on, where the curve is within a hundred-billionth of it.
+        if (x >= 25)
+            return c;
         const double root = -std::expm1(-x);
         return c * root * root;
     }

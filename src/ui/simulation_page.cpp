@@ -122,11 +122,13 @@ TSimulationPage::TSimulationPage(const TFit& fit, TSimulation& simulation, TFitB
     active_->setObjectName("activeList");
     active_->setHeaderLabels({"Activated module", "Dur.", "Cap.", "#", ""});
     active_->setRootIsDecorated(false);
-    // The widths of the original list, widened where today's fonts need it to show "20.00".
+    // The widths of the original list, widened where today's fonts and names need it: a long
+    // module name with its slot, "20.00", a booster's "+3200.00".
     const QFontMetrics metrics(active_->font());
-    active_->header()->resizeSection(0, 160);
+    active_->header()->resizeSection(0,
+                                     std::max(160, metrics.horizontalAdvance("Heavy Capacitor Booster II (8)") + 12));
     active_->header()->resizeSection(1, std::max(35, metrics.horizontalAdvance("000.0") + 12));
-    active_->header()->resizeSection(2, std::max(40, metrics.horizontalAdvance("000.00") + 12));
+    active_->header()->resizeSection(2, std::max(40, metrics.horizontalAdvance("+0000.00") + 12));
     active_->header()->resizeSection(3, std::max(30, metrics.horizontalAdvance("000") + 12));
     layout->addWidget(active_, 1);
 

@@ -228,7 +228,7 @@ TEST_F(GameRulesFit, CapacitorBoosterInjectsAndReloads)
     ASSERT_TRUE(sim.StartSimulation());
     const TShip& ship = sim.Ship();
     ASSERT_TRUE(ship.GameCapacitorCurve());
-    EXPECT_NEAR(ship.CapNow(fit.clock()), ship.capacitorCapacity, 1e-6);
+    EXPECT_EQ(ship.CapNow(fit.clock()), ship.capacitorCapacity); // full, so the gauge shows 100 %
     // At t = tau ln 2 / 5 the game's curve stands at c (1 - 1/2)^2, a quarter.
     EXPECT_NEAR(ship.CapAt(ship.rechargeRate * std::log(2.0) / 5), ship.capacitorCapacity / 4, 1e-9);
 
