@@ -13,35 +13,62 @@ TRack RackOfSlot(const TSlot& slot)
     return slot.SlotType == kSlotMedium ? TRack::Medium : slot.SlotType == kSlotLow ? TRack::Low : TRack::High;
 }
 
-// The value of a named attribute on an item when its type has the attribute, else unset.
-double ValueIfAny(const TDogmaFit& fit, int32_t item, std::string_view name)
+// The attributes the views read, by the game's names, found once per table (and thread: a batch
+// computes fits on several) rather than at every recalculation.
+struct TNamedAttributes
 {
-    if (item < 0)
-        return kUnset;
-    const uint16_t a = fit.Data().AttributeByName(name);
-    if (a == kNoAttribute)
+    uint64_t generation = 0;
+    uint16_t cpu = kNoAttribute, power = kNoAttribute, capacitorNeed = kNoAttribute, maxRange = kNoAttribute,
+             maxVelocity = kNoAttribute, explosionDelay = kNoAttribute, speedFactor = kNoAttribute;
+    std::vector<uint16_t> ship; // one per TShip::DoubleAttributes()
+};
+
+const TNamedAttributes& NamedAttributes(const TDogmaData& data)
+{
+    thread_local TNamedAttributes named;
+    if (named.generation != data.Generation() || named.ship.empty()) {
+        named.generation = data.Generation();
+        named.cpu = data.AttributeByName("cpu");
+        named.power = data.AttributeByName("power");
+        named.capacitorNeed = data.AttributeByName("capacitorNeed");
+        named.maxRange = data.AttributeByName("maxRange");
+        named.maxVelocity = data.AttributeByName("maxVelocity");
+        named.explosionDelay = data.AttributeByName("explosionDelay");
+        named.speedFactor = data.AttributeByName("speedFactor");
+        named.ship.clear();
+        for (const auto& a : TShip::DoubleAttributes())
+            named.ship.push_back(data.AttributeByName(a.name));
+    }
+    return named;
+}
+
+// The value of an attribute on an item when its type has the attribute, else unset.
+double ValueIfAny(const TDogmaFit& fit, int32_t item, uint16_t attribute)
+{
+    if (item < 0 || attribute == kNoAttribute)
         return kUnset;
     const auto i = static_cast<uint32_t>(item);
-    if (!fit.Data().HasAttribute(*fit.Items()[i].type, a))
+    if (!fit.Data().HasAttribute(*fit.Items()[i].type, attribute))
         return kUnset;
-    return fit.Value(i, a);
+    return fit.Value(i, attribute);
 }
 
 TSlotValues ValuesOf(const TDogmaFit& fit, int32_t module, int32_t charge)
 {
+    const TNamedAttributes& named = NamedAttributes(fit.Data());
     TSlotValues v;
-    v.cpu = ValueIfAny(fit, module, "cpu");
-    v.power = ValueIfAny(fit, module, "power");
-    v.capacitorNeed = ValueIfAny(fit, module, "capacitorNeed");
-    v.maxRange = ValueIfAny(fit, module, "maxRange");
+    v.cpu = ValueIfAny(fit, module, named.cpu);
+    v.power = ValueIfAny(fit, module, named.power);
+    v.capacitorNeed = ValueIfAny(fit, module, named.capacitorNeed);
+    v.maxRange = ValueIfAny(fit, module, named.maxRange);
     if (IsUnset(v.maxRange)) {
         // A missile's reach: its flight speed over its flight time.
-        const double speed = ValueIfAny(fit, charge, "maxVelocity");
-        const double flight = ValueIfAny(fit, charge, "explosionDelay");
+        const double speed = ValueIfAny(fit, charge, named.maxVelocity);
+        const double flight = ValueIfAny(fit, charge, named.explosionDelay);
         if (!IsUnset(speed) && !IsUnset(flight))
             v.maxRange = speed * flight / 1000;
     }
-    v.speedFactor = ValueIfAny(fit, module, "speedFactor");
+    v.speedFactor = ValueIfAny(fit, module, named.speedFactor);
     const double cycle = module >= 0 ? CycleTimeMs(fit, static_cast<uint32_t>(module)) : 0;
     v.cycleTime = cycle > 0 ? cycle : kUnset;
     return v;
@@ -123,11 +150,13 @@ void ApplyGameRules(const TDogmaData& rules, TShip& ship, const TShip& type, con
 
     // The ship's attributes by their names in the game's data.
     const auto shipItem = static_cast<int32_t>(fit.ShipItem());
-    for (const auto& a : TShip::DoubleAttributes()) {
+    const std::vector<uint16_t>& shipAttributes = NamedAttributes(rules).ship;
+    for (size_t k = 0; k < TShip::DoubleAttributes().size(); ++k) {
+        const auto& a = TShip::DoubleAttributes()[k];
         if (a.member == &TShip::powerUsed || a.member == &TShip::cpuUsed || a.member == &TShip::shieldNow ||
             a.member == &TShip::velocityNow || a.member == &TShip::velocityFactor)
             continue;
-        if (const double v = ValueIfAny(fit, shipItem, a.name); !IsUnset(v))
+        if (const double v = ValueIfAny(fit, shipItem, shipAttributes[k]); !IsUnset(v))
             ship.*a.member = v;
     }
     const TPenaltyList none;
