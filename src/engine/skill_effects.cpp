@@ -69,17 +69,22 @@ uint8_t TFXProcessor::TagCode(std::string_view tag)
 bool TFXProcessor::Matches(const TEffect& effect, std::string_view kindIn, const TModule& module,
                            std::string_view textIn)
 {
-    const std::string kind = AsciiLowerCase(kindIn);
-    std::string text = AsciiLowerCase(textIn);
+    return MatchesLowered(effect, AsciiLowerCase(kindIn), module, AsciiLowerCase(textIn));
+}
+
+bool TFXProcessor::MatchesLowered(const TEffect& effect, std::string_view kind, const TModule& module,
+                                  std::string_view text)
+{
     if (kind == "cat")
         return effects_.modules && effects_.modules->MatchesMarketPath(module.groupID, text);
     if (kind == "mod") {
-        const std::string name = AsciiLowerCase(module.typeName);
-        if (text.find('*') != std::string::npos) {
-            text.erase(std::remove(text.begin(), text.end(), '*'), text.end());
-            return !text.empty() && name.find(text) != std::string::npos;
+        // The module's name against the text, without case; "*" anywhere makes it a part of the name.
+        if (text.find('*') != std::string_view::npos) {
+            std::string part(text);
+            part.erase(std::remove(part.begin(), part.end(), '*'), part.end());
+            return !part.empty() && ContainsNoCase(module.typeName, part);
         }
-        return name == text;
+        return SameText(module.typeName, text);
     }
     if (kind == "modtype") {
         int wanted = text == "miner"        ? kWeaponMining
@@ -92,7 +97,7 @@ bool TFXProcessor::Matches(const TEffect& effect, std::string_view kindIn, const
     }
     if (kind == "thisskill")
         return HasRequirementNamed(module.requiredSkills, effect.SkillName);
-    AppendOnce(effects_.unknownNames, "<" + kind + ">");
+    AppendOnce(effects_.unknownNames, "<" + std::string(kind) + ">");
     return false;
 }
 
@@ -161,8 +166,10 @@ void TFXProcessor::Interpret(const TNodeList& nodes)
             if (kind != "cat" && kind != "mod" && kind != "modtype" && kind != "thisskill") {
                 AppendOnce(effects_.unknownNames, "<" + kind + ">");
             } else if (effects_.modules) {
+                // Every module is asked: the element's text is lowered once, not once a module.
+                const std::string text = AsciiLowerCase(n.text);
                 for (const auto& e : *effects_.modules)
-                    if (Matches(*current, name, *e.object, n.text))
+                    if (MatchesLowered(*current, kind, *e.object, text))
                         current->AffectedModules.push_back(e.object);
             }
         }

@@ -44,6 +44,8 @@ public:
     uint8_t TagCode(std::string_view tag);
     // Whether a modulesAffected child (kind, text) selects the module.
     bool Matches(const TEffect& effect, std::string_view kind, const TModule& module, std::string_view text);
+    // The same with the kind and text already in lower case.
+    bool MatchesLowered(const TEffect& effect, std::string_view kind, const TModule& module, std::string_view text);
     // The text of attrList.txt for the tags known and the names met.
     std::string AttributeReport(std::string_view supportAddress) const;
 
