@@ -42,6 +42,8 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
@@ -53,6 +55,30 @@
 namespace kh {
 
 namespace {
+
+// Scrolls its page up and down only: as wide as the page needs (with room for the scroll bar), as
+// low as the window lets it be.
+class TUpwardScrollArea final : public QScrollArea
+{
+public:
+    using QScrollArea::QScrollArea;
+    QSize minimumSizeHint() const override
+    {
+        const int page = widget() ? widget()->minimumSizeHint().width() : 0;
+        return {page + verticalScrollBar()->sizeHint().width() + 2 * frameWidth(),
+                QScrollArea::minimumSizeHint().height()};
+    }
+
+protected:
+    bool event(QEvent* e) override
+    {
+        // The page grows with what it shows (a longer number, a wider label): the splitter is to
+        // ask again how wide it must be.
+        if (e->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::event(e);
+    }
+};
 
 // Hands the load steps' status, progress and log lines to the window.
 class TWindowReporter final : public TLoadReporter
@@ -286,9 +312,15 @@ TMainWindow::TMainWindow(AppPaths paths, std::unique_ptr<Dialogs> dialogs, const
     // The shipyard in the middle above the effect log and the skill requirements.
     auto* middle = new QSplitter(Qt::Vertical, split);
     middle->setObjectName("shipyardSplitter");
-    auto* shipyard = new QWidget(middle);
+    // The fitting view keeps every slot whole; on a screen too small for it, it scrolls rather than
+    // making the window larger than the screen.
+    auto* shipyardScroll = new TUpwardScrollArea(middle);
+    shipyardScroll->setObjectName("shipyardScroll");
+    shipyardScroll->setWidgetResizable(true);
+    shipyardScroll->setFrameShape(QFrame::NoFrame);
+    auto* shipyard = new QWidget;
     shipyard->setObjectName("shipyard");
-    // At least 608 x 490; the fitting view's own layout asks for more and keeps every slot whole.
+    shipyardScroll->setWidget(shipyard);
     auto* shipyardLayout = new QVBoxLayout(shipyard);
     shipyardLayout->setContentsMargins(0, 0, 0, 0);
     fitForm_ = new TFitForm(*fit_, session_->Data(), *bridge_, *history_, *pictures_, shipyard);

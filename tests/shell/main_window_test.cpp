@@ -22,6 +22,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -97,6 +99,27 @@ TEST_F(MainWindowTest, StartsOnAProgramFolderAndSavesSettingsWhenClosed)
     EXPECT_EQ(config.ReadInteger("layout", "height", 0), 860);
     EXPECT_TRUE(config.ReadBool("system", "loadKitOnStartup", false));
     EXPECT_EQ(config.ReadInteger("layout", "modulesTreeHeight", 0), 133);
+}
+
+// A laptop's 1280 x 720 holds the whole window: the fitting view scrolls up and down rather than
+// making the window taller than the screen, and keeps its whole width.
+TEST_F(MainWindowTest, FitsASmallScreen)
+{
+    test::ProgramFolder folder;
+    TMainWindow window(AppPaths(folder.Path()), std::make_unique<test::ScriptedDialogs>());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.RunLoadSequence();
+    window.resize(1280, 720);
+    QApplication::processEvents();
+    const QSize least = window.minimumSizeHint().expandedTo(window.minimumSize());
+    EXPECT_LE(least.width(), 1280);
+    EXPECT_LE(least.height(), 720);
+    EXPECT_EQ(window.size(), QSize(1280, 720));
+    auto* shipyard = window.findChild<QScrollArea*>("shipyardScroll");
+    ASSERT_NE(shipyard, nullptr);
+    EXPECT_FALSE(shipyard->horizontalScrollBar()->isVisible());
+    EXPECT_GE(shipyard->viewport()->width(), shipyard->widget()->minimumSizeHint().width());
 }
 
 TEST_F(MainWindowTest, MissingDataFileShowsItsMessageAndRuns)
