@@ -65,7 +65,7 @@ std::optional<double> StableWindow(const TShip& s, double drain)
                                                               : std::nullopt;
 }
 
-// The game's curve gains 10 c/tau (u - u^2) a millisecond at level c u^2: a drain it can match
+// The game's curve gains 10 c/tau (u - u^2) a second (tau in seconds) at level c u^2: a drain it can match
 // settles where the gain equals it, at the upper root (the lower one is the level below which the
 // capacitor empties). None when the drain is above the peak gain, 2.5 c/tau at a quarter.
 std::optional<std::pair<double, double>> GameCurveRoots(const TShip& s, double drain)

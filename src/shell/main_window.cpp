@@ -58,7 +58,7 @@ namespace {
 
 // Scrolls its page up and down only: as wide as the page needs (with room for the scroll bar), as
 // low as the window lets it be.
-class TUpwardScrollArea final : public QScrollArea
+class TVerticalScrollArea final : public QScrollArea
 {
 public:
     using QScrollArea::QScrollArea;
@@ -314,7 +314,7 @@ TMainWindow::TMainWindow(AppPaths paths, std::unique_ptr<Dialogs> dialogs, const
     middle->setObjectName("shipyardSplitter");
     // The fitting view keeps every slot whole; on a screen too small for it, it scrolls rather than
     // making the window larger than the screen.
-    auto* shipyardScroll = new TUpwardScrollArea(middle);
+    auto* shipyardScroll = new TVerticalScrollArea(middle);
     shipyardScroll->setObjectName("shipyardScroll");
     shipyardScroll->setWidgetResizable(true);
     shipyardScroll->setFrameShape(QFrame::NoFrame);
