@@ -499,7 +499,7 @@ void ComputeShip(TShip& ship, const TShip* type, const TCharacter* character, co
 {
     ship.Assign(type);
     // A ship the game's rules know is computed by them alone: every value the views read is theirs.
-    const bool byGameRules = gameRules && type && gameRules->Type(static_cast<uint32_t>(type->typeID));
+    const bool byGameRules = ComputedByGameRules(gameRules, type);
     for (auto& row : slots) {
         for (TSlot& slot : row) {
             slot.Character = character;

@@ -134,7 +134,7 @@ TDogmaFitInput GameFitInput(const TShip& type, const TCharacter* character, cons
 void ApplyGameRules(const TDogmaData& rules, TShip& ship, const TShip& type, const TCharacter* character,
                     TFit::TSlots& slots, TRunningModules running)
 {
-    if (!rules.Type(static_cast<uint32_t>(type.typeID)))
+    if (!ComputedByGameRules(&rules, &type))
         return; // a ship the game's data does not know keeps the classic numbers
     TDogmaFitInput input = GameFitInput(type, character, slots, running);
     // Modules the game's data does not know take no part.
@@ -208,6 +208,11 @@ void ApplyGameRules(const TDogmaData& rules, TShip& ship, const TShip& type, con
         }
     }
     ship.gameFit = std::move(game);
+}
+
+bool ComputedByGameRules(const TDogmaData* rules, const TShip* type)
+{
+    return rules && type && type->typeID > 0 && rules->Type(static_cast<uint32_t>(type->typeID));
 }
 
 bool ActivatableByRules(const TDogmaData* rules, const TModule& module)

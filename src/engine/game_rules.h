@@ -52,6 +52,10 @@ enum class TRunningModules : uint8_t
 TDogmaFitInput GameFitInput(const TShip& type, const TCharacter* character, const TFit::TSlots& slots,
                             TRunningModules running = TRunningModules::SwitchedOn);
 
+// Whether the game's rules compute a ship of this type (they are given and know it); otherwise the
+// classic rules do.
+bool ComputedByGameRules(const TDogmaData* rules, const TShip* type);
+
 // Computes the fit by the game's rules and writes the result on `ship` (already assigned from
 // `type`) and the slots: the ship's attributes, resistances, fitting use, the slots' cycle and
 // capacitor use; the classic effect logs are emptied, the effect page reads `ship.gameFit`.

@@ -303,11 +303,16 @@ void TSimulation::SimulationStep()
         s.velocityFactor = 1.0;
         double drain = 0;
         const TCharacter* character = fit_.SelectedCharacter();
+        // A ship the game's rules know is computed by them alone, as the fit is.
+        const TDogmaData* rules = fit_.GameRules();
+        const bool byGameRules = ComputedByGameRules(rules, fit_.ActiveShip());
         for (auto& row : fit_.slots_) {
             for (TSlot& slot : row) {
                 if (!slot.Module)
                     continue;
                 slot.Character = character;
+                if (byGameRules)
+                    continue;
                 if (slot.Active)
                     ApplyModule(slot, s);
                 drain += DrainRate(slot) * 1000;
@@ -315,16 +320,16 @@ void TSimulation::SimulationStep()
                     LogModuleValues(slot, s);
             }
         }
-        ApplyStaticShipEffects(fit_.Effects(), character, s);
-        ApplyShipTypeEffects(fit_.Effects(), character, s);
-        if (const TDogmaData* rules = fit_.GameRules()) {
+        if (byGameRules) {
             // The game's rules give the capacitor, the cycle times and the capacitor needs, and with
             // the modules whose cycle runs active, the speed and resistances of the moment.
             ApplyGameRules(*rules, s, *fit_.ActiveShip(), character, fit_.slots_, TRunningModules::Cycling);
-            drain = 0;
             for (const auto& row : fit_.slots_)
                 for (const TSlot& slot : row)
                     drain += DrainRate(slot) * 1000;
+        } else {
+            ApplyStaticShipEffects(fit_.Effects(), character, s);
+            ApplyShipTypeEffects(fit_.Effects(), character, s);
         }
         texts_.drain = FormatFloat("0.000", drain);
         texts_.verdict = CapacitorVerdict(s, drain);
