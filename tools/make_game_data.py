@@ -204,6 +204,10 @@ MODULE_DIRECT = ['cpu', 'power', 'capacitorNeed', 'duration', 'speed', 'maxRange
                  'kineticDamageResonanceMultiplier', 'explosiveDamageResonanceMultiplier',
                  'missileDamageMultiplierBonus', 'moduleReactivationDelay', 'emDamage', 'explosiveDamage',
                  'kineticDamage', 'thermalDamage', 'metaLevel']
+# What a rig's or a drone's own entry shows beyond those: calibration and rig size; bandwidth,
+# speed and hit points.
+RIG_DIRECT = ['upgradeCost', 'rigSize']
+DRONE_DIRECT = ['droneBandwidthUsed', 'maxVelocity', 'shieldCapacity', 'armorHP']
 # Percentage bonuses that the readers keep as factors: game attribute -> reader attribute.
 MODULE_PERCENT = {'agilityMultiplier': 'agilityMultiplier', 'implantBonusVelocity': 'maxVelocityBonus',
                   'maxTargetRangeBonus': 'maxTargetRangeMultiplier', 'scanResolutionBonus': 'scanResolutionMultiplier',
@@ -221,7 +225,8 @@ SHIP_DECIMAL = ['agility', 'rechargeRate', 'shieldRechargeRate', 'launcherSlotsL
                 'signatureRadius', 'warpSpeedMultiplier', 'uniformity', 'shieldUniformity', 'armorUniformity',
                 'structureUniformity', 'armorEmDamageResonance', 'armorExplosiveDamageResonance',
                 'armorKineticDamageResonance', 'armorThermalDamageResonance', 'shieldEmDamageResonance',
-                'shieldExplosiveDamageResonance', 'shieldKineticDamageResonance', 'shieldThermalDamageResonance']
+                'shieldExplosiveDamageResonance', 'shieldKineticDamageResonance', 'shieldThermalDamageResonance',
+                'upgradeCapacity', 'rigSize', 'droneBandwidth']
 
 
 def whole(x):
@@ -291,7 +296,9 @@ def clean(text):
 
 def module_bonus(d, tid, t, attrs, is_charge):
     b = {}
-    for name in MODULE_DIRECT:
+    effects = set(t.get('effects', []))
+    direct = MODULE_DIRECT + (RIG_DIRECT if 2663 in effects else DRONE_DIRECT if t.get('cat') == 18 else [])
+    for name in direct:
         if name in attrs:
             b[name] = attrs[name]
     # Tracking is in radians per second in this data; the game's export now scales it by 1000.
@@ -313,7 +320,7 @@ def module_bonus(d, tid, t, attrs, is_charge):
         if bonus:
             b[kind + 'DamageResonanceMultiplier'] = 1 + bonus / 100.0
         layered = attrs.get('armor' + kind[0].upper() + kind[1:] + 'DamageResonance')
-        if layered is not None and not is_charge:
+        if layered is not None and not is_charge and t.get('cat') != 18:
             b[kind + 'DamageResonanceMultiplier'] = layered
     if t.get('volume'):
         b['volume'] = t['volume']
@@ -363,6 +370,10 @@ def write_modules(d, out):
         tid, t, attrs = d.type(name)
         effects = set(t.get('effects', []))
         slot = 'High' if 12 in effects else 'Medium' if 13 in effects else 'Low' if 11 in effects else 'none'
+        if 2663 in effects:  # rigSlot
+            slot = 'Rig'
+        elif t.get('cat') == 18:
+            slot = 'Drone'
         if not is_charge and slot == 'none':
             sys.exit('module without a slot: ' + name)
         b, extra = module_bonus(d, tid, t, attrs, is_charge)
@@ -487,7 +498,7 @@ def write_ships(d, out):
         req = d.required(attrs, name)
         lines += requirements_xml(req, '    ')
         lines.append('    <bonus>')
-        for k in ('hiSlots', 'medSlots', 'lowSlots'):
+        for k in ('hiSlots', 'medSlots', 'lowSlots', 'rigSlots'):
             lines.append('      <%s>%d</%s>' % (k, int(attrs.get(k, 0)), k))
         for k in SHIP_WHOLE:
             if k in attrs:

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Writes the bundled reference data for the whole current game from the game's static data:
-every published ship whose slots fit the program's 24 slots (at most 8 high, 8 medium, 8 low),
-every published module that goes into a high, medium or low slot, and every published charge
-those modules can load, with the game's market tree renumbered into the ranges the readers use.
+every published ship whose slots fit the program's slots (at most 8 high, 8 medium, 8 low, 3 rig),
+every published module that goes into a high, medium, low or rig slot, every published charge
+those modules can load and every published drone, with the game's market tree renumbered into the
+ranges the readers use.
 
 The conversions themselves (attribute names, percentages to factors, resistance bonuses to
 resonance multipliers, whole numbers, bonus traits to ship effects) are those of
@@ -51,6 +52,10 @@ ICONS = [
     ('Fitting', 'engineering'), ('Ammo', 'ammo'), ('Charges', 'charge'), ('Turret', 'weapon'),
     ('Weapon', 'weapon'),
 ]
+# Market groups whose types are rigs and drones: numbered in a range of their own (from 500), so
+# the numbers of the module and charge groups stay what they were before rigs and drones came.
+RIG_AND_DRONE_TOPS = {'Ship and Module Modifications', 'Drones'}
+RIG_EFFECT = 2663  # rigSlot
 
 
 def attrs_of(d, t):
@@ -59,6 +64,10 @@ def attrs_of(d, t):
 
 def slot_of(t):
     effects = set(t.get('effects') or [])
+    if t['cat'] == 18:
+        return 'Drone'
+    if RIG_EFFECT in effects:
+        return 'Rig'
     return 'High' if 12 in effects else 'Medium' if 13 in effects else 'Low' if 11 in effects else 'none'
 
 
@@ -78,14 +87,14 @@ def main():
             m = market[m]['parent']
         return p[::-1]
 
-    ships, modules, charges = [], [], []
+    ships, modules, charges, drones = [], [], [], []
     for tid, t in sorted(d.types.items()):
         if not t['published'] or t.get('marketGroupID') is None:
             continue
         a = attrs_of(d, t)
         if t['cat'] == 6:
             counts = [int(a.get(k, 0)) for k in ('hiSlots', 'medSlots', 'lowSlots')]
-            if max(counts) > 8:
+            if max(counts) > 8 or int(a.get('rigSlots', 0)) > 3:
                 left_out['ships with more than 8 slots of a kind'] += 1
                 continue
             if sum(counts) == 0:
@@ -93,17 +102,14 @@ def main():
                 continue
             ships.append(tid)
         elif t['cat'] == 7:
-            effects = set(t.get('effects') or [])
-            if 2663 in effects:
-                left_out['rigs'] += 1
-            elif slot_of(t) == 'none':
+            if slot_of(t) == 'none':
                 left_out['modules without a high, medium or low slot'] += 1
             else:
                 modules.append(tid)
         elif t['cat'] == 8:
             charges.append(tid)
         elif t['cat'] == 18:
-            left_out['drones'] += 1
+            drones.append(tid)
 
     # The charge groups the kept modules can load, under the readers' names.
     def reader_group(name):
@@ -145,7 +151,7 @@ def main():
     # The market tree: the groups on the paths of what is kept, renumbered (modules from 1,
     # charges from 300, ships from 1000) in the game's nesting, parents before children.
     used = set()
-    for tid in ships + modules + charges:
+    for tid in ships + modules + charges + drones:
         used.update(path(d.types[tid]['marketGroupID']))
     children = collections.defaultdict(list)
     for m in used:
@@ -155,13 +161,17 @@ def main():
     numbers, lines = {}, []
     counters = {'Ships': 1000, 'Ammunition & Charges': 300}
     next_module = [1]
+    next_extra = [500]
     base36 = '0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ'
 
     def visit(m, top, parent_number, missile):
         name = market[m]['name']
         if parent_number is None:
             number = counters.get(name)
-            if number is None:
+            if name in RIG_AND_DRONE_TOPS:
+                number = next_extra[0]
+                next_extra[0] += 1
+            elif number is None:
                 number = next_module[0]
                 next_module[0] += 1
             else:
@@ -175,6 +185,11 @@ def main():
             number = counters['Ammunition & Charges']
             counters['Ammunition & Charges'] += 1
             code = ('5' if missile else '4') + base36[(number // 36) % 36] + base36[number % 36]
+        elif top in RIG_AND_DRONE_TOPS:
+            number = next_extra[0]
+            next_extra[0] += 1
+            # Rigs are listed with the modules; drones have a browser of their own.
+            code = '1' if top != 'Drones' else '6' + base36[(number // 36) % 36] + base36[number % 36]
         else:
             number = next_module[0]
             next_module[0] += 1
@@ -186,10 +201,13 @@ def main():
 
     for m in children[None]:
         visit(m, market[m]['name'], None, False)
-    if next_module[0] > 300 or counters['Ammunition & Charges'] > 501:
-        sys.exit('the module and charge market groups no longer fit the readers\' group numbers (0-500)')
+    if next_module[0] > 300 or counters['Ammunition & Charges'] > 500 or next_extra[0] > 1000:
+        sys.exit('the market groups no longer fit the readers\' group numbers (modules 1-299, charges 300-499, '
+                 'rigs and drones 500-999)')
 
     def icon(tid):
+        if d.types[tid]['cat'] == 18:
+            return 'drone'
         names = [market[m]['name'] for m in reversed(path(d.types[tid]['marketGroupID']))]
         for key, picture in ICONS:
             for n in names:
@@ -208,11 +226,12 @@ def main():
         if d.types[tid].get('raceID') not in base.RACES:
             d.types[tid]['raceID'] = 0
     base.RACES[0] = 'Other'
-    base.MODULES[:] = [(d.types[tid]['name'], numbers[d.types[tid]['marketGroupID']], icon(tid)) for tid in modules]
+    base.MODULES[:] = [(d.types[tid]['name'], numbers[d.types[tid]['marketGroupID']], icon(tid))
+                       for tid in modules + drones]
     base.CHARGES[:] = [(d.types[tid]['name'], numbers[d.types[tid]['marketGroupID']], icon(tid)) for tid in charges]
     base.SHIPS[:] = [(d.types[tid]['name'], numbers[d.types[tid]['marketGroupID']]) for tid in ships]
     # Names are how the shared writers find types: the kept types come first for their names.
-    for tid in ships + modules + charges:
+    for tid in ships + modules + charges + drones:
         d.by_name[d.types[tid]['name']] = tid
     descriptions = base.write_modules(d, out)
     descriptions += base.write_ships(d, out)
@@ -220,7 +239,9 @@ def main():
         f.write('\n'.join(descriptions) + '\n')
     with open(out + '/market.txt', 'w', encoding='utf-8', newline='\n') as f:
         f.write('\n'.join(lines) + '\n')
-    print('%d ships, %d modules, %d charges, %d market groups' % (len(ships), len(modules), len(charges), len(lines)))
+    rigs = sum(1 for tid in modules if slot_of(d.types[tid]) == 'Rig')
+    print('%d ships, %d modules, %d rigs, %d charges, %d drones, %d market groups' %
+          (len(ships), len(modules) - rigs, rigs, len(charges), len(drones), len(lines)))
     for what, n in sorted(left_out.items()):
         print('left out: %d %s' % (n, what))
 

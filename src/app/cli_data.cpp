@@ -456,7 +456,21 @@ int CmdSkill(const std::vector<std::string>& args, std::ostream& out, std::ostre
 
 namespace {
 
-const char* kSlotRowNames[] = {"high", "medium", "low"};
+const char* kSlotRowNames[] = {"high", "medium", "low", "rig"};
+
+// The drone bay as JSON: each stack's drone, count and launched count.
+void WriteDrones(TJsonWriter& w, const TFit& fit)
+{
+    w.Key("drones").BeginArray();
+    for (const TDroneStack& d : fit.Drones()) {
+        w.BeginObject();
+        w.Key("drone").String(d.drone->typeName);
+        w.Key("count").Int(d.count);
+        w.Key("launched").Int(d.launched);
+        w.EndObject();
+    }
+    w.EndArray();
+}
 
 std::string Number(double v, const char* pattern = "0.##")
 {
@@ -574,6 +588,7 @@ void WriteFitReport(TJsonWriter& w, const TFit& fit, const TCharacter* character
         w.EndObject();
     }
     w.EndArray();
+    WriteDrones(w, fit);
     w.Key("effectLog").BeginArray();
     for (const TEffectLogSection& section : EffectLogSections(ship, character, character ? 2 : 1)) {
         w.BeginObject();
@@ -609,6 +624,8 @@ void WriteFitReport(TJsonWriter& w, const TFit& fit, const TCharacter* character
     w.EndArray();
     w.Key("volley").Number(derived.volley);
     w.Key("dps").Number(derived.dps);
+    w.Key("droneVolley").Number(derived.droneVolley);
+    w.Key("droneDps").Number(derived.droneDps);
     w.Key("ehp").BeginObject();
     w.Key("shield").Number(derived.ehpShield);
     w.Key("armor").Number(derived.ehpArmor);
@@ -809,6 +826,9 @@ int CmdFit(const std::vector<std::string>& args, std::ostream& out, std::ostream
         if (hasShip) {
             for (const TLabelRow& l : labels)
                 out << "  " << l.id << ": " << l.text << (l.over ? "  (over)" : "") << "\n";
+            const TDerived derived = ComputeDerived(fit);
+            out << "  dps: " << Number(derived.dps, "0.0") << " (drones " << Number(derived.droneDps, "0.0")
+                << "), volley: " << Number(derived.volley, "0.0") << "\n";
             out << "\nslots\n";
             for (const auto& [slot, v] : shown) {
                 out << "  " << kSlotRowNames[slot->SlotType] << " " << slot->SlotNr << ": "
@@ -822,6 +842,11 @@ int CmdFit(const std::vector<std::string>& args, std::ostream& out, std::ostream
                         << Number(v.cycleTime, "0") << " ms";
                 }
                 out << "\n";
+            }
+            if (!fit.Drones().empty()) {
+                out << "\ndrones\n";
+                for (const TDroneStack& d : fit.Drones())
+                    out << "  " << d.drone->typeName << " x" << d.count << " (" << d.launched << " launched)\n";
             }
             out << "\neffects\n" << logText;
         }
@@ -1221,12 +1246,15 @@ int CmdEftImport(const std::vector<std::string>& args, std::ostream& out, std::o
         }
     }
     w.EndArray();
+    WriteDrones(w, fit);
     w.Key("unknown");
     WriteStrings(w, fitText.unknown.Lines());
     w.Key("skipped");
     WriteStrings(w, fitText.skipped.Lines());
     w.Key("noSlot");
     WriteStrings(w, fitText.noSlot.Lines());
+    w.Key("noBayRoom");
+    WriteStrings(w, fitText.noBayRoom.Lines());
     w.Key("badCharges");
     WriteStrings(w, fitText.badCharges.Lines());
     w.Key("renamed");

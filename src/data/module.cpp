@@ -186,6 +186,8 @@ private:
                          : text[0] == 'H' ? kSlotHigh
                          : text[0] == 'M' ? kSlotMedium
                          : text[0] == 'L' ? kSlotLow
+                         : text[0] == 'R' ? kSlotRig
+                         : text[0] == 'D' ? kSlotDrone
                                           : kSlotNone;
         else if (name == "matchLogic")
             m.matchLogic = text == "AND" ? 0 : 1;

@@ -31,7 +31,8 @@ std::string_view LauncherGroupName(int code);
 
 using TChargeGroups = std::bitset<kChargeGroupCount>;
 
-inline constexpr uint8_t kSlotHigh = 0, kSlotMedium = 1, kSlotLow = 2, kSlotNone = 3;
+// Where a type goes: the fitting rows (high, medium, low, rig), none (a charge) or the drone bay.
+inline constexpr uint8_t kSlotHigh = 0, kSlotMedium = 1, kSlotLow = 2, kSlotRig = 3, kSlotNone = 4, kSlotDrone = 5;
 inline constexpr uint8_t kHardpointTurret = 0, kHardpointLauncher = 1, kHardpointNone = 2;
 inline constexpr uint8_t kResistanceArmor = 0, kResistanceShield = 1, kResistanceNone = 2;
 
@@ -84,7 +85,8 @@ bool ChargeFits(const TModule& charge, const TModule& weapon);
 // Called while loading: a text, the amount done and the total (total < 1: unknown).
 using TProgressCallback = std::function<void(std::string_view text, int done, int total)>;
 
-inline constexpr int kMaxMarketGroup = 500;
+// Market groups of modules and charges: modules below 300, charges from 300, rigs and drones from 500.
+inline constexpr int kMaxMarketGroup = 999;
 
 // Every module and charge type, keyed by name (case-insensitive), in file order.
 class TModuleList : public TKeyedList<TModule>

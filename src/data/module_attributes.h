@@ -127,4 +127,10 @@
     X(reqManufacturingComponent2Amount, "reqManufacturingComponent2Amount")                                            \
     X(capacitorNeedBonus, "capacitorNeedBonus")                                                                        \
     X(mass, "mass")                                                                                                    \
-    X(rangeBonus, "rangeBonus")
+    X(rangeBonus, "rangeBonus")                                                                                        \
+    X(upgradeCost, "upgradeCost")                                                                                      \
+    X(rigSize, "rigSize")                                                                                              \
+    X(droneBandwidthUsed, "droneBandwidthUsed")                                                                        \
+    X(maxVelocity, "maxVelocity")                                                                                      \
+    X(shieldCapacity, "shieldCapacity")                                                                                \
+    X(armorHP, "armorHP")

@@ -103,6 +103,7 @@ void TShip::Assign(const TShip* type)
     hiSlots = type->hiSlots;
     medSlots = type->medSlots;
     lowSlots = type->lowSlots;
+    rigSlots = type->rigSlots;
     for (const auto& a : DoubleAttributes()) {
         if (a.member == &TShip::velocityNow || a.member == &TShip::velocityFactor)
             continue;
@@ -294,6 +295,8 @@ private:
                 current->medSlots = StrToIntDef(text, -1);
             else if (name == "lowSlots")
                 current->lowSlots = StrToIntDef(text, -1);
+            else if (name == "rigSlots")
+                current->rigSlots = StrToIntDef(text, -1);
             else if (name == "shieldCapacity")
                 current->shieldCapacity = current->shieldNow = StrToIntDef(text, -1);
             else if (name == "basePrice")
@@ -307,7 +310,7 @@ private:
         }
     }
 
-    // The decimal attributes the ship data may set: agility, rechargeRate .. shipScanResistance
+    // The decimal attributes the ship data may set: agility, rechargeRate .. droneBandwidth
     // (shipBonusMF excepted) and the eight base resonances.
     static double TShip::*ReadableDouble(std::string_view name)
     {
@@ -319,7 +322,7 @@ private:
                     inRange = true;
                 if (inRange && a.name != "shipBonusMF")
                     m.emplace(a.name, a.member);
-                if (a.name == "shipScanResistance")
+                if (a.name == "droneBandwidth")
                     inRange = false;
             }
             m.emplace("agility", &TShip::agility);

@@ -81,6 +81,7 @@ public:
     int32_t hiSlots = 0;
     int32_t medSlots = 0;
     int32_t lowSlots = 0;
+    int32_t rigSlots = 0;
     uint8_t race = kRaceNone;
     double hp = kUnset;
     double agility = kUnset;

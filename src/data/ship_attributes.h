@@ -74,7 +74,10 @@
     X(shipBonusCF2)                                                                                                    \
     X(shipBonusGF2)                                                                                                    \
     X(shipBonusMF2)                                                                                                    \
-    X(shipScanResistance)
+    X(shipScanResistance)                                                                                              \
+    X(upgradeCapacity)                                                                                                 \
+    X(rigSize)                                                                                                         \
+    X(droneBandwidth)
 
 // The eight base resonances.
 #define KH_SHIP_RESONANCES(X)                                                                                          \

@@ -495,7 +495,7 @@ void LogModuleValues(TSlot& slot, TShip& s)
 }
 
 void ComputeShip(TShip& ship, const TShip* type, const TCharacter* character, const TEffects* effects,
-                 TFit::TSlots& slots, const TDogmaData* gameRules)
+                 TFit::TSlots& slots, const TDogmaData* gameRules, const TDroneBay* drones)
 {
     ship.Assign(type);
     // A ship the game's rules know is computed by them alone: every value the views read is theirs.
@@ -512,7 +512,7 @@ void ComputeShip(TShip& ship, const TShip* type, const TCharacter* character, co
         }
     }
     if (byGameRules) {
-        ApplyGameRules(*gameRules, ship, *type, character, slots);
+        ApplyGameRules(*gameRules, ship, *type, character, slots, drones ? *drones : TDroneBay{});
         return;
     }
     ApplyStaticShipEffects(effects, character, ship);
@@ -560,6 +560,18 @@ TShipLabels ShowShip(const TShip& s, const Clock& clock)
     };
     gauge(s.powerOutput, s.powerUsed, l.powerGaugeMax, l.powerGaugePos, l.powerGaugeText);
     gauge(s.cpuOutput, s.cpuUsed, l.cpuGaugeMax, l.cpuGaugePos, l.cpuGaugeText);
+    if (s.gameFit) {
+        const TDogmaStats& st = s.gameFit->stats;
+        auto used = [&](double u, double of, const char* unit, std::string& text, bool& over,
+                        TShipLabels::TGauge& g) {
+            text = FormatFloat("0.#", u) + "/" + FormatFloat("0.#", of) + unit;
+            over = u > of + 1e-9;
+            gauge(of, u, g.max, g.pos, g.text);
+        };
+        used(st.calibrationUsed, st.calibration, "", l.calibration, l.calibrationOver, l.calibrationGauge);
+        used(st.bandwidthUsed, st.bandwidth, " Mbit/s", l.bandwidth, l.bandwidthOver, l.bandwidthGauge);
+        used(st.droneBayUsed, st.droneBay, " m3", l.droneBay, l.droneBayOver, l.droneBayGauge);
+    }
     return l;
 }
 
@@ -568,6 +580,9 @@ std::vector<TLabelRow> LabelRows(const TShipLabels& l)
     return {{"hull", l.hull},
             {"power", l.power, l.powerOver},
             {"cpu", l.cpu, l.cpuOver},
+            {"calibration", l.calibration, l.calibrationOver},
+            {"bandwidth", l.bandwidth, l.bandwidthOver},
+            {"droneBay", l.droneBay, l.droneBayOver},
             {"shield", l.shield},
             {"armor", l.armor},
             {"velocity", l.velocity},

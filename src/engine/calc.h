@@ -42,7 +42,7 @@ TSlotValues SlotValues(const TSlot& slot, const TShip& ship);
 // Resets `ship` from `type` and applies the active modules, then skill and ship-type effects; with
 // the game's rules (and a ship they know), they compute the fit instead.
 void ComputeShip(TShip& ship, const TShip* type, const TCharacter* character, const TEffects* effects,
-                 TFit::TSlots& slots, const TDogmaData* gameRules = nullptr);
+                 TFit::TSlots& slots, const TDogmaData* gameRules = nullptr, const TDroneBay* drones = nullptr);
 void ApplyModule(TSlot& slot, TShip& ship);
 // Adds a module's resistance reductions (above 0) to its layer's penalty lists, penalised.
 void AddModuleResistances(const TModule& module, TShip& ship, const TSlot* slot = nullptr);
@@ -55,11 +55,22 @@ struct TShipLabels
         shieldRecharge, maxLockedTargets, scanResolution, maxTargetRange;
     std::string shieldEm, shieldThermal, shieldKinetic, shieldExplosive, armorEm, armorThermal, armorKinetic,
         armorExplosive;
+    // Used of what the ship has: calibration by the rigs, bandwidth by the launched drones, the
+    // drone bay by the drones in it (empty where the rules that computed the ship do not say).
+    std::string calibration, bandwidth, droneBay;
     bool powerOver = false;
     bool cpuOver = false;
-    // The power and CPU gauges: maximum, position and text.
+    bool calibrationOver = false, bandwidthOver = false, droneBayOver = false;
+    // The gauges (power, CPU, calibration, bandwidth, drone bay): maximum, position (what is left)
+    // and text.
+    struct TGauge
+    {
+        int max = 0, pos = 0;
+        std::string text;
+    };
     int powerGaugeMax = 0, powerGaugePos = 0, cpuGaugeMax = 0, cpuGaugePos = 0;
     std::string powerGaugeText, cpuGaugeText;
+    TGauge calibrationGauge, bandwidthGauge, droneBayGauge;
 };
 TShipLabels ShowShip(const TShip& ship, const Clock& clock);
 

@@ -85,6 +85,8 @@ TDerived GameDerived(const TFit& fit, const TGameFit& game, const TDamageProfile
     }
     d.volley = st.TotalVolley();
     d.dps = st.TotalDps();
+    d.droneVolley = st.droneVolley;
+    d.droneDps = st.droneDps;
     const auto ehp = st.Ehp({profile.em, profile.thermal, profile.kinetic, profile.explosive});
     d.ehpShield = ehp[0];
     d.ehpArmor = ehp[1];
@@ -201,6 +203,7 @@ TDerivedTexts DerivedTexts(const TDerived& d, double capacitorCapacity)
     TDerivedTexts t;
     t.dps = FormatFloat("0.0", d.dps);
     t.volley = FormatFloat("0.0", d.volley);
+    t.droneDps = FormatFloat("0.0", d.droneDps) + " (volley " + FormatFloat("0.0", d.droneVolley) + ")";
     t.ehp = FormatFloat("0", d.ehpTotal);
     t.ehpLayers =
         FormatFloat("0", d.ehpShield) + " / " + FormatFloat("0", d.ehpArmor) + " / " + FormatFloat("0", d.ehpHull);

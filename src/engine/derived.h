@@ -33,6 +33,9 @@ struct TDerived
     std::vector<TWeaponDamage> weapons;
     double volley = 0;
     double dps = 0;
+    // Of the damage above, the launched drones'.
+    double droneVolley = 0;
+    double droneDps = 0;
     double ehpShield = 0;
     double ehpArmor = 0;
     double ehpHull = 0;
@@ -57,7 +60,7 @@ TDerived ComputeDerived(const TFit& fit, const TDamageProfile& profile = {});
 // What the fitting view's panel shows for the numbers; `capacitorCapacity` is the computed ship's.
 struct TDerivedTexts
 {
-    std::string dps, volley, ehp, ehpLayers, align, capacitor;
+    std::string dps, volley, droneDps, ehp, ehpLayers, align, capacitor;
 };
 TDerivedTexts DerivedTexts(const TDerived& derived, double capacitorCapacity);
 

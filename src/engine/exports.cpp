@@ -52,7 +52,7 @@ std::string JoinPageLines(const std::vector<std::string>& lines)
 void ComputeExportShip(TExportShip& out, const TFit& fit, const TCharacter* character)
 {
     out.slots = fit.Slots();
-    ComputeShip(out.ship, fit.ActiveShip(), character, fit.Effects(), out.slots, fit.GameRules());
+    ComputeShip(out.ship, fit.ActiveShip(), character, fit.Effects(), out.slots, fit.GameRules(), &fit.Drones());
 }
 
 namespace {
@@ -71,7 +71,7 @@ std::string Number(const char* pattern, double v)
     return IsUnset(v) ? std::string() : FormatFloat(pattern, v);
 }
 
-const char* const kRowHeadings[] = {"hi slots", "med slots", "low slots"};
+const char* const kRowHeadings[] = {"hi slots", "med slots", "low slots", "rig slots"};
 
 } // namespace
 
@@ -110,6 +110,8 @@ std::vector<std::string> ShipFragmentLines(const TShip& s, const TShip& type, co
         row(label, IsUnset(s.BaseResonance(kind)) ? std::string() : Number("0", s.ResonanceNow(kind) * 100) + " %");
     l.insert(l.end(), {"</table><p>", "<H2>Slots</H2>", "<table>"});
     for (int t = 0; t < kSlotRows; ++t) {
+        if (t == kSlotRig && !slots[kSlotRig][0].Enabled)
+            continue; // a hull without rig slots (or data without rigs) has no such row
         l.push_back(Format("<tr><td><b>%s</b></td><td>&nbsp;</td><td>&nbsp;</td></tr>", kRowHeadings[t]));
         for (int n = 1; n <= kSlotsPerRow; ++n) {
             const TSlot& slot = slots[static_cast<size_t>(t)][static_cast<size_t>(n - 1)];
@@ -196,6 +198,8 @@ std::vector<std::string> TestSheetLines(const TFit& fit, const TCharacter& chara
     l.insert(l.end(), {"</tr></table>", "<H2>modules</H2>", "<table>"});
     auto value = [](double v) { return IsUnset(v) ? std::string("&nbsp;") : Number("0.##", v); };
     for (int t = 0; t < kSlotRows; ++t) {
+        if (t == kSlotRig && !computed.slots[kSlotRig][0].Enabled)
+            continue;
         l.push_back(Format("<tr><td><b>%s</b></td><td>&nbsp;<b>KH cap</b></td><td>&nbsp;<b>KH power</b></td><td>&nbsp;"
                            "<b>KH cpu</b></td><td>&nbsp;<b>KH dur</b></td><td>&nbsp;<b>EVE cap</b></td><td>&nbsp;<b>"
                            "EVE power</b></td><td>&nbsp;<b>EVE cpu</b></td><td>&nbsp;<b>EVE dur</b></td></tr>",

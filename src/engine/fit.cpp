@@ -1,9 +1,58 @@
 #include "engine/fit.h"
 
+#include <algorithm>
+
+#include "common/format.h"
+#include "common/numbers.h"
 #include "engine/calc.h"
 #include "engine/game_rules.h"
 
 namespace kh {
+
+namespace {
+
+// The slots a ship opens in a row.
+int OpenSlots(const TShip* ship, int row)
+{
+    if (!ship)
+        return 0;
+    switch (row) {
+    case kSlotHigh:
+        return ship->hiSlots;
+    case kSlotMedium:
+        return ship->medSlots;
+    case kSlotLow:
+        return ship->lowSlots;
+    default:
+        return ship->rigSlots;
+    }
+}
+
+std::string_view RigSizeName(double size)
+{
+    switch (static_cast<int>(size)) {
+    case 1:
+        return "small";
+    case 2:
+        return "medium";
+    case 3:
+        return "large";
+    case 4:
+        return "capital";
+    default:
+        return "other";
+    }
+}
+
+// A value of the computed ship where the rules gave one, else the hull's.
+double ShipValue(const TShip& computed, const TShip* type, double TShip::*member)
+{
+    if (!IsUnset(computed.*member))
+        return computed.*member;
+    return type ? type->*member : kUnset;
+}
+
+} // namespace
 
 bool HasCharges(const TModule* module)
 {
@@ -57,6 +106,7 @@ void TFit::Notify(TFitChange change)
     if (batchDepth_ > 0) {
         pending_.shipChanged |= change.shipChanged;
         pending_.recalculated |= change.recalculated;
+        pending_.dronesChanged |= change.dronesChanged;
         if (change.slotsChanged) {
             // A batch that touched one slot still names it; several slots name none.
             if (!pending_.slotsChanged || pending_.slot != change.slot)
@@ -74,14 +124,14 @@ void TFit::EndBatch()
     if (--batchDepth_ > 0)
         return;
     if (pendingRecalculation_ && activeShip_) {
-        ComputeShip(*displayShip_, activeShip_, character_, effects_, slots_, gameRules_);
+        ComputeShip(*displayShip_, activeShip_, character_, effects_, slots_, gameRules_, &drones_);
         pending_.recalculated = true;
     }
     TFitChange change = pending_;
     pending_ = {};
     pendingSlots_ = 0;
     pendingRecalculation_ = false;
-    if (change.shipChanged || change.slotsChanged || change.recalculated)
+    if (change.shipChanged || change.slotsChanged || change.recalculated || change.dronesChanged)
         listeners.Notify(change);
 }
 
@@ -94,7 +144,7 @@ void TFit::SlotChanged(TSlot& slot)
     }
     TFitChange change{.slotsChanged = true, .slot = &slot};
     if (activeShip_) {
-        ComputeShip(*displayShip_, activeShip_, character_, effects_, slots_, gameRules_);
+        ComputeShip(*displayShip_, activeShip_, character_, effects_, slots_, gameRules_, &drones_);
         change.recalculated = true;
     }
     Notify(change);
@@ -126,7 +176,8 @@ void TFit::SetCharge(const TSlot& target, const TModule* charge)
 void TFit::SetActive(const TSlot& target, bool on)
 {
     TSlot& slot = Mutable(target);
-    if (on == slot.Active)
+    // A rig is always online.
+    if (on == slot.Active || (slot.SlotType == kSlotRig && slot.Module && !on))
         return;
     slot.Active = on;
     SlotChanged(slot);
@@ -135,7 +186,7 @@ void TFit::SetActive(const TSlot& target, bool on)
 void TFit::SetOnlineOnly(const TSlot& target, bool on)
 {
     TSlot& slot = Mutable(target);
-    if (on == slot.OnlineOnly)
+    if (on == slot.OnlineOnly || (on && slot.SlotType == kSlotRig))
         return;
     slot.OnlineOnly = on;
     SlotChanged(slot);
@@ -182,8 +233,10 @@ bool TFit::SetShip(TShip* ship)
     TBatch batch(*this);
     SelectSlot(nullptr);
     activeShip_ = ship;
+    drones_.clear();
+    pending_.dronesChanged = true;
     for (int t = 0; t < kSlotRows; ++t) {
-        const int open = !ship ? 0 : t == 0 ? ship->hiSlots : t == 1 ? ship->medSlots : ship->lowSlots;
+        const int open = OpenSlots(ship, t);
         for (int n = 1; n <= kSlotsPerRow; ++n) {
             TSlot& s = slots_[static_cast<size_t>(t)][static_cast<size_t>(n - 1)];
             s.Module = nullptr;
@@ -207,18 +260,177 @@ void TFit::SetCharacter(const TCharacter* character)
 
 bool TFit::InstallInFirstFreeSlot(const TModule* module)
 {
-    if (!module || module->typeSlot > kSlotLow)
+    refusal_.clear();
+    if (module && module->typeSlot == kSlotDrone)
+        return AddDrones(module, 1);
+    if (!module || module->typeSlot > kSlotRig)
         return false;
     for (int n = 1; n <= kSlotsPerRow; ++n) {
         const TSlot& s = Slot(module->typeSlot, n);
         if (s.Enabled && !s.Module) {
             if (!HardpointFree(module, displayShip_.get()))
                 return false;
+            if (std::string why = RefusalForSlot(s, *module); !why.empty())
+                return Refuse(std::move(why));
             SetModule(s, module);
             return true;
         }
     }
     return false;
+}
+
+std::string TFit::RefusalForSlot(const TSlot& target, const TModule& module) const
+{
+    if (module.typeSlot != kSlotRig || target.SlotType != kSlotRig || !activeShip_)
+        return {};
+    const TShip& ship = *activeShip_;
+    if (!IsUnset(ship.rigSize) && !IsUnset(module.rigSize) && ship.rigSize != module.rigSize)
+        return Format(kRigWrongSize, module.typeName, RigSizeName(module.rigSize), ship.typeName,
+                      RigSizeName(ship.rigSize));
+    const double capacity = ShipValue(*displayShip_, activeShip_, &TShip::upgradeCapacity);
+    if (IsUnset(capacity) || IsUnset(module.upgradeCost))
+        return {};
+    // What the other rigs take: the one in the target is replaced, one dragged from its slot moves.
+    double used = 0;
+    for (const TSlot& s : slots_[kSlotRig])
+        if (s.Module && &s != &target && &s != dragSource && !IsUnset(s.Module->upgradeCost))
+            used += s.Module->upgradeCost;
+    if (used + module.upgradeCost > capacity + 1e-9)
+        return Format(kOverCalibration, module.typeName, FormatFloat("0.##", module.upgradeCost), ship.typeName,
+                      FormatFloat("0.##", std::max(0.0, capacity - used)), FormatFloat("0.##", capacity));
+    return {};
+}
+
+bool TFit::Refuse(std::string why)
+{
+    refusal_ = std::move(why);
+    return false;
+}
+
+double TFit::DroneBayUsed() const
+{
+    double used = 0;
+    for (const TDroneStack& d : drones_)
+        if (!IsUnset(d.drone->volume))
+            used += d.drone->volume * d.count;
+    return used;
+}
+
+double TFit::BandwidthUsed() const
+{
+    double used = 0;
+    for (const TDroneStack& d : drones_)
+        if (!IsUnset(d.drone->droneBandwidthUsed))
+            used += d.drone->droneBandwidthUsed * d.launched;
+    return used;
+}
+
+std::string TFit::DroneRefusal(const TDroneBay& bay) const
+{
+    double volume = 0, bandwidth = 0;
+    int launched = 0;
+    for (const TDroneStack& d : bay) {
+        if (!IsUnset(d.drone->volume))
+            volume += d.drone->volume * d.count;
+        if (!IsUnset(d.drone->droneBandwidthUsed))
+            bandwidth += d.drone->droneBandwidthUsed * d.launched;
+        launched += d.launched;
+    }
+    const std::string shipName = activeShip_ ? activeShip_->typeName : std::string();
+    const double bay_ = ShipValue(*displayShip_, activeShip_, &TShip::droneCapacity);
+    if (!IsUnset(bay_) && volume > bay_ + 1e-9)
+        return Format(kDroneBayFull, shipName, FormatFloat("0.##", bay_), FormatFloat("0.##", volume));
+    if (launched > kMostDronesLaunched)
+        return Format(kTooManyDronesLaunched, IntToText(kMostDronesLaunched));
+    const double width = ShipValue(*displayShip_, activeShip_, &TShip::droneBandwidth);
+    if (!IsUnset(width) && bandwidth > width + 1e-9)
+        return Format(kBandwidthExceeded, shipName, FormatFloat("0.##", width), FormatFloat("0.##", bandwidth));
+    return {};
+}
+
+bool TFit::AddDrones(const TModule* drone, int count)
+{
+    refusal_.clear();
+    if (!activeShip_ || !drone || drone->typeSlot != kSlotDrone || count <= 0)
+        return false;
+    TDroneBay bay = drones_;
+    auto it = std::find_if(bay.begin(), bay.end(), [&](const TDroneStack& d) { return d.drone == drone; });
+    if (it == bay.end())
+        it = bay.insert(bay.end(), TDroneStack{drone, 0, 0});
+    it->count += count;
+    if (std::string why = DroneRefusal(bay); !why.empty())
+        return Refuse(std::move(why));
+    // Launched as far as the five in space and the bandwidth allow.
+    while (it->launched < it->count) {
+        ++it->launched;
+        if (!DroneRefusal(bay).empty()) {
+            --it->launched;
+            break;
+        }
+    }
+    drones_ = std::move(bay);
+    DronesChanged();
+    return true;
+}
+
+bool TFit::SetDroneCount(size_t stack, int count)
+{
+    refusal_.clear();
+    if (stack >= drones_.size())
+        return false;
+    if (count <= 0) {
+        RemoveDrones(stack);
+        return true;
+    }
+    TDroneBay bay = drones_;
+    bay[stack].count = count;
+    bay[stack].launched = std::min(bay[stack].launched, count);
+    if (bay == drones_)
+        return true;
+    if (std::string why = DroneRefusal(bay); !why.empty())
+        return Refuse(std::move(why));
+    drones_ = std::move(bay);
+    DronesChanged();
+    return true;
+}
+
+bool TFit::SetDronesLaunched(size_t stack, int launched)
+{
+    refusal_.clear();
+    if (stack >= drones_.size())
+        return false;
+    TDroneBay bay = drones_;
+    bay[stack].launched = std::clamp(launched, 0, bay[stack].count);
+    if (bay == drones_)
+        return true;
+    if (std::string why = DroneRefusal(bay); !why.empty())
+        return Refuse(std::move(why));
+    drones_ = std::move(bay);
+    DronesChanged();
+    return true;
+}
+
+void TFit::RemoveDrones(size_t stack)
+{
+    if (stack >= drones_.size())
+        return;
+    drones_.erase(drones_.begin() + static_cast<std::ptrdiff_t>(stack));
+    DronesChanged();
+}
+
+void TFit::DronesChanged()
+{
+    if (batchDepth_ > 0) {
+        pendingRecalculation_ = true;
+        Notify({.dronesChanged = true});
+        return;
+    }
+    TFitChange change{.dronesChanged = true};
+    if (activeShip_) {
+        ComputeShip(*displayShip_, activeShip_, character_, effects_, slots_, gameRules_, &drones_);
+        change.recalculated = true;
+    }
+    Notify(change);
 }
 
 int TFit::CountModules() const
@@ -256,7 +468,7 @@ void TFit::Recalculate()
         pendingRecalculation_ = true;
         return;
     }
-    ComputeShip(*displayShip_, activeShip_, character_, effects_, slots_, gameRules_);
+    ComputeShip(*displayShip_, activeShip_, character_, effects_, slots_, gameRules_, &drones_);
     Notify({.recalculated = true});
 }
 
@@ -267,6 +479,7 @@ TFitState TFit::State() const
     for (const auto& row : slots_)
         for (const TSlot& s : row)
             state.slots[static_cast<size_t>(s.Index())] = {s.Module, s.Charge, s.Active, s.OnlineOnly, s.AutoRepeat};
+    state.drones = drones_;
     return state;
 }
 
@@ -278,11 +491,12 @@ void TFit::Restore(const TFitState& state)
         activeShip_ = state.ship;
         pending_.shipChanged = true;
     }
+    if (drones_ != state.drones) {
+        drones_ = activeShip_ ? state.drones : TDroneBay{};
+        pending_.dronesChanged = true;
+    }
     for (int t = 0; t < kSlotRows; ++t) {
-        const int open = !activeShip_ ? 0
-                         : t == 0     ? activeShip_->hiSlots
-                         : t == 1     ? activeShip_->medSlots
-                                      : activeShip_->lowSlots;
+        const int open = OpenSlots(activeShip_, t);
         for (int n = 1; n <= kSlotsPerRow; ++n) {
             TSlot& s = slots_[static_cast<size_t>(t)][static_cast<size_t>(n - 1)];
             const TFitState::TSlotState& want = state.slots[static_cast<size_t>(s.Index())];
@@ -316,6 +530,7 @@ bool TFit::AcceptsDropOnSlot(const TSlot& target, TDragSource source) const
 
 void TFit::DropOnSlot(const TSlot& target, TDragSource source)
 {
+    refusal_.clear();
     if (source != TDragSource::SlotPicture)
         dragSource = nullptr;
     if (!AcceptsDropOnSlot(target, source))
@@ -324,6 +539,13 @@ void TFit::DropOnSlot(const TSlot& target, TDragSource source)
         source == TDragSource::ModuleBrowser || source == TDragSource::SlotPicture || source == TDragSource::Comparer;
     if (ModuleInHand && moduleSource && target.Enabled && target.SlotType == ModuleInHand->typeSlot &&
         HardpointFree(ModuleInHand, displayShip_.get())) {
+        if (std::string why = RefusalForSlot(target, *ModuleInHand); !why.empty()) {
+            // Refused, with the reason for the player; a rig dragged from its slot stays there.
+            ModuleInHand = nullptr;
+            dragSource = nullptr;
+            Refuse(std::move(why));
+            return;
+        }
         const TModule* module = ModuleInHand;
         const TSlot* from = dragSource;
         dragSource = nullptr;

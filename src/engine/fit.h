@@ -10,10 +10,13 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace kh {
 
-inline constexpr uint8_t kSlotRows = 3;
+// High, medium, low and rig slots.
+inline constexpr uint8_t kSlotRows = 4;
 inline constexpr int kSlotsPerRow = 8;
 inline constexpr int kSlotCount = kSlotRows * kSlotsPerRow;
 
@@ -51,9 +54,33 @@ public:
     double ComputedCycleTime = kUnset;
     double ComputedCapacitorNeed = kUnset;
 
-    // 0..23: high 1..8, medium 1..8, low 1..8.
+    // 0..31: high 1..8, medium 1..8, low 1..8, rig 1..8.
     int Index() const { return SlotType * kSlotsPerRow + SlotNr - 1; }
 };
+
+// Drones of one type in the bay: how many, and how many of them are launched.
+struct TDroneStack
+{
+    const TModule* drone = nullptr;
+    int count = 0;
+    int launched = 0;
+    bool operator==(const TDroneStack&) const = default;
+};
+using TDroneBay = std::vector<TDroneStack>;
+
+// Hulls have at most this many rig slots.
+inline constexpr int kMostRigSlots = 3;
+
+// No more drones are in space at once.
+inline constexpr int kMostDronesLaunched = 5;
+
+// What the fit refuses, and why.
+inline constexpr std::string_view kRigWrongSize = "%s is a %s rig: the %s takes %s rigs";
+inline constexpr std::string_view kOverCalibration = "%s needs %s calibration: the %s has %s of %s left";
+inline constexpr std::string_view kDroneBayFull = "the %s's drone bay holds %s m3: the drones would take %s m3";
+inline constexpr std::string_view kTooManyDronesLaunched = "at most %s drones are in space at once";
+inline constexpr std::string_view kBandwidthExceeded =
+    "the %s has %s Mbit/s of drone bandwidth: the launched drones would use %s";
 
 bool HasCharges(const TModule* module);
 // A module is installed and not held online, its cycle time on `ship` is known and, if it takes
@@ -78,6 +105,7 @@ enum class TDragSource
     SlotPicture,
     AmmoBrowser,
     ShipBrowser,
+    DroneBrowser,
     Other
 };
 
@@ -88,6 +116,7 @@ struct TFitChange
     bool slotsChanged = false;   // slot contents or states changed: the slots are to be drawn anew
     const TSlot* slot = nullptr; // the one slot that changed, when a single one did
     bool recalculated = false;   // the display ship was computed again
+    bool dronesChanged = false;  // the drone bay's contents or launched counts changed
 };
 
 // What a fit holds: its ship type and each slot's module, charge and switches. Undo keeps these.
@@ -104,10 +133,11 @@ struct TFitState
     };
     TShip* ship = nullptr;
     std::array<TSlotState, kSlotCount> slots{};
+    TDroneBay drones;
     bool operator==(const TFitState&) const = default;
 };
 
-// The fit: the ship type being fitted and its 24 slots, with the hand-over state shared with the
+// The fit: the ship type being fitted, its slots and its drone bay, with the hand-over state shared with the
 // browsers. Listeners learn of every change; a batch of changes recalculates and notifies once.
 class TFit
 {
@@ -162,7 +192,27 @@ public:
     void SetEnabled(const TSlot& slot, bool on);
     void SetAutoRepeat(const TSlot& slot, bool on);
     void ResetSlot(const TSlot& slot);
+    // Installs a module (a rig, a drone into the bay) where it goes; false when nothing took it
+    // (LastRefusal() says why when a rule refused it).
     bool InstallInFirstFreeSlot(const TModule* module);
+    // Why the module cannot go into the slot (a rig too large for the hull, calibration over
+    // the ship's), or empty when it can.
+    std::string RefusalForSlot(const TSlot& target, const TModule& module) const;
+    // What the last install, drop or drone change refused, for the player (empty: nothing).
+    const std::string& LastRefusal() const { return refusal_; }
+
+    // The drone bay. Adding drones of a type already in the bay adds to its stack; drones added
+    // are launched as far as the limits allow (five in space, the ship's bandwidth). Each
+    // operation returns false, with LastRefusal() saying why, when a limit refuses it (the bay's
+    // volume, the bandwidth, five drones in space); nothing changes then.
+    const TDroneBay& Drones() const { return drones_; }
+    bool AddDrones(const TModule* drone, int count);
+    bool SetDroneCount(size_t stack, int count);
+    bool SetDronesLaunched(size_t stack, int launched);
+    void RemoveDrones(size_t stack);
+    // The bay's volume and the bandwidth the launched drones use, by the types' own values.
+    double DroneBayUsed() const;
+    double BandwidthUsed() const;
     int CountModules() const;
     void SelectSlot(const TSlot* slot);
     void SelectCharge(const TSlot* slot);
@@ -208,8 +258,15 @@ private:
     void SlotRedrawn(TSlot& slot);
     void Notify(TFitChange change);
     void EndBatch();
+    // The drone bay changed: the fit is modified and computed again.
+    void DronesChanged();
+    // Why a bay would break a limit (empty: it would not).
+    std::string DroneRefusal(const TDroneBay& bay) const;
+    bool Refuse(std::string why);
 
     TSlots slots_;
+    TDroneBay drones_;
+    std::string refusal_;
     TFitState savedState_;
     std::unique_ptr<TShip> displayShip_;
     TShip* activeShip_ = nullptr;

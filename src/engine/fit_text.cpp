@@ -5,7 +5,9 @@
 #include "common/text.h"
 #include "engine/game_rules.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace kh {
 
@@ -13,8 +15,8 @@ namespace {
 
 constexpr size_t kLongestFitText = 1 << 20; // far more than any fit, far less than a pasted novel
 
-// "[Empty Low slot]", "[empty high slot]", "[Empty Med slot]": the slot row; kOtherEmptySlot for
-// the rows a fit here does not have ("[Empty Rig slot]", "[Empty Subsystem slot]"); -1 for a line
+// "[Empty Low slot]", "[empty high slot]", "[Empty Med slot]", "[Empty Rig slot]": the slot row;
+// kOtherEmptySlot for the rows a fit here does not have ("[Empty Subsystem slot]"); -1 for a line
 // that is no empty-slot marker.
 constexpr int kOtherEmptySlot = -2;
 int EmptySlotRow(std::string_view line)
@@ -28,7 +30,9 @@ int EmptySlotRow(std::string_view line)
         return kSlotMedium;
     if (l.find("high") != std::string::npos)
         return kSlotHigh;
-    if (l.find("rig") != std::string::npos || l.find("subsystem") != std::string::npos)
+    if (l.find("rig") != std::string::npos)
+        return kSlotRig;
+    if (l.find("subsystem") != std::string::npos)
         return kOtherEmptySlot;
     return -1;
 }
@@ -134,6 +138,7 @@ std::string TFitText::Report() const
     section("not known (left out):", unknown);
     section("not held by a fit here (left out):", skipped);
     section("no slot left for:", noSlot);
+    section("no room in the drone bay for:", noBayRoom);
     section("charges that do not fit their module (left out):", badCharges);
     return r;
 }
@@ -176,8 +181,26 @@ TFitText ReadFitText(std::string_view raw, const TShipList& ships, const TModule
         first = last + 1;
     }
 
-    const std::array<int, 3> open = {ship->hiSlots, ship->medSlots, ship->lowSlots};
-    std::array<int, 3> next = {1, 1, 1};
+    // Drones go into the bay as far as its volume takes them; the rest is reported.
+    double bayLeft = IsUnset(ship->droneCapacity) ? 0 : ship->droneCapacity;
+    auto addDrones = [&](const TModule& drone, int count) {
+        const double volume = IsUnset(drone.volume) ? 0 : drone.volume;
+        const int taken =
+            volume <= 0 ? count : std::min(count, static_cast<int>(std::floor((bayLeft + 1e-9) / volume)));
+        if (taken < count)
+            out.noBayRoom.Add(drone.typeName, count - taken);
+        if (taken <= 0)
+            return;
+        bayLeft -= taken * volume;
+        auto same = std::find_if(out.setup.Drones.begin(), out.setup.Drones.end(),
+                                 [&](const TTempDrones& d) { return d.DroneID == drone.typeID; });
+        if (same != out.setup.Drones.end())
+            same->Count += taken;
+        else
+            out.setup.Drones.push_back({drone.typeID, taken, -1});
+    };
+    const std::array<int, kSlotRows> open = {ship->hiSlots, ship->medSlots, ship->lowSlots, ship->rigSlots};
+    std::array<int, kSlotRows> next = {1, 1, 1, 1};
     for (++at; at < lines.size(); ++at) {
         std::string line = Trim(lines[at]);
         if (line.empty())
@@ -190,9 +213,14 @@ TFitText ReadFitText(std::string_view raw, const TShipList& ships, const TModule
         int copies = 1;
         std::string_view countedName;
         if (const int count = CountedItem(line, &countedName); count > 0) {
-            // A module counted inside a rack is that many modules; anything else counted is not held.
-            const TModule* module = inRack[at] ? FindItem(modules, std::string(countedName), out.renamed) : nullptr;
-            if (!module || module->typeSlot > kSlotLow) {
+            // A module counted inside a rack is that many modules; drones counted are the bay's;
+            // anything else counted (cargo) is not held.
+            const TModule* module = FindItem(modules, std::string(countedName), out.renamed);
+            if (module && module->typeSlot == kSlotDrone) {
+                addDrones(*module, count);
+                continue;
+            }
+            if (!inRack[at] || !module || module->typeSlot > kSlotRig) {
                 out.skipped.Add(line);
                 continue;
             }
@@ -214,7 +242,11 @@ TFitText ReadFitText(std::string_view raw, const TShipList& ships, const TModule
             out.unknown.Add(line);
             continue;
         }
-        if (module->typeSlot > kSlotLow) { // a charge on a line of its own
+        if (module->typeSlot == kSlotDrone) { // one drone, written without a count
+            addDrones(*module, 1);
+            continue;
+        }
+        if (module->typeSlot > kSlotRig) { // a charge on a line of its own
             out.skipped.Add(line);
             continue;
         }
@@ -238,7 +270,7 @@ TFitText ReadFitText(std::string_view raw, const TShipList& ships, const TModule
             slot.SlotType = static_cast<int32_t>(row);
             slot.SlotNr = next[row]++;
             slot.ModuleID = module->typeID;
-            slot.IsActive = !offline;
+            slot.IsActive = !offline || row == kSlotRig; // a rig is always online
             slot.ChargeID = charge ? charge->typeID : 0;
             out.setup.Slots.push_back(slot);
         }
@@ -253,8 +285,11 @@ std::string WriteFitText(const TFit& fit, std::string_view fitName)
     if (!ship)
         return {};
     std::string text = "[" + ship->typeName + ", " + std::string(fitName) + "]\n";
-    static const char* const kEmpty[] = {"[Empty High slot]", "[Empty Med slot]", "[Empty Low slot]"};
-    for (int row : {kSlotLow, kSlotMedium, kSlotHigh}) {
+    static const char* const kEmpty[] = {"[Empty High slot]", "[Empty Med slot]", "[Empty Low slot]",
+                                         "[Empty Rig slot]"};
+    for (int row : {kSlotLow, kSlotMedium, kSlotHigh, kSlotRig}) {
+        if (row == kSlotRig && fit.Slots()[kSlotRig][0].Enabled == false)
+            continue;
         text += "\n";
         for (const TSlot& s : fit.Slots()[static_cast<size_t>(row)]) {
             if (!s.Enabled)
@@ -270,6 +305,11 @@ std::string WriteFitText(const TFit& fit, std::string_view fitName)
                 text += " /offline";
             text += "\n";
         }
+    }
+    if (!fit.Drones().empty()) {
+        text += "\n";
+        for (const TDroneStack& d : fit.Drones())
+            text += d.drone->typeName + " x" + IntToText(d.count) + "\n";
     }
     return text;
 }

@@ -42,7 +42,9 @@ private:
 //   200mm AutoCannon I, EMP S               high slots; ", charge" loads a charge
 //   [Empty High slot]                       keeps its slot empty; "/offline" switches a module off
 //   Large Shield Extender II x2             in a rack: that many modules
-//   Garde I x5                              drones, cargo and the like: not held, reported
+//   Medium Trimark Armor Pump I             rigs, after the high slots
+//   Garde I x5                              drones in the bay (launched as far as the limits
+//                                           allow); cargo and the like: not held, reported
 // Text saved with a byte-order mark (UTF-8, or UTF-16 as Windows tools write it) is read, and
 // the no-break, zero-width and direction marks that web pages put into names are taken for the
 // spaces (or nothing) they stand for. Names the game has since changed are taken as today's items.
@@ -53,12 +55,13 @@ struct TFitText
     std::string shipName;
     std::string fitName;
     TShipSetup setup; // the ship and its slots, ready for ApplySetup
-    // What the fit could not take, for the player: names not found (rigs and implants among them),
-    // items the program does not hold (drones, cargo), modules with no slot left, charges that do
+    // What the fit could not take, for the player: names not found (implants among them),
+    // items the program does not hold (cargo), modules with no slot left, charges that do
     // not fit their module; and the old names taken as today's items ("old -> new").
     TLeftOut unknown;
     TLeftOut skipped;
     TLeftOut noSlot;
+    TLeftOut noBayRoom; // drones beyond what the drone bay holds
     TLeftOut badCharges;
     TLeftOut renamed;
     // Everything above as one message (empty when all was taken).
@@ -79,8 +82,8 @@ struct TItemRename
 };
 const std::vector<TItemRename>& ItemRenames();
 
-// The fit as text: low, medium and high slots, each open slot a line, racks separated by blank
-// lines; `fitName` goes into the header.
+// The fit as text: low, medium, high and rig slots, each open slot a line, racks separated by
+// blank lines, then the drones ("Hammerhead II x5"); `fitName` goes into the header.
 std::string WriteFitText(const TFit& fit, std::string_view fitName);
 
 } // namespace kh

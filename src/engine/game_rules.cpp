@@ -6,11 +6,20 @@ namespace kh {
 
 namespace {
 
-constexpr std::string_view kRackNames[kSlotRows] = {"high", "medium", "low"};
+constexpr std::string_view kRackNames[kSlotRows] = {"high", "medium", "low", "rig"};
 
 TRack RackOfSlot(const TSlot& slot)
 {
-    return slot.SlotType == kSlotMedium ? TRack::Medium : slot.SlotType == kSlotLow ? TRack::Low : TRack::High;
+    switch (slot.SlotType) {
+    case kSlotMedium:
+        return TRack::Medium;
+    case kSlotLow:
+        return TRack::Low;
+    case kSlotRig:
+        return TRack::Rig;
+    default:
+        return TRack::High;
+    }
 }
 
 // The attributes the views read, by the game's names, found once per table (and thread: a batch
@@ -101,7 +110,7 @@ TModuleState RequestedState(const TSlot& slot)
 }
 
 TDogmaFitInput GameFitInput(const TShip& type, const TCharacter* character, const TFit::TSlots& slots,
-                            TRunningModules running)
+                            const TDroneBay& drones, TRunningModules running)
 {
     TDogmaFitInput input;
     input.shipTypeID = static_cast<uint32_t>(type.typeID);
@@ -128,20 +137,24 @@ TDogmaFitInput GameFitInput(const TShip& type, const TCharacter* character, cons
             input.modules.push_back(m);
         }
     }
+    for (const TDroneStack& d : drones)
+        if (d.drone && d.drone->typeID > 0 && d.count > 0)
+            input.drones.push_back({static_cast<uint32_t>(d.drone->typeID), d.count, d.launched});
     return input;
 }
 
 void ApplyGameRules(const TDogmaData& rules, TShip& ship, const TShip& type, const TCharacter* character,
-                    TFit::TSlots& slots, TRunningModules running)
+                    TFit::TSlots& slots, const TDroneBay& drones, TRunningModules running)
 {
     if (!ComputedByGameRules(&rules, &type))
         return; // a ship the game's data does not know keeps the classic numbers
-    TDogmaFitInput input = GameFitInput(type, character, slots, running);
+    TDogmaFitInput input = GameFitInput(type, character, slots, drones, running);
     // Modules the game's data does not know take no part.
     std::erase_if(input.modules, [&](const TDogmaFitInput::TModule& m) { return !rules.Type(m.typeID); });
     for (auto& m : input.modules)
         if (m.chargeTypeID && !rules.Type(m.chargeTypeID))
             m.chargeTypeID = 0;
+    std::erase_if(input.drones, [&](const TDogmaFitInput::TDrone& d) { return !rules.Type(d.typeID); });
     SettleModuleStates(rules, input);
     auto game = std::make_shared<TGameFit>(rules, input);
     const TDogmaFit& fit = game->fit;

@@ -47,10 +47,11 @@ enum class TRunningModules : uint8_t
     Cycling
 };
 
-// What the game's rules compute a fit from: the ship type, the character's skill levels by type
-// and the slots' modules and charges in their states. No character: no skill is trained.
+// What the game's rules compute a fit from: the ship type, the character's skill levels by type,
+// the slots' modules, charges and rigs in their states and the drones in the bay (those launched
+// take part). No character: no skill is trained.
 TDogmaFitInput GameFitInput(const TShip& type, const TCharacter* character, const TFit::TSlots& slots,
-                            TRunningModules running = TRunningModules::SwitchedOn);
+                            const TDroneBay& drones = {}, TRunningModules running = TRunningModules::SwitchedOn);
 
 // Whether the game's rules compute a ship of this type (they are given and know it); otherwise the
 // classic rules do.
@@ -60,7 +61,8 @@ bool ComputedByGameRules(const TDogmaData* rules, const TShip* type);
 // `type`) and the slots: the ship's attributes, resistances, fitting use, the slots' cycle and
 // capacitor use; the classic effect logs are emptied, the effect page reads `ship.gameFit`.
 void ApplyGameRules(const TDogmaData& rules, TShip& ship, const TShip& type, const TCharacter* character,
-                    TFit::TSlots& slots, TRunningModules running = TRunningModules::SwitchedOn);
+                    TFit::TSlots& slots, const TDroneBay& drones = {},
+                    TRunningModules running = TRunningModules::SwitchedOn);
 
 // Whether the game's rules let a module be activated (beyond online): a module the rules do not
 // know, or no rules, cannot be told apart and counts as one that can.

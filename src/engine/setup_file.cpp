@@ -11,6 +11,7 @@ namespace kh {
 void TShipSetup::Clear()
 {
     Slots.clear();
+    Drones.clear();
     Name.clear();
     Description.clear();
     Author.clear();
@@ -65,6 +66,27 @@ void TSTProcessor::Interpret(const TNodeList& nodes)
                 setup->Name = text;
             } else if (name == "author") {
                 setup->Author = text;
+            } else if (Contains(p, "rig\\")) {
+                // Rigs and drones have elements of their own, which readers that know only the
+                // three slot rows pass over.
+                if (name == "rigNr") {
+                    TTempSlot s;
+                    s.SlotType = kSlotRig;
+                    s.SlotNr = StrToIntDef(text, -1);
+                    s.IsActive = true;
+                    setup->Slots.push_back(s);
+                    slot = &setup->Slots.back();
+                } else if (slot && slot->SlotType == kSlotRig && name == "rigModule") {
+                    slot->ModuleID = StrToIntDef(text, -1);
+                }
+            } else if (Contains(p, "drone\\")) {
+                if (name == "droneType") {
+                    setup->Drones.push_back({StrToIntDef(text, -1), 0, -1});
+                } else if (!setup->Drones.empty() && name == "droneCount") {
+                    setup->Drones.back().Count = StrToIntDef(text, 0);
+                } else if (!setup->Drones.empty() && name == "droneLaunched") {
+                    setup->Drones.back().Launched = StrToIntDef(text, -1);
+                }
             } else if (Contains(p, "slot\\")) {
                 if (name == "slotType") {
                     TTempSlot s;
@@ -157,6 +179,15 @@ std::string SetupFileText(const TFit& fit)
         for (const TSlot& s : row) {
             if (!s.Enabled)
                 continue;
+            if (s.SlotType == kSlotRig) {
+                if (s.Module) {
+                    line("  <rig>");
+                    line(Format("    <rigNr>%d</rigNr>", s.SlotNr));
+                    line(Format("    <rigModule>%d</rigModule>", s.Module->typeID));
+                    line("  </rig>");
+                }
+                continue;
+            }
             line("  <slot>");
             line(Format("    <slotType>%d</slotType>", s.SlotType));
             line(Format("    <slotNr>%d</slotNr>", s.SlotNr));
@@ -172,6 +203,13 @@ std::string SetupFileText(const TFit& fit)
             }
             line("  </slot>");
         }
+    }
+    for (const TDroneStack& d : fit.Drones()) {
+        line("  <drone>");
+        line(Format("    <droneType>%d</droneType>", d.drone->typeID));
+        line(Format("    <droneCount>%d</droneCount>", d.count));
+        line(Format("    <droneLaunched>%d</droneLaunched>", d.launched));
+        line("  </drone>");
     }
     line(Format("  <description>%s</description>", ""));
     line("</shipTemplate>");
@@ -201,7 +239,7 @@ bool ApplySetup(TFit& fit, const TShipSetup& setup, const TShipList& ships, cons
     if (!fit.ActiveShip())
         return true;
     for (const TTempSlot& r : setup.Slots) {
-        if (r.SlotType < 0 || r.SlotType > 2 || r.SlotNr < 1 || r.SlotNr > kSlotsPerRow)
+        if (r.SlotType < 0 || r.SlotType >= kSlotRows || r.SlotNr < 1 || r.SlotNr > kSlotsPerRow)
             continue;
         const TSlot& slot = fit.Slot(r.SlotType, r.SlotNr);
         // A record for a slot the ship does not open would count without being shown.
@@ -212,6 +250,16 @@ bool ApplySetup(TFit& fit, const TShipSetup& setup, const TShipList& ships, cons
         fit.SetActive(slot, r.IsActive);
         fit.SetOnlineOnly(slot, r.IsActive && r.IsOnlineOnly);
         fit.SetAutoRepeat(slot, r.IsAutoRepeat);
+    }
+    for (const TTempDrones& d : setup.Drones) {
+        const TModule* drone = d.DroneID > 0 ? modules.FindByTypeID(d.DroneID) : nullptr;
+        if (!drone || !fit.AddDrones(drone, d.Count))
+            continue;
+        if (d.Launched >= 0) {
+            const auto& bay = fit.Drones();
+            const auto it = std::find_if(bay.begin(), bay.end(), [&](const TDroneStack& s) { return s.drone == drone; });
+            fit.SetDronesLaunched(static_cast<size_t>(it - bay.begin()), d.Launched);
+        }
     }
     return true;
 }

@@ -35,10 +35,19 @@ struct TTempSlot
     bool IsOnlineOnly = false; // an active module held online (the game's rules)
 };
 
+// Drones of one type in a set-up's bay.
+struct TTempDrones
+{
+    int32_t DroneID = -1;
+    int32_t Count = 0;
+    int32_t Launched = -1; // -1: as many as the limits allow
+};
+
 class TShipSetup : public TDataObject
 {
 public:
-    std::vector<TTempSlot> Slots;
+    std::vector<TTempSlot> Slots; // rigs among them, in the rig row
+    std::vector<TTempDrones> Drones;
     int32_t ShipID = 0;
     std::string Url;
     void Clear();

@@ -53,7 +53,7 @@ bool TSimulation::StartSimulation()
     // By the game's rules the capacitor starts full at the fit's capacity (skills and modules
     // included), so that the first cycles take their share of it.
     if (const TDogmaData* rules = fit_.GameRules())
-        ApplyGameRules(*rules, ship_, *fit_.ActiveShip(), fit_.SelectedCharacter(), fit_.slots_,
+        ApplyGameRules(*rules, ship_, *fit_.ActiveShip(), fit_.SelectedCharacter(), fit_.slots_, fit_.drones_,
                        TRunningModules::Cycling);
     ship_.SetCapLevel(ship_.capacitorCapacity, fit_.clock());
     shots_.fill(0);
@@ -323,7 +323,8 @@ void TSimulation::SimulationStep()
         if (byGameRules) {
             // The game's rules give the capacitor, the cycle times and the capacitor needs, and with
             // the modules whose cycle runs active, the speed and resistances of the moment.
-            ApplyGameRules(*rules, s, *fit_.ActiveShip(), character, fit_.slots_, TRunningModules::Cycling);
+            ApplyGameRules(*rules, s, *fit_.ActiveShip(), character, fit_.slots_, fit_.drones_,
+                           TRunningModules::Cycling);
             for (const auto& row : fit_.slots_)
                 for (const TSlot& slot : row)
                     drain += DrainRate(slot) * 1000;

@@ -369,14 +369,16 @@ TMainWindow::TMainWindow(AppPaths paths, std::unique_ptr<Dialogs> dialogs, const
     moduleForm_ = new TModuleTreeForm(*browserContext_, tabs_);
     ammoForm_ = new TAmmoForm(*browserContext_, tabs_);
     shipForm_ = new TShipTreeForm(*browserContext_, tabs_);
+    droneForm_ = new TAmmoForm(*browserContext_, tabs_, TItemTreeKind::Drones);
     tabs_->addTab(moduleForm_, "Modules");
     tabs_->addTab(ammoForm_, "Ammo");
     tabs_->addTab(shipForm_, "Ships");
+    tabs_->addTab(droneForm_, "Drones");
     connect(tabs_, &QTabWidget::currentChanged, this, [this] { BrowserTabChanged(); });
     auto* find = new QShortcut(QKeySequence::Find, this);
     connect(find, &QShortcut::activated, this, [this] {
-        if (tabs_->currentWidget() == ammoForm_) {
-            ammoForm_->FocusSearch();
+        if (tabs_->currentWidget() == ammoForm_ || tabs_->currentWidget() == droneForm_) {
+            static_cast<TAmmoForm*>(tabs_->currentWidget())->FocusSearch();
             return;
         }
         tabs_->setCurrentWidget(moduleForm_);
@@ -641,8 +643,8 @@ void TMainWindow::SelectCharacter(int index)
     } else if (tabs_->currentWidget() == moduleForm_) {
         moduleForm_->BuildModuleTree(selected);
         moduleForm_->RefreshModuleList();
-    } else if (tabs_->currentWidget() == ammoForm_) {
-        ammoForm_->BuildAmmoTree(selected);
+    } else if (tabs_->currentWidget() == ammoForm_ || tabs_->currentWidget() == droneForm_) {
+        static_cast<TAmmoForm*>(tabs_->currentWidget())->BuildAmmoTree(selected);
     }
 }
 
@@ -660,9 +662,10 @@ void TMainWindow::BrowserTabChanged()
             moduleForm_->BuildModuleTree(selected);
             moduleForm_->RefreshModuleList();
         }
-    } else if (tabs_->currentWidget() == ammoForm_) {
-        if (!ammoForm_->Built() || ammoForm_->BuiltFor() != selected)
-            ammoForm_->BuildAmmoTree(selected);
+    } else if (tabs_->currentWidget() == ammoForm_ || tabs_->currentWidget() == droneForm_) {
+        auto* form = static_cast<TAmmoForm*>(tabs_->currentWidget());
+        if (!form->Built() || form->BuiltFor() != selected)
+            form->BuildAmmoTree(selected);
     }
 }
 

@@ -80,6 +80,7 @@ public:
     TShipTreeForm& ShipBrowser() { return *shipForm_; }
     TModuleTreeForm& ModuleBrowser() { return *moduleForm_; }
     TAmmoForm& AmmoBrowser() { return *ammoForm_; }
+    TAmmoForm& DroneBrowser() { return *droneForm_; }
     QTabWidget* BrowserTabs() const { return tabs_; }
     TCompareForm& ShipComparer() { return *shipComparer_; }
     TCompareForm& ModuleComparer() { return *moduleComparer_; }
@@ -203,6 +204,7 @@ private:
     std::unique_ptr<TBrowserContext> browserContext_;
     TModuleTreeForm* moduleForm_ = nullptr;
     TAmmoForm* ammoForm_ = nullptr;
+    TAmmoForm* droneForm_ = nullptr;
     TShipTreeForm* shipForm_ = nullptr;
     TCompareForm* shipComparer_ = nullptr;
     TCompareForm* moduleComparer_ = nullptr;

@@ -18,7 +18,7 @@ struct TDragPayload
 {
     TDragSource source = TDragSource::None;
     int typeID = 0;
-    int slotIndex = -1; // 0..23
+    int slotIndex = -1; // 0..31
 };
 
 inline QByteArray EncodeDrag(const TDragPayload& p)

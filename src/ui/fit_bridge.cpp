@@ -9,6 +9,8 @@ TFitBridge::TFitBridge(TFit& fit, QObject* parent) : QObject(parent), fit_(fit)
             Q_EMIT shipChanged();
         if (c.slotsChanged)
             Q_EMIT slotsChanged(c.slot ? c.slot->Index() : -1);
+        if (c.dronesChanged || c.shipChanged)
+            Q_EMIT dronesChanged();
         if (c.recalculated)
             Q_EMIT recalculated();
     });

@@ -28,8 +28,10 @@ public:
 Q_SIGNALS:
     // Another ship type, or none: everything is to be shown anew.
     void shipChanged();
-    // Slots are to be drawn anew: the slot's index (0..23), or -1 when several changed.
+    // Slots are to be drawn anew: the slot's index (0..31), or -1 when several changed.
     void slotsChanged(int slotIndex);
+    // The drone bay's contents or launched counts changed (or the ship, which empties it).
+    void dronesChanged();
     // The display ship was computed again: labels, logs and lists follow.
     void recalculated();
     // The 200 ms step of the simulation: its texts, ship and verdict are new.

@@ -26,6 +26,7 @@
 #include <QProgressBar>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -35,8 +36,8 @@ namespace {
 
 inline constexpr std::string_view kNoShipCaption = "<select a ship! (drag one here)>";
 inline constexpr std::string_view kEmptySlotHint = "empty slot";
-constexpr const char* kRowNames[] = {"hi", "med", "lo"};
-constexpr const char* kEmptyPictures[] = {"32_HISLOT", "32_MEDSLOT", "32_LOSLOT"};
+constexpr const char* kRowNames[] = {"hi", "med", "lo", "rig"};
+constexpr const char* kEmptyPictures[] = {"32_HISLOT", "32_MEDSLOT", "32_LOSLOT", "32_RIGSLOT"};
 
 // Colours of the power and CPU labels: red when the fit needs more than the ship gives.
 const QColor kOverColour(0xd9, 0x53, 0x4f);
@@ -49,6 +50,7 @@ const std::map<std::string, const char*, std::less<>>& Captions()
         {"hull", "Structure"},
         {"power", "Power grid"},
         {"cpu", "CPU"},
+        {"calibration", "Calibration"},
         {"shield", "Shield"},
         {"armor", "Armor"},
         {"velocity", "Velocity"},
@@ -75,6 +77,35 @@ void Consider(TFitForm& form, const TSlot* slot, QDragMoveEvent* e)
     else
         e->ignore();
 }
+
+// The drone panel takes drones dropped from the browsers.
+class TDroneDropBox final : public QGroupBox
+{
+public:
+    TDroneDropBox(TFitForm& form, QWidget* parent) : QGroupBox("Drones", parent), form_(form) { setAcceptDrops(true); }
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* e) override { Consider(e); }
+    void dragMoveEvent(QDragMoveEvent* e) override { Consider(e); }
+    void dropEvent(QDropEvent* e) override
+    {
+        if (const auto payload = DragPayloadOf(e->mimeData()); payload && form_.AcceptsDroneDrop(*payload)) {
+            form_.DropDrone(*payload);
+            e->acceptProposedAction();
+        }
+    }
+
+private:
+    void Consider(QDragMoveEvent* e)
+    {
+        const auto payload = DragPayloadOf(e->mimeData());
+        if (payload && form_.AcceptsDroneDrop(*payload))
+            e->acceptProposedAction();
+        else
+            e->ignore();
+    }
+    TFitForm& form_;
+};
 
 } // namespace
 
@@ -142,7 +173,8 @@ std::string TSlotPicture::PictureName() const
 
 void TSlotPicture::Refresh()
 {
-    activeBox_->setVisible(slot_.Enabled && slot_.Module);
+    // A rig is always online: it has no switch.
+    activeBox_->setVisible(slot_.Enabled && slot_.Module && slot_.SlotType != kSlotRig);
     const TDogmaData* rules = form_.Fit().GameRules();
     const bool threeStates = rules && slot_.Module && ActivatableByRules(rules, *slot_.Module);
     activeBox_->setTristate(threeStates);
@@ -283,7 +315,8 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
 
     // The slots stay in view on both tabs: the simulation is run by clicking them.
 
-    // The slots: three rows of eight; a high slot's charge picture sits at its lower left.
+    // The slots: three rows of eight and the rigs' row of three; a high slot's charge picture sits
+    // below it.
     auto* slotBox = new QGroupBox("Slots", this);
     slotBox->setObjectName("pnSlots");
     slotPanel_ = slotBox;
@@ -292,7 +325,7 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
     slotGrid->setSizeConstraint(QLayout::SetMinimumSize);
     slotGrid->setHorizontalSpacing(4);
     slotGrid->setVerticalSpacing(2);
-    const char* rowCaptions[] = {"High", "Medium", "Low"};
+    const char* rowCaptions[] = {"High", "Medium", "Low", "Rigs"};
     for (int t = 0; t < kSlotRows; ++t) {
         auto* caption = new QLabel(rowCaptions[t], slotBox);
         slotGrid->addWidget(caption, t * 2, 0, 2, 1);
@@ -311,13 +344,23 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
                 cellLayout->addWidget(charge, 0, Qt::AlignHCenter);
             }
             slotGrid->addWidget(cell, t * 2, n, 2, 1);
+            // No hull has more rig slots: the row keeps to them.
+            cell->setVisible(t != kSlotRig || n <= kMostRigSlots);
         }
     }
     slotBox->setMinimumSize(slotBox->sizeHint());
     auto* slotRow = new QHBoxLayout;
     slotRow->addWidget(slotBox);
-    slotRow->addStretch(1);
+    slotRow->addWidget(MakeDronePanel(), 1);
     layout->addLayout(slotRow);
+    refusal_ = new QLabel(this);
+    refusal_->setObjectName("lblRefusal");
+    refusal_->setWordWrap(true);
+    QPalette refusalPalette = refusal_->palette();
+    refusalPalette.setColor(QPalette::WindowText, kOverColour);
+    refusal_->setPalette(refusalPalette);
+    refusal_->hide();
+    layout->addWidget(refusal_);
 
     tabs_ = new TSteadyTabWidget(this);
     tabs_->setObjectName("fitTabs");
@@ -346,13 +389,23 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
         valueGrid->addWidget(caption, row, column);
         valueGrid->addWidget(value, row, column + 1);
     };
-    for (const char* id : {"power", "cpu"}) {
-        addValue(id, 0);
+    struct TGaugeRow
+    {
+        const char* id;
+        const char* name;
+        const char* tip;
+        QProgressBar** gauge;
+    };
+    for (const TGaugeRow& g : {TGaugeRow{"power", "gaugePower", "power grid left", &powerGauge_},
+                               TGaugeRow{"cpu", "gaugeCpu", "CPU left", &cpuGauge_},
+                               TGaugeRow{"calibration", "gaugeCalibration", "calibration left for rigs",
+                                         &calibrationGauge_}}) {
+        addValue(g.id, 0);
         auto* gauge = new QProgressBar(values);
-        gauge->setObjectName(QString(id) == "power" ? "gaugePower" : "gaugeCpu");
-        gauge->setToolTip(QString(id) == "power" ? "power grid left" : "CPU left");
+        gauge->setObjectName(g.name);
+        gauge->setToolTip(g.tip);
         gauge->setMaximumHeight(16);
-        (QString(id) == "power" ? powerGauge_ : cpuGauge_) = gauge;
+        *g.gauge = gauge;
         valueGrid->addWidget(gauge, row, 2, 1, 2);
         ++row;
     }
@@ -403,9 +456,10 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
     auto* derivedGrid = new QGridLayout(derivedBox);
     derivedGrid->setHorizontalSpacing(6);
     derivedGrid->setVerticalSpacing(2);
-    const char* derivedRows[][2] = {{"dps", "DPS:"},          {"volley", "Volley:"},
-                                    {"ehp", "EHP:"},          {"ehpLayers", "Layers:"},
-                                    {"align", "Align time:"}, {"capacitorLasts", "Capacitor:"}};
+    const char* derivedRows[][2] = {{"dps", "DPS:"},           {"volley", "Volley:"},
+                                    {"droneDps", "Drone DPS:"}, {"ehp", "EHP:"},
+                                    {"ehpLayers", "Layers:"},   {"align", "Align time:"},
+                                    {"capacitorLasts", "Capacitor:"}};
     int derivedRow = 0;
     for (const auto& [id, caption] : derivedRows) {
         derivedGrid->addWidget(new QLabel(caption, derivedBox), derivedRow, 0);
@@ -415,6 +469,8 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
         derived_[id] = value;
         if (std::string_view(id) == "ehpLayers")
             value->setToolTip("effective hit points of the shield / armor / hull");
+        if (std::string_view(id) == "droneDps")
+            value->setToolTip("of the damage above, what the launched drones do");
         derivedGrid->addWidget(value, derivedRow++, 1, 1, 3);
     }
     derivedGrid->addWidget(new QLabel("EHP profile:", derivedBox), derivedRow, 0, 1, 4);
@@ -461,6 +517,7 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
 
     connect(&bridge, &TFitBridge::shipChanged, this, [this] { ShowShipHeader(); });
     connect(&bridge, &TFitBridge::slotsChanged, this, [this](int index) { RefreshSlots(index); });
+    connect(&bridge, &TFitBridge::dronesChanged, this, [this] { ShowDrones(); });
     connect(&bridge, &TFitBridge::recalculated, this, [this] {
         ShowLabels();
         ShowProperties();
@@ -468,8 +525,154 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
     });
     ShowShipHeader();
     RefreshSlots(-1);
+    ShowDrones();
     ShowLabels();
     ShowDerived();
+}
+
+QWidget* TFitForm::MakeDronePanel()
+{
+    auto* box = new TDroneDropBox(*this, this);
+    box->setObjectName("pnDrones");
+    box->setToolTip("drop drones here from the Drones browser; set how many are in the bay and how many are "
+                    "launched (at most five, within the bandwidth)");
+    dronePanel_ = box;
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(6, 4, 6, 4);
+    layout->setSpacing(2);
+    droneList_ = new QTreeWidget(box);
+    droneList_->setObjectName("droneList");
+    droneList_->setHeaderLabels({"Drone", "Bay", "Launched"});
+    droneList_->setRootIsDecorated(false);
+    droneList_->setUniformRowHeights(true);
+    droneList_->setTextElideMode(Qt::ElideMiddle);
+    droneList_->header()->setStretchLastSection(false);
+    droneList_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    droneList_->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    droneList_->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    droneList_->setMinimumWidth(220);
+    droneList_->installEventFilter(this);
+    layout->addWidget(droneList_, 1);
+    auto* gauges = new QGridLayout;
+    gauges->setHorizontalSpacing(6);
+    gauges->setVerticalSpacing(1);
+    int row = 0;
+    for (auto [id, caption, gaugeName, gauge] :
+         {std::tuple{"droneBay", "Bay:", "gaugeDroneBay", &droneBayGauge_},
+          std::tuple{"bandwidth", "Bandwidth:", "gaugeBandwidth", &bandwidthGauge_}}) {
+        gauges->addWidget(new QLabel(caption, box), row, 0);
+        auto* value = new QLabel(box);
+        value->setObjectName(QString("lbl") + id);
+        values_[id] = value;
+        gauges->addWidget(value, row, 1);
+        auto* g = new QProgressBar(box);
+        g->setObjectName(gaugeName);
+        g->setMaximumHeight(14);
+        g->setToolTip(std::string_view(id) == "droneBay" ? "drone bay left" : "drone bandwidth left");
+        *gauge = g;
+        gauges->addWidget(g, row, 2);
+        ++row;
+    }
+    removeDrone_ = new QToolButton(box);
+    removeDrone_->setObjectName("btnRemoveDrones");
+    removeDrone_->setText("Remove");
+    removeDrone_->setToolTip("take the selected drones out of the bay (Delete)");
+    gauges->addWidget(removeDrone_, 0, 3, 2, 1, Qt::AlignVCenter);
+    gauges->setColumnStretch(2, 1);
+    layout->addLayout(gauges);
+    connect(removeDrone_, &QToolButton::clicked, this, [this] {
+        if (QTreeWidgetItem* item = droneList_->currentItem())
+            RemoveDrones(static_cast<size_t>(droneList_->indexOfTopLevelItem(item)));
+    });
+    return box;
+}
+
+void TFitForm::ShowDrones()
+{
+    const TDroneBay& bay = fit_.Drones();
+    const int keep = droneList_->currentItem() ? droneList_->indexOfTopLevelItem(droneList_->currentItem()) : -1;
+    droneList_->clear();
+    for (size_t i = 0; i < bay.size(); ++i) {
+        const TDroneStack& d = bay[i];
+        auto* item = new QTreeWidgetItem({ToQ(d.drone->typeName)});
+        item->setToolTip(0, ToQ(d.drone->typeName));
+        droneList_->addTopLevelItem(item);
+        auto spin = [&](const char* name, int value, int max, const char* tip, auto apply) {
+            auto* box = new QSpinBox(droneList_);
+            box->setObjectName(name);
+            box->setRange(0, max);
+            box->setValue(value);
+            box->setToolTip(tip);
+            box->setKeyboardTracking(false);
+            connect(box, &QSpinBox::valueChanged, this, [this, i, apply](int v) { (this->*apply)(i, v); });
+            return box;
+        };
+        droneList_->setItemWidget(item, 1,
+                                  spin("spDroneCount", d.count, 999, "drones of this type in the bay (0 removes them)",
+                                       &TFitForm::SetDroneCount));
+        droneList_->setItemWidget(item, 2,
+                                  spin("spDronesLaunched", d.launched, d.count, "drones of this type in space",
+                                       &TFitForm::SetDronesLaunched));
+    }
+    if (keep >= 0 && keep < droneList_->topLevelItemCount())
+        droneList_->setCurrentItem(droneList_->topLevelItem(keep));
+    removeDrone_->setEnabled(!bay.empty());
+    dronePanel_->setEnabled(fit_.ActiveShip() != nullptr);
+}
+
+void TFitForm::ShowRefusal()
+{
+    const std::string& why = fit_.LastRefusal();
+    refusal_->setText(ToQ(why));
+    refusal_->setVisible(!why.empty());
+}
+
+bool TFitForm::AcceptsDroneDrop(const TDragPayload& payload) const
+{
+    if (!fit_.ActiveShip() || fit_.Simulating() || payload.source == TDragSource::ShipBrowser ||
+        payload.source == TDragSource::SlotPicture)
+        return false;
+    const TModule* drone = data_.modules.FindByTypeID(payload.typeID);
+    return drone && drone->typeSlot == kSlotDrone;
+}
+
+void TFitForm::DropDrone(const TDragPayload& payload)
+{
+    if (!AcceptsDroneDrop(payload))
+        return;
+    const TModule* drone = data_.modules.FindByTypeID(payload.typeID);
+    history_.Run([&] { fit_.AddDrones(drone, 1); });
+    ShowRefusal();
+}
+
+void TFitForm::SetDroneCount(size_t stack, int count)
+{
+    if (fit_.Simulating())
+        return ShowDrones();
+    bool done = false;
+    history_.Run([&] { done = fit_.SetDroneCount(stack, count); });
+    ShowRefusal();
+    if (!done)
+        ShowDrones(); // the box goes back to what the bay holds
+}
+
+void TFitForm::SetDronesLaunched(size_t stack, int launched)
+{
+    if (fit_.Simulating())
+        return ShowDrones();
+    bool done = false;
+    history_.Run([&] { done = fit_.SetDronesLaunched(stack, launched); });
+    ShowRefusal();
+    if (!done)
+        ShowDrones();
+}
+
+void TFitForm::RemoveDrones(size_t stack)
+{
+    if (fit_.Simulating() || stack >= fit_.Drones().size())
+        return;
+    history_.Run([&] { fit_.RemoveDrones(stack); });
+    ShowRefusal();
 }
 
 void TFitForm::ShowDerived()
@@ -488,6 +691,7 @@ void TFitForm::ShowDerived()
     const TDerivedTexts t = DerivedTexts(ComputeDerived(fit_, profile), fit_.DisplayShip().capacitorCapacity);
     set("dps", ToQ(t.dps));
     set("volley", ToQ(t.volley));
+    set("droneDps", ToQ(t.droneDps));
     set("ehp", ToQ(t.ehp));
     set("ehpLayers", ToQ(t.ehpLayers));
     set("align", ToQ(t.align));
@@ -560,7 +764,7 @@ void TFitForm::ShowLabels()
     if (!fit_.ActiveShip()) {
         for (auto& [id, label] : values_)
             label->clear();
-        for (QProgressBar* g : {powerGauge_, cpuGauge_}) {
+        for (QProgressBar* g : {powerGauge_, cpuGauge_, calibrationGauge_, bandwidthGauge_, droneBayGauge_}) {
             g->setRange(0, 1);
             g->setValue(0);
             g->setFormat("");
@@ -573,7 +777,8 @@ void TFitForm::ShowLabels()
         if (!label)
             continue;
         label->setText(ToQ(row.text));
-        if (row.id == "power" || row.id == "cpu") {
+        if (row.id == "power" || row.id == "cpu" || row.id == "calibration" || row.id == "bandwidth" ||
+            row.id == "droneBay") {
             QPalette palette = label->palette();
             palette.setColor(QPalette::WindowText, row.over ? kOverColour : kFineColour);
             label->setPalette(palette);
@@ -591,6 +796,9 @@ void TFitForm::ShowLabels()
     };
     gauge(powerGauge_, labels.powerGaugeMax, labels.powerGaugePos, labels.powerGaugeText);
     gauge(cpuGauge_, labels.cpuGaugeMax, labels.cpuGaugePos, labels.cpuGaugeText);
+    gauge(calibrationGauge_, labels.calibrationGauge.max, labels.calibrationGauge.pos, labels.calibrationGauge.text);
+    gauge(bandwidthGauge_, labels.bandwidthGauge.max, labels.bandwidthGauge.pos, labels.bandwidthGauge.text);
+    gauge(droneBayGauge_, labels.droneBayGauge.max, labels.droneBayGauge.pos, labels.droneBayGauge.text);
 }
 
 void TFitForm::ShowProperties()
@@ -658,6 +866,8 @@ void TFitForm::TakeInHand(const TDragPayload& payload)
 
 bool TFitForm::AcceptsDrop(const TDragPayload& payload, const TSlot* target)
 {
+    if (payload.source == TDragSource::DroneBrowser)
+        return !target && AcceptsDroneDrop(payload);
     TakeInHand(payload);
     // A drag that does not come from a slot forgets the slot a module was dragged from.
     if (payload.source != TDragSource::SlotPicture)
@@ -667,6 +877,8 @@ bool TFitForm::AcceptsDrop(const TDragPayload& payload, const TSlot* target)
 
 void TFitForm::Drop(const TDragPayload& payload, const TSlot* target)
 {
+    if (payload.source == TDragSource::DroneBrowser)
+        return DropDrone(payload);
     if (!AcceptsDrop(payload, target))
         return;
     const TSlot* before = fit_.selectedSlot;
@@ -678,6 +890,7 @@ void TFitForm::Drop(const TDragPayload& payload, const TSlot* target)
         else
             fit_.DropOnBackground(payload.source);
     });
+    ShowRefusal();
     // The change itself arrives through the bridge; the selection frame moves here.
     if (fit_.selectedSlot != before) {
         for (const TSlot* s : {before, fit_.selectedSlot})
@@ -795,6 +1008,17 @@ void TFitForm::keyPressEvent(QKeyEvent* e)
         return;
     }
     QWidget::keyPressEvent(e);
+}
+
+bool TFitForm::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == droneList_ && e->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(e)->key() == Qt::Key_Delete) {
+        if (QTreeWidgetItem* item = droneList_->currentItem())
+            RemoveDrones(static_cast<size_t>(droneList_->indexOfTopLevelItem(item)));
+        return true;
+    }
+    return QWidget::eventFilter(watched, e);
 }
 
 void TFitForm::dragEnterEvent(QDragEnterEvent* e)

@@ -18,6 +18,7 @@ class QLabel;
 class QProgressBar;
 class QTabWidget;
 class QSpinBox;
+class QToolButton;
 class QTreeWidget;
 
 namespace kh {
@@ -89,8 +90,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 };
 
-// The fitting view: the ship's name and icon, the 24 slots, the labels and gauges of the fitted
-// ship and the property list of the selected module or charge. It shows what the fit computed and
+// The fitting view: the ship's name and icon, the slots (high, medium, low, rig), the drone bay,
+// the labels and gauges of the fitted ship and the property list of the selected module or charge. It shows what the fit computed and
 // changes the fit only through its operations (each one step of the undo history); the drop rules
 // are the fit's.
 class TFitForm final : public QWidget
@@ -114,6 +115,14 @@ public:
     QWidget* StatsPanel() const { return statsPanel_; }
     QProgressBar* PowerGauge() const { return powerGauge_; }
     QProgressBar* CpuGauge() const { return cpuGauge_; }
+    QProgressBar* CalibrationGauge() const { return calibrationGauge_; }
+    // The drone panel: the bay's stacks (name, count, launched), the bay and bandwidth in use.
+    QWidget* DronePanel() const { return dronePanel_; }
+    QTreeWidget* DroneList() const { return droneList_; }
+    QProgressBar* BandwidthGauge() const { return bandwidthGauge_; }
+    QProgressBar* DroneBayGauge() const { return droneBayGauge_; }
+    // What the fit last refused and why (a rig too large, calibration, bandwidth, ...).
+    QLabel* RefusalLabel() const { return refusal_; }
     // The panel of damage per second, volley, effective hit points, align time and capacitor.
     void ShowDerived();
     QLabel* DerivedLabel(const std::string& id) const { return derived_.at(id); }
@@ -149,12 +158,20 @@ public:
     void SetSlotState(const TSlot& slot, bool on, bool onlineOnly);
     // "." and Delete: switch off and remove the selected slot's module.
     void RemoveSelected();
+    // The drone bay's operations, each one step of the history; a refusal is shown.
+    bool AcceptsDroneDrop(const TDragPayload& payload) const;
+    void DropDrone(const TDragPayload& payload);
+    void SetDroneCount(size_t stack, int count);
+    void SetDronesLaunched(size_t stack, int launched);
+    void RemoveDrones(size_t stack);
 
     // Shows the properties of the selected slot's module or charge.
     void ShowProperties();
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    // Delete in the drone list takes the selected drones out of the bay.
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dragMoveEvent(QDragMoveEvent* e) override;
     void dropEvent(QDropEvent* e) override;
@@ -167,6 +184,10 @@ private:
     void Select(const std::function<void()>& select);
     void RefreshSlots(int slotIndex);
     void ShowLabels();
+    void ShowDrones();
+    // Shows what the fit refused in its last operation (or clears the message).
+    void ShowRefusal();
+    QWidget* MakeDronePanel();
 
     TFit& fit_;
     TGameData& data_;
@@ -184,6 +205,13 @@ private:
     std::map<std::string, QLabel*, std::less<>> values_;
     QProgressBar* powerGauge_ = nullptr;
     QProgressBar* cpuGauge_ = nullptr;
+    QProgressBar* calibrationGauge_ = nullptr;
+    QWidget* dronePanel_ = nullptr;
+    QTreeWidget* droneList_ = nullptr;
+    QToolButton* removeDrone_ = nullptr;
+    QProgressBar* bandwidthGauge_ = nullptr;
+    QProgressBar* droneBayGauge_ = nullptr;
+    QLabel* refusal_ = nullptr;
     QLabel* moduleName_ = nullptr;
     QTreeWidget* properties_ = nullptr;
     bool showingCharge_ = false;

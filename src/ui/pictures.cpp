@@ -22,6 +22,7 @@ enum class TKind
     SlotHigh,
     SlotMedium,
     SlotLow,
+    SlotRig,
     SlotClosed,
     Module,
     Charge,
@@ -51,6 +52,8 @@ TRequest Parse(std::string_view raw)
         r.kind = TKind::SlotMedium;
     else if (name == "32_loslot")
         r.kind = TKind::SlotLow;
+    else if (name == "32_rigslot")
+        r.kind = TKind::SlotRig;
     else if (name == "32_disabled")
         r.kind = TKind::SlotClosed;
     else if (name == "16_category") {
@@ -99,7 +102,7 @@ const QHash<QString, QColor>& IconColours()
         {"propulsion", QColor(0x6c, 0xc4, 0xe8)}, {"electronics", QColor(0x8e, 0x7c, 0xe0)},
         {"ewar", QColor(0xc0, 0x6c, 0xd8)},       {"mining", QColor(0x7c, 0xc0, 0x5a)},
         {"ammo", QColor(0xc8, 0x82, 0x3c)},       {"crystal", QColor(0xe0, 0x5a, 0x4a)},
-        {"charge", QColor(0x4f, 0xb0, 0x8c)},
+        {"charge", QColor(0x4f, 0xb0, 0x8c)},     {"drone", QColor(0x5c, 0xc8, 0xb0)},
     };
     return colours;
 }
@@ -241,6 +244,15 @@ void Glyph(QPainter& p, const QString& icon, const QRectF& r)
         shell.cubicTo(34, 34, 34, 20, 50, 8);
         p.setBrush(c);
         p.drawPath(shell);
+    } else if (icon == "drone") {
+        // A small craft: a round body with four arms.
+        p.setBrush(QColor(c.red(), c.green(), c.blue(), 150));
+        for (QPointF d : {QPointF(22, 22), QPointF(78, 22), QPointF(22, 78), QPointF(78, 78)}) {
+            p.drawLine(QPointF(50, 50), d);
+            p.drawEllipse(d, 9, 9);
+        }
+        p.setBrush(c);
+        p.drawEllipse(QPointF(50, 50), 16, 16);
     } else if (icon == "crystal") {
         p.setBrush(QColor(c.red(), c.green(), c.blue(), 170));
         p.drawPolygon(QPolygonF({QPointF(50, 6), QPointF(86, 50), QPointF(50, 94), QPointF(14, 50)}));
@@ -271,6 +283,7 @@ void DrawSlot(QPainter& p, const QRectF& r, TKind kind)
     }
     const QColor accent = kind == TKind::SlotHigh     ? QColor(0xd0, 0x6a, 0x4c)
                           : kind == TKind::SlotMedium ? QColor(0x4a, 0x90, 0xe2)
+                          : kind == TKind::SlotRig    ? QColor(0x9b, 0x9b, 0xa8)
                                                       : QColor(0x6c, 0xb8, 0x5c);
     Tile(p, r, accent, r.width() / 16);
     // An empty socket: a faint ring of the row's colour.
@@ -366,6 +379,7 @@ QPixmap TPictureBook::Picture(std::string_view name, qreal devicePixelRatio) con
     case TKind::SlotHigh:
     case TKind::SlotMedium:
     case TKind::SlotLow:
+    case TKind::SlotRig:
     case TKind::SlotClosed:
         DrawSlot(p, area, r.kind);
         break;

@@ -13,7 +13,7 @@
 namespace kh {
 
 // The program's own pictures, found by the resource names the fitting view asks for
-// ("32_HISLOT", "32_MEDSLOT", "32_LOSLOT", "32_disabled", "B32_" + icon, "16B_16_" + icon,
+// ("32_HISLOT", "32_MEDSLOT", "32_LOSLOT", "32_RIGSLOT", "32_disabled", "B32_" + icon, "16B_16_" + icon,
 // "16B_EMPTY", "32_S" / "64_S" / "256_S" + ship type ID, "256_S_EMPTY", and for the browsers' trees
 // "16_CATEGORY" and "16_RACE" + race code), matched without regard to case. Every picture is drawn, not loaded: sharp
 // at any pixel ratio and readable on light and dark palettes. A name it does not know gives a generic picture, never an

@@ -402,8 +402,9 @@ TEST(CliFit, BatchOfFilesTextAndStandardInput)
     ASSERT_EQ(pipedLines.size(), 3u) << piped.out;
     EXPECT_NE(pipedLines[0].find("\"source\": \"-#1\", \"ship\": \"Atron\""), std::string::npos) << pipedLines[0];
     EXPECT_NE(pipedLines[1].find("\"source\": \"-#2\", \"ship\": \"Slasher\""), std::string::npos);
-    // Drones are not part of a fit yet: the line says what was left out.
-    EXPECT_NE(pipedLines[1].find("Garde I"), std::string::npos) << pipedLines[1];
+    // The Slasher has no drone bay: the line says what was left out.
+    EXPECT_NE(pipedLines[1].find("no room in the drone bay for:\\n  Garde I (x2)"), std::string::npos)
+        << pipedLines[1];
     EXPECT_EQ(pipedLines[2], "{\"source\": \"" + junk.string() +
                                  "\", \"error\": \"not a set-up file or fit text the program can read\"}");
 
@@ -413,7 +414,7 @@ TEST(CliFit, BatchOfFilesTextAndStandardInput)
     CliRun single = Cli({"fit", slasherFile.string(), "--program-folder", pf});
     ASSERT_EQ(single.status, 0) << single.err;
     EXPECT_EQ(single.out.rfind("{\"ship\": \"Slasher\"", 0), 0u) << single.out;
-    EXPECT_NE(single.out.find("\"leftOut\": \"not held by a fit here (left out):\\n  Garde I x2\""), std::string::npos)
+    EXPECT_NE(single.out.find("\"leftOut\": \"no room in the drone bay for:\\n  Garde I (x2)\""), std::string::npos)
         << single.out;
     EXPECT_NE(Cli({"fit", atronFile.string(), "--text", "--program-folder", pf}).out.find("Light Ion Blaster II"),
               std::string::npos);
@@ -604,9 +605,10 @@ TEST(CliFitText, ImportAndExport)
     ASSERT_EQ(in.status, 0) << in.err;
     EXPECT_NE(in.out.find("\"ship\": \"Rifter\", \"fit\": \"Fleet Tackle\""), std::string::npos) << in.out;
     EXPECT_NE(in.out.find("\"module\": \"200mm AutoCannon I\", \"charge\": \"EMP S\""), std::string::npos);
-    // An item of older days is taken under today's name and the drones are reported, not dropped
-    // silently.
-    EXPECT_NE(in.out.find("\"unknown\": [], \"skipped\": [\"Garde I x5\"]"), std::string::npos) << in.out;
+    // An item of older days is taken under today's name; the drones, for which the Rifter has no
+    // bay, are reported, not dropped silently.
+    EXPECT_NE(in.out.find("\"drones\": [], \"unknown\": [], \"skipped\": []"), std::string::npos) << in.out;
+    EXPECT_NE(in.out.find("\"noBayRoom\": [\"Garde I (x5)\"]"), std::string::npos) << in.out;
     EXPECT_NE(in.out.find("\"renamed\": [\"1MN Microwarpdrive I -> 5MN Microwarpdrive I\"]"), std::string::npos)
         << in.out;
     EXPECT_NE(in.out.find("\"module\": \"5MN Microwarpdrive I\""), std::string::npos);
@@ -615,6 +617,26 @@ TEST(CliFitText, ImportAndExport)
     ASSERT_EQ(out.status, 0) << out.err;
     EXPECT_EQ(out.out.rfind("[Rifter, Fleet Tackle]\n\nNanofiber Internal Structure I\n", 0), 0u) << out.out;
     EXPECT_NE(out.out.find("\n\n200mm AutoCannon I, EMP S\n"), std::string::npos);
+
+    // Rigs and drones go in and come out: the launched count, which the text does not carry, is
+    // the set-up file's (here as many as the limits allow: five Hammerheads fill the bandwidth).
+    const std::string vexor = std::string(KH_FIXTURES_DIR) + "/reference/vexor_drones.eft";
+    CliRun rigged = Cli({"eft-import", vexor, "--out", (folder / "vexor.xml").string(), "--program-folder", pf});
+    ASSERT_EQ(rigged.status, 0) << rigged.err;
+    EXPECT_NE(rigged.out.find("{\"slotType\": 3, \"slotNr\": 3, \"module\": \"Medium Trimark Armor Pump I\""),
+              std::string::npos)
+        << rigged.out;
+    EXPECT_NE(rigged.out.find("\"drones\": [{\"drone\": \"Hammerhead II\", \"count\": 5, \"launched\": 5}, "
+                              "{\"drone\": \"Hobgoblin II\", \"count\": 5, \"launched\": 0}]"),
+              std::string::npos)
+        << rigged.out;
+    EXPECT_NE(test::ReadAll(folder / "vexor.xml").find("<droneLaunched>5</droneLaunched>"), std::string::npos);
+    CliRun back = Cli({"eft-export", (folder / "vexor.xml").string(), "--name", "Vexor Armor Drones", "--program-folder", pf});
+    ASSERT_EQ(back.status, 0) << back.err;
+    EXPECT_NE(back.out.find("\nMedium Trimark Armor Pump I\nMedium Trimark Armor Pump I\nMedium Trimark Armor Pump I\n\n"
+                            "Hammerhead II x5\nHobgoblin II x5\n"),
+              std::string::npos)
+        << back.out;
 
     const auto list = folder.Write("list.txt", "2 x Tritanium\n");
     CliRun bad = Cli({"eft-import", list.string(), "--program-folder", pf});

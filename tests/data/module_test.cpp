@@ -135,7 +135,7 @@ TEST_F(Modules, MarketPathsAndTheirCache)
 TEST(Market, ParentAfterChildAndMissingFile)
 {
     test::TempDir dir;
-    auto market = dir.Write("market.txt", "x\t5\t6\tChild\nx\t6\t\tParent\nx\tabc\t\tBad\nx\t501\t\tOut\n");
+    auto market = dir.Write("market.txt", "x\t5\t6\tChild\nx\t6\t\tParent\nx\tabc\t\tBad\nx\t1000\t\tOut\n");
     TModuleList list;
     int progress = 0;
     list.progress = [&](std::string_view text, int, int total) {
@@ -149,7 +149,7 @@ TEST(Market, ParentAfterChildAndMissingFile)
     EXPECT_EQ(progress, 4);
     std::string ids = test::ReadAll(dir / "groupCacheID.txt");
     EXPECT_NE(ids.find("5=5#\n6=6#\n"), std::string::npos);
-    EXPECT_EQ(ids.find("501="), std::string::npos);
+    EXPECT_EQ(ids.find("1000="), std::string::npos);
 
     test::TempDir empty;
     TModuleList none;

@@ -72,18 +72,24 @@ TEST_F(BundledData, LoadsWithoutMessagesOrUnknownNames)
     EXPECT_TRUE(recorder_->critical.empty()) << recorder_->critical.front();
     EXPECT_EQ(test::ReadAll(folder_->Path() / "missed_modules.txt"), "");
     EXPECT_EQ(test::ReadAll(folder_->Path() / "missed_ships.txt"), "");
-    // The whole game as data/README.md counts it: 379 ships, 3,104 modules, 858 charges.
+    // The whole game as data/README.md counts it: 379 ships, 3,104 modules, 642 rigs, 889 charges,
+    // 124 drones.
     EXPECT_GE(data_->ships.Count(), 350u);
     EXPECT_LE(data_->ships.Count(), 450u);
     EXPECT_GE(data_->templates.Count(), 6u);
     EXPECT_GE(data_->skills.Count(), 360u);
-    int modules = 0, charges = 0;
+    int modules = 0, charges = 0, rigs = 0, drones = 0;
     for (const auto& e : data_->modules)
-        ++(e.object->typeSlot == kSlotNone ? charges : modules);
+        ++(e.object->typeSlot == kSlotNone    ? charges
+           : e.object->typeSlot == kSlotRig   ? rigs
+           : e.object->typeSlot == kSlotDrone ? drones
+                                              : modules);
     EXPECT_GE(modules, 2800);
     EXPECT_LE(modules, 3600);
     EXPECT_GE(charges, 700);
     EXPECT_LE(charges, 1100);
+    EXPECT_GE(rigs, 600);
+    EXPECT_GE(drones, 100);
     // Today's skills, by today's names (the learning skills are gone from the game).
     for (const char* s : {"CPU Management", "Power Grid Management", "Mechanics", "Gunnery", "Auto Targeting Missiles"})
         EXPECT_NE(data_->skills.FindSkill(s), nullptr) << s;
@@ -201,6 +207,8 @@ TEST_F(BundledData, EverythingSitsInItsKindOfCategory)
         std::string code = CodeOf(e.object->groupID);
         if (e.object->typeSlot == kSlotNone)
             EXPECT_TRUE(code.size() == 3 && (code[0] == '4' || code[0] == '5')) << e.object->typeName;
+        else if (e.object->typeSlot == kSlotDrone)
+            EXPECT_TRUE(code.size() == 3 && code[0] == '6') << e.object->typeName;
         else
             EXPECT_EQ(code, "1") << e.object->typeName;
     }
@@ -417,12 +425,15 @@ TEST_F(BundledData, PublishedFitTextsRoundTrip)
         ++fits;
     }
     EXPECT_GE(fits, 30);
-    // The rigs and the cargo of a published Rifter fit are reported.
+    // A published Rifter fit's three rigs go into its rig slots; its cargo is reported.
     const TFitText rifter = ReadFitText(
         test::ReadAll(std::filesystem::path(KH_EXTERNAL_DIR) / "eft" / "sico_022_Rifter_Rifter_PVP_Alpha_Fleet.eft"),
         data_->ships, data_->modules);
-    EXPECT_EQ(rifter.setup.Slots.size(), 10u);
-    EXPECT_EQ(rifter.unknown.size(), 3u) << rifter.Report(); // the three rigs
+    EXPECT_EQ(rifter.setup.Slots.size(), 13u);
+    EXPECT_EQ(std::count_if(rifter.setup.Slots.begin(), rifter.setup.Slots.end(),
+                            [](const TTempSlot& s) { return s.SlotType == kSlotRig; }),
+              3);
+    EXPECT_TRUE(rifter.unknown.empty()) << rifter.Report();
     EXPECT_EQ(rifter.skipped.size(), 2u) << rifter.Report(); // the two kinds of ammunition in cargo
 }
 

@@ -175,10 +175,16 @@ TEST_F(CommandsTest, CopyAndPasteFitText)
     EXPECT_TRUE(copied.startsWith("[Rifter, Rifter fit]\n")) << copied.toStdString();
     EXPECT_TRUE(copied.contains("200mm AutoCannon I, EMP S")) << copied.toStdString();
 
+    // The copy ends with the Rifter's three empty rig slots; a rig written into the first is fitted.
+    std::string text = copied.toStdString();
+    const size_t rigSlot = text.find("[Empty Rig slot]\n");
+    ASSERT_NE(rigSlot, std::string::npos) << text;
+    text.replace(rigSlot, 17, "Small Core Defense Field Extender I\n");
     window->Fit().SetShip(nullptr);
-    dialogs->expectedMessages = {"Rifter fit:\nnot known (left out):\n  Small Core Defense Field Extender I"};
-    ASSERT_TRUE(window->PasteFit(copied.toStdString() + "Small Core Defense Field Extender I\n"));
+    dialogs->expectedMessages = {"Rifter fit:\nnot known (left out):\n  Small Core Defense Field Extender IX"};
+    ASSERT_TRUE(window->PasteFit(text + "\nSmall Core Defense Field Extender IX\n"));
     EXPECT_EQ(window->Fit().Slot(kSlotHigh, 1).Charge->typeName, "EMP S");
+    EXPECT_EQ(window->Fit().Slot(kSlotRig, 1).Module->typeName, "Small Core Defense Field Extender I");
     window->History().Undo();
     EXPECT_EQ(window->Fit().ActiveShip(), nullptr);
 

@@ -16,14 +16,16 @@
 
 namespace kh {
 
-TAmmoForm::TAmmoForm(TBrowserContext& context, QWidget* parent) : QWidget(parent), context_(context)
+TAmmoForm::TAmmoForm(TBrowserContext& context, QWidget* parent, TItemTreeKind kind)
+    : QWidget(parent), context_(context), kind_(kind)
 {
-    setObjectName("AmmoForm");
+    const bool drones = kind_ == TItemTreeKind::Drones;
+    setObjectName(drones ? "DroneForm" : "AmmoForm");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     auto* bar = new QHBoxLayout;
-    all_ = MakeToggle("btnAll", "All", "show all ammo", this);
-    all_->setChecked(context_.session.Config().ammoShowAll);
+    all_ = MakeToggle("btnAll", "All", drones ? "show all drones" : "show all ammo", this);
+    all_->setChecked(!drones && context_.session.Config().ammoShowAll);
     search_ = MakeSearchBox(this);
     filter_ = MakeToggle("btnFilter", "Filter", "activate filter", this);
     bar->addWidget(all_);
@@ -32,9 +34,9 @@ TAmmoForm::TAmmoForm(TBrowserContext& context, QWidget* parent) : QWidget(parent
     layout->addLayout(bar);
 
     auto* split = new QSplitter(Qt::Vertical, this);
-    split->setObjectName("ammoSplitter");
-    tree_ = MakeBrowserTree("tvAmmo", true, split);
-    model_ = new TBrowserTreeModel(TDragSource::AmmoBrowser, {}, this);
+    split->setObjectName(drones ? "droneSplitter" : "ammoSplitter");
+    tree_ = MakeBrowserTree(drones ? "tvDrones" : "tvAmmo", true, split);
+    model_ = new TBrowserTreeModel(drones ? TDragSource::DroneBrowser : TDragSource::AmmoBrowser, {}, this);
     tree_->setModel(model_);
     details_ = new TItemDetails(TItemDetails::TKind::Charge, context_.pictures, split);
     split->setStretchFactor(0, 3);
@@ -42,7 +44,8 @@ TAmmoForm::TAmmoForm(TBrowserContext& context, QWidget* parent) : QWidget(parent
     layout->addWidget(split, 1);
 
     connect(all_, &QToolButton::clicked, this, [this] {
-        context_.session.Config().ammoShowAll = all_->isChecked();
+        if (kind_ == TItemTreeKind::Charges)
+            context_.session.Config().ammoShowAll = all_->isChecked();
         BuildAmmoTree(context_.fit.SelectedCharacter());
     });
     connect(filter_, &QToolButton::clicked, this, [this] { ApplyFilter(); });
@@ -62,8 +65,20 @@ TAmmoForm::TAmmoForm(TBrowserContext& context, QWidget* parent) : QWidget(parent
         // A drag takes the pressed node's charge in hand (none for a category) and lets go of any module.
         context_.fit.ModuleInHand = nullptr;
         const TBrowserNode* n = model_->NodeAt(i);
-        context_.fit.ChargeInHand = n ? n->module : nullptr;
+        context_.fit.ChargeInHand = n && kind_ == TItemTreeKind::Charges ? n->module : nullptr;
     });
+    if (drones) {
+        // A double-click (or Enter) puts one drone into the bay.
+        connect(tree_, &QTreeView::activated, this, [this](const QModelIndex& i) {
+            const TBrowserNode* n = model_->NodeAt(i);
+            if (!n || !n->module || context_.fit.Simulating() || !context_.fit.ActiveShip())
+                return;
+            bool added = false;
+            context_.history.Run([&] { added = context_.fit.AddDrones(n->module, 1); });
+            if (!added && !context_.fit.LastRefusal().empty())
+                context_.dialogs.ShowMessage(context_.fit.LastRefusal());
+        });
+    }
 }
 
 void TAmmoForm::SelectionChanged(const QModelIndex& index)
@@ -88,7 +103,8 @@ void TAmmoForm::BuildAmmoTree(const TCharacter* character)
         const QSignalBlocker quiet(tree_->selectionModel());
         TAmmoTreeResult r = kh::BuildAmmoTree(context_.session.Data().modules, all_->isChecked(),
                                               {filterActive_, filterText_, nullptr}, character, context_.clock,
-                                              [this](std::string_view line) { context_.session.WriteLog(line); });
+                                              [this](std::string_view line) { context_.session.WriteLog(line); },
+                                              kind_);
         badLines = std::move(r.badLines);
         model_->SetTree(std::move(r.tree));
         tree_->expand(model_->IndexOf(0));

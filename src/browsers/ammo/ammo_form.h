@@ -16,13 +16,15 @@ class TItemDetails;
 
 // The ammunition browser: the charges in their market categories (or, with the filter on, every
 // matching type in one flat list), the selected charge's details below, and the charges to drag
-// onto a fitted module.
+// onto a fitted module. The drone browser is the same for drones, dragged onto the drone panel
+// (or added to the bay with a double-click).
 class TAmmoForm final : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit TAmmoForm(TBrowserContext& context, QWidget* parent = nullptr);
+    explicit TAmmoForm(TBrowserContext& context, QWidget* parent = nullptr,
+                       TItemTreeKind kind = TItemTreeKind::Charges);
 
     void BuildAmmoTree(const TCharacter* character);
     bool Built() const { return built_; }
@@ -41,6 +43,7 @@ private:
     void SelectionChanged(const QModelIndex& index);
 
     TBrowserContext& context_;
+    TItemTreeKind kind_;
     QToolButton* all_;
     QLineEdit* search_;
     QToolButton* filter_;

@@ -6,8 +6,10 @@
 namespace kh {
 
 TAmmoTreeResult BuildAmmoTree(const TModuleList& modules, bool showAll, const TModuleFilter& filter,
-                              const TCharacter* character, const Clock& clock, const TBuildLog& log)
+                              const TCharacter* character, const Clock& clock, const TBuildLog& log,
+                              TItemTreeKind kind)
 {
+    const bool drones = kind == TItemTreeKind::Drones;
     auto write = [&log](const std::string& line) {
         if (log)
             log(line);
@@ -16,13 +18,14 @@ TAmmoTreeResult BuildAmmoTree(const TModuleList& modules, bool showAll, const TM
     TAmmoTreeResult out;
     TBrowserTree& tree = out.tree;
     const int root = tree.AddNode(-1,
-                                  showAll     ? std::string(kAllAmmoCaption)
-                                  : character ? Format(kAmmoCanUseCaption, character->name)
+                                  showAll     ? std::string(drones ? kAllDronesCaption : kAllAmmoCaption)
+                                  : character ? Format(drones ? kDronesCanUseCaption : kAmmoCanUseCaption, character->name)
                                               : std::string(kAmmoNoCharacterCaption),
                                   TNodeKind::Root);
     TDateTime start = clock.Now();
     if (!filter.active) {
-        const std::vector<std::string> masks{"4**", "5**"};
+        const std::vector<std::string> masks =
+            drones ? std::vector<std::string>{"6**"} : std::vector<std::string>{"4**", "5**"};
         for (const std::string& line : modules.marketLines)
             if (!AddMarketCategory(tree, line, masks, -1))
                 out.badLines.push_back(line);
@@ -32,9 +35,11 @@ TAmmoTreeResult BuildAmmoTree(const TModuleList& modules, bool showAll, const TM
     start = clock.Now();
     const TModuleFilter textOnly{filter.active, filter.text, nullptr};
     for (const auto& entry : modules) {
-        // Charges fit no slot (their slot code is "none"), so the slot code keeps nothing out here:
-        // leaving slotless types out, as the module list does, would leave the tree without a charge.
+        // Charges fit no slot (their slot code is "none"), so the slot code keeps nothing out here
+        // but the drones, which have their own tree (and only they are in it).
         const TModule* m = entry.object;
+        if ((m->typeSlot == kSlotDrone) != drones)
+            continue;
         const bool canUse = character && character->CanUse(m).allMet;
         if (!(showAll || !character || canUse) || !PassesFilter(*m, textOnly))
             continue;

@@ -235,7 +235,8 @@ void TModuleTreeForm::Install(const TModule* module)
     bool installed = false;
     context_.history.Run([&] { installed = context_.fit.InstallInFirstFreeSlot(module); });
     if (!installed)
-        context_.dialogs.ShowMessage(kNoSlotAvailable);
+        context_.dialogs.ShowMessage(context_.fit.LastRefusal().empty() ? std::string(kNoSlotAvailable)
+                                                                         : context_.fit.LastRefusal());
 }
 
 void TModuleTreeForm::AddToCompareList()
