@@ -287,6 +287,10 @@ std::vector<TEffectLogSection> GameEffectLogSections(const TGameFit& game)
             explain(charge, where + " charge: " + fit.Items()[static_cast<size_t>(charge)].type->name,
                     static_cast<int>(s));
     }
+    // The launched drones, which skills, the hull and drone modules change.
+    for (size_t i = 0; i < fit.Input().drones.size(); ++i)
+        if (const int32_t drone = fit.DroneItem(i); drone >= 0 && fit.Input().drones[i].active > 0)
+            explain(drone, "drone: " + fit.Items()[static_cast<size_t>(drone)].type->name, -1);
     return sections;
 }
 

@@ -396,10 +396,10 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
         const char* tip;
         QProgressBar** gauge;
     };
-    for (const TGaugeRow& g : {TGaugeRow{"power", "gaugePower", "power grid left", &powerGauge_},
-                               TGaugeRow{"cpu", "gaugeCpu", "CPU left", &cpuGauge_},
-                               TGaugeRow{"calibration", "gaugeCalibration", "calibration left for rigs",
-                                         &calibrationGauge_}}) {
+    for (const TGaugeRow& g :
+         {TGaugeRow{"power", "gaugePower", "power grid left", &powerGauge_},
+          TGaugeRow{"cpu", "gaugeCpu", "CPU left", &cpuGauge_},
+          TGaugeRow{"calibration", "gaugeCalibration", "calibration left for rigs", &calibrationGauge_}}) {
         addValue(g.id, 0);
         auto* gauge = new QProgressBar(values);
         gauge->setObjectName(g.name);
@@ -456,10 +456,9 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
     auto* derivedGrid = new QGridLayout(derivedBox);
     derivedGrid->setHorizontalSpacing(6);
     derivedGrid->setVerticalSpacing(2);
-    const char* derivedRows[][2] = {{"dps", "DPS:"},           {"volley", "Volley:"},
-                                    {"droneDps", "Drone DPS:"}, {"ehp", "EHP:"},
-                                    {"ehpLayers", "Layers:"},   {"align", "Align time:"},
-                                    {"capacitorLasts", "Capacitor:"}};
+    const char* derivedRows[][2] = {
+        {"dps", "DPS:"},          {"volley", "Volley:"},    {"droneDps", "Drone DPS:"},      {"ehp", "EHP:"},
+        {"ehpLayers", "Layers:"}, {"align", "Align time:"}, {"capacitorLasts", "Capacitor:"}};
     int derivedRow = 0;
     for (const auto& [id, caption] : derivedRows) {
         derivedGrid->addWidget(new QLabel(caption, derivedBox), derivedRow, 0);
@@ -590,32 +589,44 @@ QWidget* TFitForm::MakeDronePanel()
 void TFitForm::ShowDrones()
 {
     const TDroneBay& bay = fit_.Drones();
-    const int keep = droneList_->currentItem() ? droneList_->indexOfTopLevelItem(droneList_->currentItem()) : -1;
-    droneList_->clear();
-    for (size_t i = 0; i < bay.size(); ++i) {
-        const TDroneStack& d = bay[i];
-        auto* item = new QTreeWidgetItem({ToQ(d.drone->typeName)});
-        item->setToolTip(0, ToQ(d.drone->typeName));
-        droneList_->addTopLevelItem(item);
-        auto spin = [&](const char* name, int value, int max, const char* tip, auto apply) {
-            auto* box = new QSpinBox(droneList_);
-            box->setObjectName(name);
-            box->setRange(0, max);
-            box->setValue(value);
-            box->setToolTip(tip);
-            box->setKeyboardTracking(false);
-            connect(box, &QSpinBox::valueChanged, this, [this, i, apply](int v) { (this->*apply)(i, v); });
-            return box;
-        };
-        droneList_->setItemWidget(item, 1,
-                                  spin("spDroneCount", d.count, 999, "drones of this type in the bay (0 removes them)",
-                                       &TFitForm::SetDroneCount));
-        droneList_->setItemWidget(item, 2,
-                                  spin("spDronesLaunched", d.launched, d.count, "drones of this type in space",
-                                       &TFitForm::SetDronesLaunched));
+    // The rows stay while the stacks stay (a count changed): the box being clicked keeps its focus.
+    bool same = droneList_->topLevelItemCount() == static_cast<int>(bay.size());
+    for (size_t i = 0; same && i < bay.size(); ++i)
+        same = droneList_->topLevelItem(static_cast<int>(i))->data(0, Qt::UserRole).value<quintptr>() ==
+               reinterpret_cast<quintptr>(bay[i].drone);
+    if (!same) {
+        droneList_->clear();
+        for (size_t i = 0; i < bay.size(); ++i) {
+            auto* item = new QTreeWidgetItem({ToQ(bay[i].drone->typeName)});
+            item->setToolTip(0, ToQ(bay[i].drone->typeName));
+            item->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(bay[i].drone)));
+            droneList_->addTopLevelItem(item);
+            auto spin = [&](const char* name, const char* tip, void (TFitForm::*apply)(size_t, int)) {
+                auto* box = new QSpinBox(droneList_);
+                box->setObjectName(name);
+                box->setToolTip(tip);
+                box->setKeyboardTracking(false);
+                connect(box, &QSpinBox::valueChanged, this, [this, i, apply](int v) { (this->*apply)(i, v); });
+                return box;
+            };
+            droneList_->setItemWidget(
+                item, 1,
+                spin("spDroneCount", "drones of this type in the bay (0 removes them)", &TFitForm::SetDroneCount));
+            droneList_->setItemWidget(
+                item, 2, spin("spDronesLaunched", "drones of this type in space", &TFitForm::SetDronesLaunched));
+        }
     }
-    if (keep >= 0 && keep < droneList_->topLevelItemCount())
-        droneList_->setCurrentItem(droneList_->topLevelItem(keep));
+    for (size_t i = 0; i < bay.size(); ++i) {
+        QTreeWidgetItem* item = droneList_->topLevelItem(static_cast<int>(i));
+        auto* count = static_cast<QSpinBox*>(droneList_->itemWidget(item, 1));
+        auto* launched = static_cast<QSpinBox*>(droneList_->itemWidget(item, 2));
+        const QSignalBlocker quietCount(count);
+        const QSignalBlocker quietLaunched(launched);
+        count->setRange(0, 999);
+        count->setValue(bay[i].count);
+        launched->setRange(0, bay[i].count);
+        launched->setValue(bay[i].launched);
+    }
     removeDrone_->setEnabled(!bay.empty());
     dronePanel_->setEnabled(fit_.ActiveShip() != nullptr);
 }
@@ -1012,8 +1023,7 @@ void TFitForm::keyPressEvent(QKeyEvent* e)
 
 bool TFitForm::eventFilter(QObject* watched, QEvent* e)
 {
-    if (watched == droneList_ && e->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(e)->key() == Qt::Key_Delete) {
+    if (watched == droneList_ && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Delete) {
         if (QTreeWidgetItem* item = droneList_->currentItem())
             RemoveDrones(static_cast<size_t>(droneList_->indexOfTopLevelItem(item)));
         return true;

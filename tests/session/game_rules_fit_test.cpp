@@ -5,6 +5,7 @@
 #include "engine/derived.h"
 #include "engine/fit.h"
 #include "engine/fit_text.h"
+#include "engine/game_rules.h"
 #include "engine/setup_file.h"
 #include "engine/simulation.h"
 #include "session/game_data.h"
@@ -24,20 +25,33 @@ using nlohmann::json;
 
 const fs::path kReference = fs::path(KH_FIXTURES_DIR) / "reference";
 
-// The fits with modules and charges only: rigs and drones are not yet part of a fit.
-std::vector<std::string> FitsWithoutRigsAndDrones()
+// Every reference fit, by name; `withRigsOrDrones` counts those with rigs or drones.
+std::vector<std::string> ReferenceFits(int* withRigsOrDrones = nullptr)
 {
     std::vector<std::string> names;
+    int rigged = 0;
     for (const auto& e : fs::directory_iterator(kReference)) {
         if (e.path().extension() != ".json")
             continue;
         const json j = json::parse(test::ReadAll(e.path()));
         const json& f = j["characters"]["All 5"]["fitting"];
-        if (f["calibration_used"].get<double>() == 0 && f["drone_bay_used"].get<double>() == 0)
-            names.push_back(e.path().stem().string());
+        rigged += f["calibration_used"].get<double>() > 0 || f["drone_bay_used"].get<double>() > 0 ? 1 : 0;
+        names.push_back(e.path().stem().string());
     }
     std::sort(names.begin(), names.end());
+    if (withRigsOrDrones)
+        *withRigsOrDrones = rigged;
     return names;
+}
+
+// Whether an item of the computed fit carries the effect.
+bool Carries(const TDogmaFit& fit, std::string_view effectName)
+{
+    for (const TDogmaItem& item : fit.Items())
+        for (uint16_t e : fit.Data().EffectsOf(*item.type))
+            if (fit.Data().effects[e].name == effectName)
+                return true;
+    return false;
 }
 
 class GameRulesFit : public ::testing::Test
@@ -65,13 +79,15 @@ test::BundledProgramFolder* GameRulesFit::folder_ = nullptr;
 TGameData* GameRulesFit::data_ = nullptr;
 test::Recorder* GameRulesFit::recorder_ = nullptr;
 
-// The 25 reference fits, pasted as text, show the reference's numbers for "all skills 5" and
-// "all skills 0".
+// The 40 reference fits (15 with rigs and drones), pasted as text and loaded from the set-up file
+// the pasted fit was saved to, show the reference's numbers for "all skills 5" and "all skills 0".
 TEST_F(GameRulesFit, ReferenceFitsShowTheReferenceNumbers)
 {
     ASSERT_NE(data_->gameRules, nullptr) << "the bundled folder holds the game's rules";
-    const std::vector<std::string> fits = FitsWithoutRigsAndDrones();
-    ASSERT_EQ(fits.size(), 25u);
+    int rigged = 0;
+    const std::vector<std::string> fits = ReferenceFits(&rigged);
+    ASSERT_EQ(fits.size(), 40u);
+    ASSERT_EQ(rigged, 15);
     for (const std::string& fitName : fits) {
         SCOPED_TRACE(fitName);
         const json expected = json::parse(test::ReadAll(kReference / (fitName + ".json")));
@@ -80,10 +96,17 @@ TEST_F(GameRulesFit, ReferenceFitsShowTheReferenceNumbers)
         ASSERT_TRUE(text.ok) << text.error;
         ASSERT_EQ(text.Report(), "");
 
-        TFit fit(&data_->effects, data_->gameRules.get());
-        ASSERT_TRUE(ApplySetup(fit, text.setup, data_->ships, data_->modules));
-        for (const auto& [name, level] : {std::pair{"All 5", 5}, std::pair{"All 0", 0}}) {
-            SCOPED_TRACE(name);
+        TFit pasted(&data_->effects, data_->gameRules.get());
+        ASSERT_TRUE(ApplySetup(pasted, text.setup, data_->ships, data_->modules));
+        const auto file = folder_->Path() / (fitName + ".xml");
+        ASSERT_TRUE(SaveSetupFile(pasted, file, nullptr));
+        TFit loaded(&data_->effects, data_->gameRules.get());
+        ASSERT_TRUE(LoadSetupFile(loaded, file, data_->ships, data_->modules).applied);
+        EXPECT_EQ(loaded.State(), pasted.State());
+        for (const auto& [name, level, way] :
+             {std::tuple{"All 5", 5, &pasted}, std::tuple{"All 0", 0, &pasted}, std::tuple{"All 5", 5, &loaded}}) {
+            TFit& fit = *way;
+            SCOPED_TRACE(std::string(name) + (way == &loaded ? " (from the file)" : " (from the text)"));
             const auto character = MakeAllSkillsCharacter(data_->skills, level, SystemClock::Instance());
             fit.SetCharacter(character.get());
             const json& c = expected["characters"][name];
@@ -98,11 +121,25 @@ TEST_F(GameRulesFit, ReferenceFitsShowTheReferenceNumbers)
             near(ship.cpuOutput, f["cpuOutput"], "CPU");
             near(ship.powerUsed, f["power_used"], "power used");
             near(ship.powerOutput, f["powerOutput"], "power");
+            const TDogmaStats& st = ship.gameFit->stats;
+            near(st.calibrationUsed, f["calibration_used"], "calibration used");
+            near(st.calibration, f["upgradeCapacity"], "calibration");
+            near(st.bandwidthUsed, f["drone_bandwidth_used"], "bandwidth used");
+            near(st.bandwidth, f["droneBandwidth"], "bandwidth");
+            near(st.droneBayUsed, f["drone_bay_used"], "drone bay used");
+            near(st.droneBay, f["droneCapacity"], "drone bay");
+            int launched = 0;
+            for (const TDroneStack& d : fit.Drones())
+                launched += d.launched;
+            EXPECT_EQ(launched, f["drones_launched"].get<int>());
             const json& dmg = c["damage"];
             near(d.volley, dmg["volley"]["total"], "volley");
-            // The peer leaves out the Absolution's Command Ships rate-of-fire bonus, which the
-            // game's data and the ship's published traits have: its rate of fire is not compared.
-            const bool peerLeavesOutRateOfFire = fitName == "absolution_pulse";
+            near(d.droneVolley, dmg["volley"]["drone"], "drone volley");
+            near(d.droneDps, dmg["dps"]["drone"], "drone damage per second");
+            // The peer leaves out the Absolution's and the Astarte's Command Ships rate-of-fire
+            // bonus, which the game's data and the ships' published traits have: their rate of fire
+            // is not compared.
+            const bool peerLeavesOutRateOfFire = fitName == "absolution_pulse" || fitName == "astarte_blaster";
             if (!peerLeavesOutRateOfFire)
                 near(d.dps, dmg["dps"]["total"], "damage per second");
             const json& ehp = c["tank"]["ehp_uniform"];
@@ -127,9 +164,13 @@ TEST_F(GameRulesFit, ReferenceFitsShowTheReferenceNumbers)
             near(ship.signatureRadius, nav["signatureRadius"], "signature radius");
             near(ship.maxTargetRange, c["targeting"]["maxTargetRange"], "targeting range");
             near(ship.scanResolution, c["targeting"]["scanResolution"], "scan resolution");
-            // Armor rigs aside (no rigs here), speed and agility are the game's.
-            near(ship.maxVelocity, nav["max_velocity"], "maximum velocity");
-            near(d.alignTime, nav["align_time_s"], "align time");
+            // An armor rig's drawback lowers the maximum velocity by the game's data; the peer takes
+            // it off the agility instead (the ship aligns faster). Those fits' speed and align time
+            // are the game's data's and are not compared; the other fits' are.
+            if (!Carries(ship.gameFit->fit, "drawbackMaxVelocity")) {
+                near(ship.maxVelocity, nav["max_velocity"], "maximum velocity");
+                near(d.alignTime, nav["align_time_s"], "align time");
+            }
         }
     }
 }
@@ -247,6 +288,134 @@ TEST_F(GameRulesFit, CapacitorBoosterInjectsAndReloads)
     // 100 GJ every 14 s on average (five charges over 70 s) is given, not drained.
     EXPECT_NEAR(sim.DrainRate(booster) * 1000, -100.0 * 5 / 70, 1e-9);
     sim.StopSimulation();
+}
+
+// What a fit refuses, and says why: a rig of another size, rigs over the hull's calibration,
+// drones over the bay's volume, over the bandwidth or more than five in space. Nothing changes
+// then, and a rig is always online.
+TEST_F(GameRulesFit, RigsAndDronesWithinTheHullsLimits)
+{
+    TFit fit(&data_->effects, data_->gameRules.get());
+    ASSERT_TRUE(fit.SetShip(data_->ships.FindByName("Vexor")));
+    const auto module = [&](const char* name) {
+        const TModule* m = data_->modules.Find(name);
+        EXPECT_NE(m, nullptr) << name;
+        return m;
+    };
+    // A rig too large for the hull.
+    EXPECT_FALSE(fit.InstallInFirstFreeSlot(module("Large Trimark Armor Pump I")));
+    EXPECT_EQ(fit.LastRefusal(), "Large Trimark Armor Pump I is a large rig: the Vexor takes medium rigs");
+    EXPECT_EQ(fit.Slot(kSlotRig, 1).Module, nullptr);
+    // 300 + 200 over the Vexor's 400: the second is refused, by a drop as by an install.
+    EXPECT_TRUE(fit.InstallInFirstFreeSlot(module("Medium Hybrid Collision Accelerator II")));
+    EXPECT_EQ(fit.LastRefusal(), "");
+    fit.ModuleInHand = module("Medium Hybrid Burst Aerator I");
+    EXPECT_TRUE(fit.AcceptsDropOnSlot(fit.Slot(kSlotRig, 2), TDragSource::ModuleBrowser));
+    fit.DropOnSlot(fit.Slot(kSlotRig, 2), TDragSource::ModuleBrowser);
+    EXPECT_EQ(fit.LastRefusal(), "Medium Hybrid Burst Aerator I needs 200 calibration: the Vexor has 100 of 400 left");
+    EXPECT_EQ(fit.Slot(kSlotRig, 2).Module, nullptr);
+    // In place of the first, it fits (the one replaced gives its calibration back).
+    fit.ModuleInHand = module("Medium Hybrid Burst Aerator I");
+    fit.DropOnSlot(fit.Slot(kSlotRig, 1), TDragSource::ModuleBrowser);
+    EXPECT_EQ(fit.Slot(kSlotRig, 1).Module->typeName, "Medium Hybrid Burst Aerator I");
+    EXPECT_TRUE(fit.InstallInFirstFreeSlot(module("Medium Trimark Armor Pump I")));
+    EXPECT_DOUBLE_EQ(fit.DisplayShip().gameFit->stats.calibrationUsed, 250);
+    // Always online.
+    fit.SetActive(fit.Slot(kSlotRig, 1), false);
+    fit.SetOnlineOnly(fit.Slot(kSlotRig, 1), true);
+    EXPECT_TRUE(fit.Slot(kSlotRig, 1).Active);
+    EXPECT_FALSE(fit.Slot(kSlotRig, 1).OnlineOnly);
+
+    // Drones: 125 m3 of bay, 75 Mbit/s, five in space. Added drones launch as far as the limits
+    // allow, stack by stack.
+    const TModule* ogre = module("Ogre II");             // 25 m3, 25 Mbit/s
+    const TModule* hobgoblin = module("Hobgoblin II");   // 5 m3, 5 Mbit/s
+    const TModule* hammerhead = module("Hammerhead II"); // 10 m3, 10 Mbit/s
+    EXPECT_TRUE(fit.AddDrones(ogre, 2));
+    EXPECT_TRUE(fit.AddDrones(hammerhead, 3));
+    ASSERT_EQ(fit.Drones().size(), 2u);
+    EXPECT_EQ(fit.Drones()[0].launched, 2); // 50 Mbit/s
+    EXPECT_EQ(fit.Drones()[1].launched, 2); // 70 Mbit/s: the third would pass 75
+    EXPECT_DOUBLE_EQ(fit.BandwidthUsed(), 70);
+    EXPECT_FALSE(fit.SetDronesLaunched(1, 3));
+    EXPECT_EQ(fit.LastRefusal(), "the Vexor has 75 Mbit/s of drone bandwidth: the launched drones would use 80");
+    EXPECT_EQ(fit.Drones()[1].launched, 2);
+    EXPECT_FALSE(fit.AddDrones(ogre, 3)); // 50 + 30 + 75 m3
+    EXPECT_EQ(fit.LastRefusal(), "the Vexor's drone bay holds 125 m3: the drones would take 155 m3");
+    EXPECT_EQ(fit.Drones()[0].count, 2);
+    EXPECT_TRUE(fit.AddDrones(hobgoblin, 5)); // 105 m3; one more launched within 75 Mbit/s
+    EXPECT_EQ(fit.Drones()[2].launched, 1);
+    EXPECT_FALSE(fit.SetDronesLaunched(2, 2)); // six in space
+    EXPECT_EQ(fit.LastRefusal(), "at most 5 drones are in space at once");
+    EXPECT_DOUBLE_EQ(fit.DroneBayUsed(), 105);
+    // The game's numbers agree: bay and bandwidth in use, and the launched drones do damage.
+    const TDogmaStats& st = fit.DisplayShip().gameFit->stats;
+    EXPECT_DOUBLE_EQ(st.droneBayUsed, 105);
+    EXPECT_DOUBLE_EQ(st.bandwidthUsed, 75);
+    EXPECT_GT(st.droneDps, 0);
+    // Fewer in the bay launch fewer; none removes the stack.
+    EXPECT_TRUE(fit.SetDroneCount(1, 1));
+    EXPECT_EQ(fit.Drones()[1].launched, 1);
+    EXPECT_TRUE(fit.SetDroneCount(0, 0));
+    EXPECT_EQ(fit.Drones().size(), 2u);
+    EXPECT_EQ(fit.Drones()[0].drone, hammerhead);
+    // A ship without a drone bay takes none.
+    ASSERT_TRUE(fit.SetShip(data_->ships.FindByName("Rifter")));
+    EXPECT_TRUE(fit.Drones().empty());
+    EXPECT_FALSE(fit.AddDrones(hobgoblin, 1));
+    EXPECT_EQ(fit.LastRefusal(), "the Rifter's drone bay holds 0 m3: the drones would take 5 m3");
+}
+
+// Rigs and drones are part of the fit: undo takes them back, the save question counts them, and a
+// set-up file keeps them in elements of their own, which a reader that knows only the slot rows
+// passes over (a file written before keeps loading as it did).
+TEST_F(GameRulesFit, RigsAndDronesInUndoAndFiles)
+{
+    TFit fit(&data_->effects, data_->gameRules.get());
+    ASSERT_TRUE(fit.SetShip(data_->ships.FindByName("Tristan")));
+    fit.MarkSaved();
+    const TFitState empty = fit.State();
+    ASSERT_TRUE(fit.InstallInFirstFreeSlot(data_->modules.Find("Small Trimark Armor Pump I")));
+    ASSERT_TRUE(fit.AddDrones(data_->modules.Find("Hobgoblin II"), 5));
+    ASSERT_TRUE(fit.AddDrones(data_->modules.Find("Warrior II"), 3));
+    EXPECT_TRUE(fit.Modified());
+    const TFitState full = fit.State();
+    fit.Restore(empty);
+    EXPECT_TRUE(fit.Drones().empty());
+    EXPECT_EQ(fit.Slot(kSlotRig, 1).Module, nullptr);
+    EXPECT_FALSE(fit.Modified());
+    fit.Restore(full);
+    ASSERT_EQ(fit.Drones().size(), 2u);
+    EXPECT_EQ(fit.Drones()[0].launched, 5);
+    EXPECT_EQ(fit.Drones()[1].launched, 0);
+
+    // The Warriors launched instead of two Hobgoblins: a file keeps the launched counts.
+    ASSERT_TRUE(fit.SetDronesLaunched(0, 3));
+    ASSERT_TRUE(fit.SetDronesLaunched(1, 2));
+    const auto file = folder_->Path() / "tristan.xml";
+    ASSERT_TRUE(SaveSetupFile(fit, file, nullptr));
+    const std::string saved = test::ReadAll(file);
+    EXPECT_NE(saved.find("  <rig>\r\n    <rigNr>1</rigNr>\r\n    <rigModule>30987</rigModule>\r\n  </rig>"),
+              std::string::npos)
+        << saved;
+    EXPECT_NE(saved.find("  <drone>\r\n    <droneType>2456</droneType>\r\n    <droneCount>5</droneCount>\r\n"
+                         "    <droneLaunched>3</droneLaunched>\r\n  </drone>"),
+              std::string::npos)
+        << saved;
+    TFit loaded(&data_->effects, data_->gameRules.get());
+    ASSERT_TRUE(LoadSetupFile(loaded, file, data_->ships, data_->modules).applied);
+    EXPECT_EQ(loaded.State(), fit.State());
+    EXPECT_FALSE(loaded.Modified());
+
+    // A reader that knows only the three slot rows finds no slot record for the rig or the drones
+    // (their elements hold no slot fields), so it loads the rest as before.
+    EXPECT_EQ(saved.find("<slotType>3</slotType>"), std::string::npos);
+    // A file of before loads as it did: no rigs, no drones.
+    TFit old(&data_->effects, data_->gameRules.get());
+    ASSERT_TRUE(LoadSetupFile(old, fs::path(KH_SOURCE_DIR) / "data-src" / "library" / "rifter_tackle.xml", data_->ships,
+                              data_->modules)
+                    .applied);
+    EXPECT_TRUE(old.Drones().empty());
 }
 
 } // namespace

@@ -15,11 +15,14 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -201,6 +204,68 @@ TEST_F(BrowsersTest, ModulesAndChargesGoOntoSlots)
     dialogs->expectedMessages = {"there is no slot available for a module of this type"};
     QTest::keyClick(modules.List(), Qt::Key_Return); // the Rifter has three high slots
     EXPECT_TRUE(dialogs->expectedMessages.empty());
+}
+
+// Rigs come from the module browser into the rig row (a rig of another size is refused with the
+// reason under the slots); drones from the Drones browser into the drone panel, where their counts
+// are set and the bay, bandwidth and drone damage follow.
+TEST_F(BrowsersTest, RigsAndDronesGoOntoTheFittingView)
+{
+    fit().SetShip(window->Data().ships.FindByName("Vexor"));
+    window->SelectCharacter(6); // every skill at 5
+    TFitForm& form = window->FitForm();
+    // The Vexor's three rig slots, no more, and no switch on a rig.
+    EXPECT_TRUE(form.SlotPicture(fit().Slot(kSlotRig, 3))->isVisibleTo(&form));
+    EXPECT_FALSE(form.SlotPicture(fit().Slot(kSlotRig, 4))->isVisibleTo(&form));
+
+    TModuleTreeForm& modules = window->ModuleBrowser();
+    ShowCategory("Large Armor Rigs");
+    TModuleListModel& list = *modules.ListModel();
+    const TSlot& rig1 = fit().Slot(kSlotRig, 1);
+    ASSERT_TRUE(DragOnto(list, list.index(Row(list, "Large Trimark Armor Pump I"), 0), form.SlotPicture(rig1)));
+    EXPECT_EQ(rig1.Module, nullptr);
+    EXPECT_TRUE(form.RefusalLabel()->isVisibleTo(&form));
+    EXPECT_EQ(form.RefusalLabel()->text(), "Large Trimark Armor Pump I is a large rig: the Vexor takes medium rigs");
+    ShowCategory("Medium Armor Rigs");
+    ASSERT_TRUE(DragOnto(list, list.index(Row(list, "Medium Trimark Armor Pump I"), 0), form.SlotPicture(rig1)));
+    ASSERT_NE(rig1.Module, nullptr);
+    EXPECT_FALSE(form.RefusalLabel()->isVisibleTo(&form));
+    EXPECT_FALSE(form.SlotPicture(rig1)->ActiveBox()->isVisibleTo(&form));
+    EXPECT_EQ(form.ValueLabel("calibration")->text(), "50/400");
+
+    TAmmoForm& drones = window->DroneBrowser();
+    window->BrowserTabs()->setCurrentWidget(&drones);
+    EXPECT_EQ(drones.Model()->Tree().nodes[0].caption, "Drones all skills at level 5 can use");
+    EXPECT_FALSE(Find(*drones.Model(), "EMP S").isValid());
+    EXPECT_TRUE(Find(*drones.Model(), "Sentry Drones").isValid());
+    const QModelIndex hammerhead = Find(*drones.Model(), "Hammerhead II");
+    ASSERT_TRUE(hammerhead.isValid());
+    // Onto the drone panel, or anywhere on the fitting view: into the bay.
+    ASSERT_TRUE(DragOnto(*drones.Model(), hammerhead, form.DronePanel()));
+    ASSERT_TRUE(DragOnto(*drones.Model(), hammerhead, form.SlotPicture(fit().Slot(kSlotHigh, 1))));
+    EXPECT_EQ(fit().Slot(kSlotHigh, 1).Module, nullptr);
+    ASSERT_EQ(fit().Drones().size(), 1u);
+    EXPECT_EQ(fit().Drones()[0].count, 2);
+    EXPECT_EQ(fit().Drones()[0].launched, 2);
+    ASSERT_EQ(form.DroneList()->topLevelItemCount(), 1);
+    auto* count = qobject_cast<QSpinBox*>(form.DroneList()->itemWidget(form.DroneList()->topLevelItem(0), 1));
+    ASSERT_NE(count, nullptr);
+    count->setValue(5); // the row and its boxes stay while the stacks do
+    EXPECT_EQ(fit().Drones()[0].count, 5);
+    EXPECT_EQ(form.ValueLabel("droneBay")->text(), "50/125 m3");
+    EXPECT_EQ(form.ValueLabel("bandwidth")->text(), "20/75 Mbit/s");
+    EXPECT_NE(form.DerivedLabel("droneDps")->text(), "0.0 (volley 0.0)");
+    auto* launched = qobject_cast<QSpinBox*>(form.DroneList()->itemWidget(form.DroneList()->topLevelItem(0), 2));
+    ASSERT_NE(launched, nullptr);
+    launched->setValue(5);
+    EXPECT_EQ(fit().Drones()[0].launched, 5);
+    EXPECT_EQ(form.ValueLabel("bandwidth")->text(), "50/75 Mbit/s");
+    window->History().Undo();
+    EXPECT_EQ(fit().Drones()[0].launched, 2);
+    form.DroneList()->setCurrentItem(form.DroneList()->topLevelItem(0));
+    QTest::keyClick(form.DroneList(), Qt::Key_Delete);
+    EXPECT_TRUE(fit().Drones().empty());
+    EXPECT_EQ(form.DroneList()->topLevelItemCount(), 0);
 }
 
 // Favourites are added from the menus, kept in their files and there again after a restart.
