@@ -562,8 +562,7 @@ TShipLabels ShowShip(const TShip& s, const Clock& clock)
     gauge(s.cpuOutput, s.cpuUsed, l.cpuGaugeMax, l.cpuGaugePos, l.cpuGaugeText);
     if (s.gameFit) {
         const TDogmaStats& st = s.gameFit->stats;
-        auto used = [&](double u, double of, const char* unit, std::string& text, bool& over,
-                        TShipLabels::TGauge& g) {
+        auto used = [&](double u, double of, const char* unit, std::string& text, bool& over, TShipLabels::TGauge& g) {
             text = FormatFloat("0.#", u) + "/" + FormatFloat("0.#", of) + unit;
             over = u > of + 1e-9;
             gauge(of, u, g.max, g.pos, g.text);

@@ -257,7 +257,8 @@ bool ApplySetup(TFit& fit, const TShipSetup& setup, const TShipList& ships, cons
             continue;
         if (d.Launched >= 0) {
             const auto& bay = fit.Drones();
-            const auto it = std::find_if(bay.begin(), bay.end(), [&](const TDroneStack& s) { return s.drone == drone; });
+            const auto it =
+                std::find_if(bay.begin(), bay.end(), [&](const TDroneStack& s) { return s.drone == drone; });
             fit.SetDronesLaunched(static_cast<size_t>(it - bay.begin()), d.Launched);
         }
     }

@@ -91,9 +91,9 @@ protected:
 };
 
 // The fitting view: the ship's name and icon, the slots (high, medium, low, rig), the drone bay,
-// the labels and gauges of the fitted ship and the property list of the selected module or charge. It shows what the fit computed and
-// changes the fit only through its operations (each one step of the undo history); the drop rules
-// are the fit's.
+// the labels and gauges of the fitted ship and the property list of the selected module or charge. It shows what the
+// fit computed and changes the fit only through its operations (each one step of the undo history); the drop rules are
+// the fit's.
 class TFitForm final : public QWidget
 {
     Q_OBJECT

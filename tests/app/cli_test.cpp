@@ -403,8 +403,7 @@ TEST(CliFit, BatchOfFilesTextAndStandardInput)
     EXPECT_NE(pipedLines[0].find("\"source\": \"-#1\", \"ship\": \"Atron\""), std::string::npos) << pipedLines[0];
     EXPECT_NE(pipedLines[1].find("\"source\": \"-#2\", \"ship\": \"Slasher\""), std::string::npos);
     // The Slasher has no drone bay: the line says what was left out.
-    EXPECT_NE(pipedLines[1].find("no room in the drone bay for:\\n  Garde I (x2)"), std::string::npos)
-        << pipedLines[1];
+    EXPECT_NE(pipedLines[1].find("no room in the drone bay for:\\n  Garde I (x2)"), std::string::npos) << pipedLines[1];
     EXPECT_EQ(pipedLines[2], "{\"source\": \"" + junk.string() +
                                  "\", \"error\": \"not a set-up file or fit text the program can read\"}");
 
@@ -631,11 +630,13 @@ TEST(CliFitText, ImportAndExport)
               std::string::npos)
         << rigged.out;
     EXPECT_NE(test::ReadAll(folder / "vexor.xml").find("<droneLaunched>5</droneLaunched>"), std::string::npos);
-    CliRun back = Cli({"eft-export", (folder / "vexor.xml").string(), "--name", "Vexor Armor Drones", "--program-folder", pf});
+    CliRun back =
+        Cli({"eft-export", (folder / "vexor.xml").string(), "--name", "Vexor Armor Drones", "--program-folder", pf});
     ASSERT_EQ(back.status, 0) << back.err;
-    EXPECT_NE(back.out.find("\nMedium Trimark Armor Pump I\nMedium Trimark Armor Pump I\nMedium Trimark Armor Pump I\n\n"
-                            "Hammerhead II x5\nHobgoblin II x5\n"),
-              std::string::npos)
+    EXPECT_NE(
+        back.out.find("\nMedium Trimark Armor Pump I\nMedium Trimark Armor Pump I\nMedium Trimark Armor Pump I\n\n"
+                      "Hammerhead II x5\nHobgoblin II x5\n"),
+        std::string::npos)
         << back.out;
 
     const auto list = folder.Write("list.txt", "2 x Tritanium\n");

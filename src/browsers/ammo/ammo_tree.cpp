@@ -6,8 +6,7 @@
 namespace kh {
 
 TAmmoTreeResult BuildAmmoTree(const TModuleList& modules, bool showAll, const TModuleFilter& filter,
-                              const TCharacter* character, const Clock& clock, const TBuildLog& log,
-                              TItemTreeKind kind)
+                              const TCharacter* character, const Clock& clock, const TBuildLog& log, TItemTreeKind kind)
 {
     const bool drones = kind == TItemTreeKind::Drones;
     auto write = [&log](const std::string& line) {
@@ -17,11 +16,12 @@ TAmmoTreeResult BuildAmmoTree(const TModuleList& modules, bool showAll, const TM
     write(std::string(kBuildAmmoTreeStart));
     TAmmoTreeResult out;
     TBrowserTree& tree = out.tree;
-    const int root = tree.AddNode(-1,
-                                  showAll     ? std::string(drones ? kAllDronesCaption : kAllAmmoCaption)
-                                  : character ? Format(drones ? kDronesCanUseCaption : kAmmoCanUseCaption, character->name)
-                                              : std::string(kAmmoNoCharacterCaption),
-                                  TNodeKind::Root);
+    const int root =
+        tree.AddNode(-1,
+                     showAll     ? std::string(drones ? kAllDronesCaption : kAllAmmoCaption)
+                     : character ? Format(drones ? kDronesCanUseCaption : kAmmoCanUseCaption, character->name)
+                                 : std::string(kAmmoNoCharacterCaption),
+                     TNodeKind::Root);
     TDateTime start = clock.Now();
     if (!filter.active) {
         const std::vector<std::string> masks =

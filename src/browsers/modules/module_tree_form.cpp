@@ -236,7 +236,7 @@ void TModuleTreeForm::Install(const TModule* module)
     context_.history.Run([&] { installed = context_.fit.InstallInFirstFreeSlot(module); });
     if (!installed)
         context_.dialogs.ShowMessage(context_.fit.LastRefusal().empty() ? std::string(kNoSlotAvailable)
-                                                                         : context_.fit.LastRefusal());
+                                                                        : context_.fit.LastRefusal());
 }
 
 void TModuleTreeForm::AddToCompareList()
