@@ -44,10 +44,11 @@ std::string_view RigSizeName(double size)
     }
 }
 
-// A value of the computed ship where the rules gave one, else the hull's.
+// A value of the computed ship where it was computed for the hull and the rules gave one, else the
+// hull's (inside a batch that changed the ship, the computed ship is still the one before).
 double ShipValue(const TShip& computed, const TShip* type, double TShip::*member)
 {
-    if (!IsUnset(computed.*member))
+    if (type && computed.typeID == type->typeID && !IsUnset(computed.*member))
         return computed.*member;
     return type ? type->*member : kUnset;
 }

@@ -364,6 +364,12 @@ TEST_F(GameRulesFit, RigsAndDronesWithinTheHullsLimits)
     EXPECT_TRUE(fit.Drones().empty());
     EXPECT_FALSE(fit.AddDrones(hobgoblin, 1));
     EXPECT_EQ(fit.LastRefusal(), "the Rifter's drone bay holds 0 m3: the drones would take 5 m3");
+    // A fit pasted over it is judged by its own hull's bay, not the one shown before.
+    const TFitText vexor = ReadFitText(test::ReadAll(kReference / "vexor_drones.eft"), data_->ships, data_->modules,
+                                       data_->gameRules.get());
+    ASSERT_TRUE(ApplySetup(fit, vexor.setup, data_->ships, data_->modules));
+    ASSERT_EQ(fit.Drones().size(), 2u);
+    EXPECT_EQ(fit.Drones()[0].launched + fit.Drones()[1].launched, 5);
 }
 
 // Rigs and drones are part of the fit: undo takes them back, the save question counts them, and a
