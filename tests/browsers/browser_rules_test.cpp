@@ -388,6 +388,19 @@ TEST(ModuleProperties, TypeSizeAndCharges)
     EXPECT_EQ(SlotPictureName(gun, false), "32_HISLOT");
     EXPECT_EQ(SlotPictureName(gun, true), "32_disabled");
     EXPECT_EQ(ModuleRowHint(gun), "high slot, CPU 9.5");
+    TModule rig;
+    rig.typeSlot = kSlotRig;
+    rig.upgradeCost = 50;
+    rig.rigSize = 2;
+    EXPECT_EQ(SlotPictureName(rig, false), "32_RIGSLOT");
+    EXPECT_EQ(ModuleRowHint(rig), "rig slot, calibration 50");
+    order.clear();
+    for (const TBrowserRow& r : ModulePropertyRows(rig, false))
+        order.push_back(r.caption + "=" + r.value);
+    EXPECT_EQ(order, (Strings{"upgradeCost=50", "rigSize=2", "groupID=0", "basePrice=0"}));
+    TModule drone;
+    drone.typeSlot = kSlotDrone;
+    EXPECT_EQ(ModuleRowHint(drone), "drone bay");
 }
 
 TEST_F(ModuleBrowser, AmmoTree)

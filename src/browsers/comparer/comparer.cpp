@@ -36,6 +36,7 @@ std::vector<TCompareValue> ShipCompareValues(const TShip& ship)
     text("H", IntToText(ship.hiSlots));
     text("M", IntToText(ship.medSlots));
     text("L", IntToText(ship.lowSlots));
+    text("R", ship.rigSlots > 0 ? IntToText(ship.rigSlots) : std::string());
     // An unset value has no text, so no value to compare.
     auto number = [](double v) { return IsUnset(v) ? std::string() : FormatFloat("0.#", v); };
     text("Power", number(ship.powerOutput));

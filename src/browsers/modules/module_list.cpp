@@ -85,8 +85,10 @@ TModuleListContents FillModuleList(const TModuleList& modules, const std::vector
 
 std::string ModuleRowHint(const TModule& module)
 {
-    static const char* const kSlots[] = {"high slot", "medium slot", "low slot", "no slot"};
-    std::string hint = kSlots[std::min<int>(module.typeSlot, 3)];
+    static const char* const kSlots[] = {"high slot", "medium slot", "low slot", "rig slot", "no slot", "drone bay"};
+    std::string hint = kSlots[std::min<int>(module.typeSlot, kSlotDrone)];
+    if (!IsUnset(module.upgradeCost))
+        hint += ", calibration " + FormatFloat("0.##", module.upgradeCost);
     if (!IsUnset(module.cpu))
         hint += ", CPU " + FormatFloat("0.##", module.cpu);
     if (!IsUnset(module.power))
@@ -105,6 +107,8 @@ std::string SlotPictureName(const TModule& module, bool asCharge)
         return "32_MEDSLOT";
     case kSlotLow:
         return "32_LOSLOT";
+    case kSlotRig:
+        return "32_RIGSLOT";
     default:
         return "32_disabled";
     }
@@ -254,6 +258,13 @@ const TNumericRow kModuleRows[] = {{"thermalDamageResonanceMultiplier", true},
                                    {"reqResearchComponetAmount", false},
                                    {"reqManufacturingComponent1Amount", false},
                                    {"reqManufacturingComponent2Amount", false},
+                                   // Rigs and drones.
+                                   {"upgradeCost", false},
+                                   {"rigSize", false},
+                                   {"droneBandwidthUsed", false},
+                                   {"maxVelocity", false},
+                                   {"shieldCapacity", false},
+                                   {"armorHP", false},
                                    {"groupID", false},
                                    {"basePrice", false}};
 

@@ -209,6 +209,9 @@ void AddShipAttributeRows(std::vector<TBrowserRow>& rows, const TShip& ship)
                                          "shipBonusMF",
                                          "shipBonusCF2",
                                          "shipBonusGF2",
+                                         "upgradeCapacity",
+                                         "rigSize",
+                                         "droneBandwidth",
                                          "basePrice"};
     for (const char* name : kNames) {
         const std::string_view n = name;
@@ -263,6 +266,8 @@ std::vector<TBrowserRow> ShipPropertyRows(const TShip& ship)
     rows.push_back({"High slots", IntToText(ship.hiSlots)});
     rows.push_back({"Medium slots", IntToText(ship.medSlots)});
     rows.push_back({"Low slots", IntToText(ship.lowSlots)});
+    if (ship.rigSlots > 0) // data without rigs has no rig slots to show
+        rows.push_back({"Rig slots", IntToText(ship.rigSlots)});
     const std::pair<const char*, double> fixed[] = {
         {"Power output", ship.powerOutput},   {"CPU output", ship.cpuOutput}, {"Shield capacity", ship.shieldCapacity},
         {"Armor HP", ship.armorHP},           {"Hull HP", ship.hp},           {"Drones m3", ship.droneCapacity},
