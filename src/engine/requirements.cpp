@@ -32,6 +32,9 @@ TRequirementView BuildRequirementQueue(TCharacter* character, const TFit& fit)
                 Request(*character, s.Charge->requiredSkills, s.Charge->typeName);
         }
     }
+    // The drones in the bay: a pilot must be able to launch them.
+    for (const TDroneStack& d : fit.Drones())
+        Request(*character, d.drone->requiredSkills, d.drone->typeName);
     return ShowRequirementQueue(character);
 }
 

@@ -6,6 +6,7 @@
 #include "engine/fit.h"
 #include "engine/fit_text.h"
 #include "engine/game_rules.h"
+#include "engine/requirements.h"
 #include "engine/setup_file.h"
 #include "engine/simulation.h"
 #include "session/game_data.h"
@@ -394,6 +395,12 @@ TEST_F(GameRulesFit, RigsAndDronesInUndoAndFiles)
     ASSERT_EQ(fit.Drones().size(), 2u);
     EXPECT_EQ(fit.Drones()[0].launched, 5);
     EXPECT_EQ(fit.Drones()[1].launched, 0);
+    // The drones' skills are among what a pilot must train for the fit.
+    const auto novice = MakeAllSkillsCharacter(data_->skills, 0, SystemClock::Instance());
+    const TRequirementView needs = BuildRequirementQueue(novice.get(), fit);
+    EXPECT_TRUE(std::any_of(needs.rows.begin(), needs.rows.end(), [](const TRequirementRow& r) {
+        return r.skill == "Light Drone Operation" && r.to == 5 && r.reason == "Hobgoblin II";
+    })) << needs.total;
 
     // The Warriors launched instead of two Hobgoblins: a file keeps the launched counts.
     ASSERT_TRUE(fit.SetDronesLaunched(0, 3));
