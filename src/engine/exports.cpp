@@ -156,6 +156,13 @@ std::vector<std::string> ShipHtmlLines(const TFit& fit, const TCharacter* charac
         ComputeExportShip(computed, fit, character);
         for (std::string& line : ShipFragmentLines(computed.ship, *type, computed.slots))
             l.push_back(std::move(line));
+        if (!fit.Drones().empty()) {
+            l.insert(l.end(), {"<H2>Drones</H2>", "<table>"});
+            for (const TDroneStack& d : fit.Drones())
+                l.push_back(Format("<tr><td>&nbsp;%s</td><td>&nbsp;x%d</td><td>&nbsp;%d launched</td></tr>",
+                                   HtmlEscape(d.drone->typeName), d.count, d.launched));
+            l.push_back("</table>");
+        }
     }
     l.insert(l.end(), {"</BODY>", "</HTML>"});
     return l;

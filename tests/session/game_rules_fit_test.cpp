@@ -3,6 +3,7 @@
 #include "characters/character.h"
 #include "engine/calc.h"
 #include "engine/derived.h"
+#include "engine/exports.h"
 #include "engine/fit.h"
 #include "engine/fit_text.h"
 #include "engine/game_rules.h"
@@ -395,6 +396,13 @@ TEST_F(GameRulesFit, RigsAndDronesInUndoAndFiles)
     ASSERT_EQ(fit.Drones().size(), 2u);
     EXPECT_EQ(fit.Drones()[0].launched, 5);
     EXPECT_EQ(fit.Drones()[1].launched, 0);
+    // The ship page lists them.
+    const std::vector<std::string> page = ShipHtmlLines(fit, nullptr, SystemClock::Instance());
+    EXPECT_NE(std::find(page.begin(), page.end(), "<tr><td><b>rig slots</b></td><td>&nbsp;</td><td>&nbsp;</td></tr>"),
+              page.end());
+    EXPECT_NE(std::find(page.begin(), page.end(),
+                        "<tr><td>&nbsp;Hobgoblin II</td><td>&nbsp;x5</td><td>&nbsp;5 launched</td></tr>"),
+              page.end());
     // The drones' skills are among what a pilot must train for the fit.
     const auto novice = MakeAllSkillsCharacter(data_->skills, 0, SystemClock::Instance());
     const TRequirementView needs = BuildRequirementQueue(novice.get(), fit);
