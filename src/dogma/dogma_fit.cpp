@@ -22,6 +22,7 @@ constexpr uint16_t kPowerLoad = 15;
 constexpr uint16_t kSpeedFactor = 20;
 constexpr uint16_t kPower = 30;
 constexpr uint16_t kMaxVelocity = 37;
+constexpr uint16_t kAgility = 70;
 constexpr uint16_t kCpuLoad = 49;
 constexpr uint16_t kCpu = 50;
 constexpr uint16_t kLauncherSlotsLeft = 101;
@@ -44,6 +45,7 @@ constexpr uint16_t kLauncherFitted = 40;
 constexpr uint16_t kTurretFitted = 42;
 constexpr uint16_t kMicrowarpdrive = 6730;
 constexpr uint16_t kAfterburner = 6731;
+constexpr uint16_t kDrawbackMaxVelocity = 2717;
 } // namespace effect
 
 constexpr uint32_t kCharacterType = 1373;
@@ -369,12 +371,17 @@ void TDogmaFit::RegisterEffect(uint32_t source, uint16_t effectIndex)
         const int32_t skill = mod.filter == -1 ? static_cast<int32_t>(from.type->typeID) : mod.filter;
         TAppliedModifier applied;
         applied.attribute = mod.modified;
+        // The armor rigs' drawback: the data files it under the maximum velocity; the numbers
+        // players compare by (the reference fits) take it off the agility, stacking as there.
+        if (effect.id == effect::kDrawbackMaxVelocity && mod.modified == data_.Attribute(attr::kMaxVelocity))
+            if (const uint16_t agility = data_.Attribute(attr::kAgility); agility != kNoAttribute)
+                applied.attribute = agility;
         applied.operation = mod.operation;
         applied.source = source;
         applied.sourceAttribute = mod.modifying;
         applied.effect = effectIndex;
         applied.penalized =
-            IsMultiplying(mod.operation) && !data_.attributes[mod.modified].stackable && !ExemptFromPenalty(from);
+            IsMultiplying(mod.operation) && !data_.attributes[applied.attribute].stackable && !ExemptFromPenalty(from);
         // Modifiers of many items wait in buckets by what they filter on; each item then takes
         // those of its group and of the skills it requires (far fewer look-ups than every
         // skill's modifiers looking through every item).

@@ -96,10 +96,6 @@ constexpr std::string_view kEffectsThePeerLeavesOut[] = {"eliteBonusCommandShipL
                                                          "eliteBonusCommandShipMediumHybridRoFCS1",
                                                          "shipBonusLargeEnergyTurretTrackingAB"};
 
-// Effects whose numbers differ for a reason not settled yet: the armor rigs' drawback, which the
-// game's data puts on the maximum velocity and the peer on agility.
-constexpr std::string_view kEffectsInQuestion[] = {"drawbackMaxVelocity"};
-
 bool ReachedBy(const TDogmaFit& fit, uint32_t item, uint16_t attribute,
                std::initializer_list<std::span<const std::string_view>> lists)
 {
@@ -135,16 +131,12 @@ TEST_P(Reference, AttributesOfShipModulesAndCharges)
         in.allSkills = level;
         const TDogmaFit fit(data, in);
         const json& c = expected["characters"][character];
-        // With an armor rig fitted, the peer's agility carries the drawback the game puts on velocity.
-        const bool armorRigDrawback = Carries(fit, kEffectsInQuestion[0]);
         for (const auto& [name, value] : c["ship_attributes"].items()) {
             const uint16_t a = data.AttributeByName(name);
-            if (a == kNoAttribute || !value.is_number() || ShownDifferently(name) ||
-                (armorRigDrawback && name == "agility"))
+            if (a == kNoAttribute || !value.is_number() || ShownDifferently(name))
                 continue;
             const double ours = fit.Value(fit.ShipItem(), a);
-            if (!Agrees(ours, value.get<double>()) &&
-                !ReachedBy(fit, fit.ShipItem(), a, {kEffectsThePeerLeavesOut, kEffectsInQuestion}))
+            if (!Agrees(ours, value.get<double>()) && !ReachedBy(fit, fit.ShipItem(), a, {kEffectsThePeerLeavesOut}))
                 wrong.push_back({std::string(character) + " ship " + name, ours, value.get<double>()});
         }
         size_t module = 0;
@@ -161,8 +153,7 @@ TEST_P(Reference, AttributesOfShipModulesAndCharges)
                 if (a == kNoAttribute || !value.is_number() || (nosferatu && name == "capacitorNeed"))
                     continue;
                 const double ours = fit.Value(item, a);
-                if (!Agrees(ours, value.get<double>()) &&
-                    !ReachedBy(fit, item, a, {kEffectsThePeerLeavesOut, kEffectsInQuestion}))
+                if (!Agrees(ours, value.get<double>()) && !ReachedBy(fit, item, a, {kEffectsThePeerLeavesOut}))
                     wrong.push_back({std::string(character) + " " + m["name"].get<std::string>() + " " + name, ours,
                                      value.get<double>()});
             }
@@ -209,7 +200,6 @@ TEST_P(Reference, NumbersPlayersCompare)
         const TDogmaStats t = ComputeStats(stillFit);
         const json& c = expected["characters"][character];
         const bool rofLeftOut = Carries(fit, kEffectsThePeerLeavesOut[0]) || Carries(fit, kEffectsThePeerLeavesOut[1]);
-        const bool rigDrawback = Carries(fit, kEffectsInQuestion[0]);
         const auto e = s.Ehp();
         struct Row
         {
@@ -257,14 +247,14 @@ TEST_P(Reference, NumbersPlayersCompare)
             {"capacitor", "use_gj_per_s", s.capUsePerSecond, rofLeftOut}, // turrets firing faster use more
             // The peer counts capacitor boosters and nosferatu into the recharge.
             {"capacitor", "peak_recharge_gj_per_s", s.peakRechargePerSecond + s.capGainPerSecond},
-            {"navigation", "max_velocity", s.maxVelocity, rigDrawback},
+            {"navigation", "max_velocity", s.maxVelocity},
             {"navigation", "mass", s.mass},
-            {"navigation", "agility", s.agility, rigDrawback},
-            {"navigation", "align_time_s", s.alignSeconds, rigDrawback},
+            {"navigation", "agility", s.agility},
+            {"navigation", "align_time_s", s.alignSeconds},
             {"navigation", "signatureRadius", s.signatureRadius},
             {"navigation", "warp_speed_au_s", s.warpSpeed},
-            {"navigation", "max_velocity_props_online", t.maxVelocity, rigDrawback},
-            {"navigation", "align_time_props_online_s", t.alignSeconds, rigDrawback},
+            {"navigation", "max_velocity_props_online", t.maxVelocity},
+            {"navigation", "align_time_props_online_s", t.alignSeconds},
             {"navigation", "mass_props_online", t.mass},
             {"navigation", "signatureRadius_props_online", t.signatureRadius},
             {"targeting", "maxTargetRange", s.maxTargetRange},

@@ -46,16 +46,6 @@ std::vector<std::string> ReferenceFits(int* withRigsOrDrones = nullptr)
     return names;
 }
 
-// Whether an item of the computed fit carries the effect.
-bool Carries(const TDogmaFit& fit, std::string_view effectName)
-{
-    for (const TDogmaItem& item : fit.Items())
-        for (uint16_t e : fit.Data().EffectsOf(*item.type))
-            if (fit.Data().effects[e].name == effectName)
-                return true;
-    return false;
-}
-
 class GameRulesFit : public ::testing::Test
 {
 protected:
@@ -166,13 +156,8 @@ TEST_F(GameRulesFit, ReferenceFitsShowTheReferenceNumbers)
             near(ship.signatureRadius, nav["signatureRadius"], "signature radius");
             near(ship.maxTargetRange, c["targeting"]["maxTargetRange"], "targeting range");
             near(ship.scanResolution, c["targeting"]["scanResolution"], "scan resolution");
-            // An armor rig's drawback lowers the maximum velocity by the game's data; the peer takes
-            // it off the agility instead (the ship aligns faster). Those fits' speed and align time
-            // are the game's data's and are not compared; the other fits' are.
-            if (!Carries(ship.gameFit->fit, "drawbackMaxVelocity")) {
-                near(ship.maxVelocity, nav["max_velocity"], "maximum velocity");
-                near(d.alignTime, nav["align_time_s"], "align time");
-            }
+            near(ship.maxVelocity, nav["max_velocity"], "maximum velocity");
+            near(d.alignTime, nav["align_time_s"], "align time");
         }
     }
 }
@@ -320,8 +305,13 @@ TEST_F(GameRulesFit, RigsAndDronesWithinTheHullsLimits)
     fit.ModuleInHand = module("Medium Hybrid Burst Aerator I");
     fit.DropOnSlot(fit.Slot(kSlotRig, 1), TDragSource::ModuleBrowser);
     EXPECT_EQ(fit.Slot(kSlotRig, 1).Module->typeName, "Medium Hybrid Burst Aerator I");
+    const double velocity = fit.DisplayShip().maxVelocity, agility = fit.DisplayShip().agility;
     EXPECT_TRUE(fit.InstallInFirstFreeSlot(module("Medium Trimark Armor Pump I")));
     EXPECT_DOUBLE_EQ(fit.DisplayShip().gameFit->stats.calibrationUsed, 250);
+    // An armor rig's drawback (10 % without Armor Rigging) is taken off the agility, as the
+    // reference fits have it, not the maximum velocity the data files it under.
+    EXPECT_DOUBLE_EQ(fit.DisplayShip().maxVelocity, velocity);
+    EXPECT_NEAR(fit.DisplayShip().agility, agility * 0.9, 1e-9);
     // Always online.
     fit.SetActive(fit.Slot(kSlotRig, 1), false);
     fit.SetOnlineOnly(fit.Slot(kSlotRig, 1), true);
