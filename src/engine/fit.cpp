@@ -1,11 +1,11 @@
 #include "engine/fit.h"
 
-#include <algorithm>
-
 #include "common/format.h"
 #include "common/numbers.h"
 #include "engine/calc.h"
 #include "engine/game_rules.h"
+
+#include <algorithm>
 
 namespace kh {
 

@@ -514,7 +514,10 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
     grid->setColumnStretch(2, 1);
     grid->setRowStretch(1, 1); // extra height goes below the values, which stay together
 
-    connect(&bridge, &TFitBridge::shipChanged, this, [this] { ShowShipHeader(); });
+    connect(&bridge, &TFitBridge::shipChanged, this, [this] {
+        ShowShipHeader();
+        refusal_->hide(); // what was refused concerned the ship before
+    });
     connect(&bridge, &TFitBridge::slotsChanged, this, [this](int index) { RefreshSlots(index); });
     connect(&bridge, &TFitBridge::dronesChanged, this, [this] { ShowDrones(); });
     connect(&bridge, &TFitBridge::recalculated, this, [this] {
