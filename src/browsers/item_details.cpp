@@ -69,6 +69,7 @@ TItemDetails::TItemDetails(TKind kind, TPictureBook& pictures, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     auto* heading = new QLabel(kind == TKind::Ship     ? "Ship properties"
                                : kind == TKind::Module ? "Module properties"
+                               : kind == TKind::Drone  ? "Drone properties"
                                                        : ToQ(kAmmoPropertiesCaption),
                                this);
     heading->setObjectName("lblHeading");

@@ -40,7 +40,8 @@ public:
     {
         Ship,
         Module,
-        Charge
+        Charge,
+        Drone
     };
     TItemDetails(TKind kind, TPictureBook& pictures, QWidget* parent = nullptr);
 

@@ -38,7 +38,8 @@ TAmmoForm::TAmmoForm(TBrowserContext& context, QWidget* parent, TItemTreeKind ki
     tree_ = MakeBrowserTree(drones ? "tvDrones" : "tvAmmo", true, split);
     model_ = new TBrowserTreeModel(drones ? TDragSource::DroneBrowser : TDragSource::AmmoBrowser, {}, this);
     tree_->setModel(model_);
-    details_ = new TItemDetails(TItemDetails::TKind::Charge, context_.pictures, split);
+    details_ =
+        new TItemDetails(drones ? TItemDetails::TKind::Drone : TItemDetails::TKind::Charge, context_.pictures, split);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
     layout->addWidget(split, 1);
