@@ -342,7 +342,7 @@ int CmdShip(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     for (const auto& a : TShip::DoubleAttributes())
         w.Key(a.name).Number(s->*a.member);
     w.Key("basePrice");
-    if (s->basePrice <= -2147483647)
+    if (s->basePrice <= kUnsetWhole)
         w.Null();
     else
         w.Int(s->basePrice);

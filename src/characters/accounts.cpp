@@ -159,8 +159,8 @@ void TAccount::AddCharacter(std::string_view characterName, const TIniFile& ini)
         c->sheetFile = Format("%s%d.xml", folder, c->characterID);
         c->trainingFile = Format("%s%d.training.xml", folder, c->characterID);
         const std::string expiration = ini.ReadString(section, "manualImplantExpiration", "");
-        if (expiration == "-2147483647") {
-            c->manualImplantExpiration = -2147483647;
+        if (expiration == IntToText(kUnsetWhole)) {
+            c->manualImplantExpiration = kUnsetWhole;
         } else if (expiration.empty() || expiration == "0" || expiration == "-1") {
             c->manualImplantExpiration = -1;
         } else {

@@ -216,7 +216,7 @@ public:
         const TDateTime now = c_.clock().Now();
         if (c_.manualImplantExpiration == -1)
             sheetImplants_ = true;
-        else if (c_.manualImplantExpiration <= -2147483647)
+        else if (c_.manualImplantExpiration <= kUnsetWhole)
             sheetImplants_ = false;
         else
             sheetImplants_ = now > c_.manualImplantExpiration;
@@ -318,7 +318,7 @@ private:
         } else if (name == "balance") {
             std::string t = text.substr(0, text.find('.'));
             double v = StrToFloatTolerant(t);
-            c_.balance = IsUnset(v) ? -2147483647 : static_cast<int64_t>(RoundHalfEven(v));
+            c_.balance = IsUnset(v) ? kUnsetWhole : static_cast<int64_t>(RoundHalfEven(v));
         } else if (has("attributes\\") && (name == "charisma" || name == "intelligence" || name == "perception" ||
                                            name == "memory" || name == "willpower")) {
             const int32_t v = ClampAttribute(Int(text, -1));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/unset.h"
+#include "data/weapon_class.h"
 
 #include <cstdint>
 #include <memory>
@@ -78,12 +79,6 @@ enum TEffectScope : uint8_t
     esStaticShip = 2,
     esShipType = 3,
 };
-
-// Size classes and weapon classes of effects (the weapon classes match TModule::WeaponClass).
-inline constexpr uint8_t kSizeLarge = 0, kSizeMedium = 1, kSizeSmall = 2, kSizeAny = 3;
-inline constexpr uint8_t kWeaponProjectile = 0, kWeaponLauncher = 1, kWeaponMining = 2, kWeaponLaser = 3,
-                         kWeaponHybrid = 4, kWeaponCapBooster = 5, kWeaponScannerProbe = 6, kWeaponSurveyProbe = 7,
-                         kWeaponNone = 8;
 
 // One effect: raises or lowers one attribute by an amount per trained level of a skill.
 class TEffect

@@ -5,6 +5,7 @@
 #include "common/unset.h"
 #include "data/module_attributes.h"
 #include "data/skills.h"
+#include "data/weapon_class.h"
 
 #include <array>
 #include <bitset>
@@ -53,7 +54,7 @@ public:
     TChargeGroups chargeGroups;
     uint8_t launcherGroup = 8;
     uint8_t chargeSize = 3; // 0 large, 1 medium, 2 small, 3 other
-    uint8_t WeaponClass = 8;
+    uint8_t WeaponClass = kWeaponNone;
     TRequiredSkills requiredSkills;
     uint8_t typeSlot = 0;
     uint8_t hardpoint = 0;

@@ -201,9 +201,29 @@ double TShip::RechargePerSecond(double t) const
     return CapAt(t) - before;
 }
 
+namespace {
+
+// The race of a ship record by its name: one of the four empires, or another race.
+uint8_t RaceCode(std::string_view name)
+{
+    for (uint8_t race = kRaceAmarr; race <= kRaceCaldari; ++race)
+        if (name == RaceName(race))
+            return race;
+    return kRaceOther;
+}
+
+} // namespace
+
+std::string_view RaceCaption(uint8_t race)
+{
+    if (race <= kRaceCaldari)
+        return RaceName(race);
+    return race == kRaceOther ? "Unknown" : "";
+}
+
 std::string_view RaceName(int code)
 {
-    switch (code & 0x7F) {
+    switch (code & kRaceCodeBits) {
     case 0:
         return "Amarr";
     case 1:
@@ -277,11 +297,7 @@ private:
             else if (name == "groupName") // the game's ship group, which classic files do not carry
                 current->groupName = std::string(n.text);
             else if (name == "race")
-                current->race = n.text == "Caldari"    ? kRaceCaldari
-                                : n.text == "Minmatar" ? kRaceMinmatar
-                                : n.text == "Gallente" ? kRaceGallente
-                                : n.text == "Amarr"    ? kRaceAmarr
-                                                       : kRaceOther;
+                current->race = RaceCode(n.text);
             else if (name == "description")
                 current->description = std::string(n.text);
             if (!Contains(p, "bonus\\"))
@@ -300,7 +316,7 @@ private:
             else if (name == "shieldCapacity")
                 current->shieldCapacity = current->shieldNow = StrToIntDef(text, -1);
             else if (name == "basePrice")
-                current->basePrice = StrToIntDef(text, -2147483647);
+                current->basePrice = StrToIntDef(text, kUnsetWhole);
             else if (kWhole.count(name))
                 current->*TShip::FindDoubleAttribute(name) = StrToIntDef(text, -1);
             else if (double TShip::*m = ReadableDouble(name))

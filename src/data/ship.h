@@ -53,6 +53,8 @@ std::string_view ResonanceName(TResistanceKind kind);
 
 inline constexpr uint8_t kRaceAmarr = 0, kRaceGallente = 1, kRaceMinmatar = 2, kRaceCaldari = 3, kRaceOther = 5,
                          kRaceNone = 6;
+// The race code's own bits; the high bit marks something else in the data of old.
+inline constexpr int kRaceCodeBits = 0x7F;
 
 // One ship type, or the working ship of a fit that is reset from a ship type before every
 // calculation.
@@ -97,7 +99,7 @@ public:
 #undef KH_DECLARE
     double shieldCapacity = 0;
     double capacitorCapacity = kUnset;
-    int32_t basePrice = -2147483647;
+    int32_t basePrice = kUnsetWhole;
     double velocityFactor = 0;
     bool RealTimeCapacitor = false;
     std::vector<std::unique_ptr<TEffect>> shipTypeEffects;
@@ -157,6 +159,9 @@ public:
 
 // "Amarr", "Gallente", "Minmatar", "Caldari", "Jove" by the low seven bits; else "unknown".
 std::string_view RaceName(int code);
+// A ship's race as its property rows and the comparer show it: the four empires by name,
+// "Unknown" for another race, empty for none.
+std::string_view RaceCaption(uint8_t race);
 
 // Every ship type, keyed by name (case-insensitive), in file order.
 class TShipList : public TKeyedList<TShip>

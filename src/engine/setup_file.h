@@ -11,7 +11,7 @@
 
 namespace kh {
 
-inline constexpr int32_t kNoNumber = -2147483647;
+inline constexpr int32_t kNoNumber = kUnsetWhole;
 
 class TDataObject
 {

@@ -31,8 +31,7 @@ std::vector<TCompareValue> ShipCompareValues(const TShip& ship)
         if (!value.empty())
             out.push_back({name, std::move(value), true});
     };
-    static const char* const kRaces[] = {"Amarr", "Gallente", "Minmatar", "Caldari"};
-    text("Race", ship.race < 4 ? kRaces[ship.race] : ship.race == kRaceOther ? "Unknown" : "");
+    text("Race", std::string(RaceCaption(ship.race)));
     text("H", IntToText(ship.hiSlots));
     text("M", IntToText(ship.medSlots));
     text("L", IntToText(ship.lowSlots));
@@ -59,7 +58,7 @@ std::vector<TCompareValue> ModuleCompareValues(const TModule& module)
     static const char* const kSizes[] = {"large", "medium", "small"};
     if (module.chargeSize < 3)
         out.push_back({"Size", kSizes[module.chargeSize], true});
-    else if (module.WeaponClass != 8)
+    else if (module.WeaponClass != kWeaponNone)
         out.push_back({"Size", "unknown", true});
     if (module.WeaponClass <= 4)
         out.push_back({"Type", std::string(WeaponTypeText(module.WeaponClass)), true});

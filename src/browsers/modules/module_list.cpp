@@ -284,7 +284,7 @@ std::vector<TBrowserRow> ModulePropertyRows(const TModule& module, bool asCharge
     static const char* const kSizes[] = {"large", "medium", "small"};
     if (module.chargeSize < 3)
         rows.push_back({"size", kSizes[module.chargeSize]});
-    else if (module.WeaponClass != 8)
+    else if (module.WeaponClass != kWeaponNone)
         rows.push_back({"size", "unknown"});
     if (const std::string_view type = WeaponTypeText(asCharge ? module.launcherGroup : module.WeaponClass);
         !type.empty())

@@ -244,25 +244,8 @@ void AddShipAttributeRows(std::vector<TBrowserRow>& rows, const TShip& ship)
 std::vector<TBrowserRow> ShipPropertyRows(const TShip& ship)
 {
     std::vector<TBrowserRow> rows;
-    switch (ship.race) {
-    case kRaceAmarr:
-        rows.push_back({"Race", "Amarr"});
-        break;
-    case kRaceGallente:
-        rows.push_back({"Race", "Gallente"});
-        break;
-    case kRaceMinmatar:
-        rows.push_back({"Race", "Minmatar"});
-        break;
-    case kRaceCaldari:
-        rows.push_back({"Race", "Caldari"});
-        break;
-    case kRaceOther:
-        rows.push_back({"Race", "Unknown"});
-        break;
-    default:
-        break;
-    }
+    if (const std::string_view race = RaceCaption(ship.race); !race.empty())
+        rows.push_back({"Race", std::string(race)});
     rows.push_back({"High slots", IntToText(ship.hiSlots)});
     rows.push_back({"Medium slots", IntToText(ship.medSlots)});
     rows.push_back({"Low slots", IntToText(ship.lowSlots)});
