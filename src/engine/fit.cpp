@@ -158,6 +158,8 @@ void TFit::SlotRedrawn(TSlot& slot)
 
 void TFit::SetModule(const TSlot& target, const TModule* module)
 {
+    if (Simulating())
+        return; // the fit stands still while its simulation runs
     TSlot& slot = Mutable(target);
     slot.Module = module;
     slot.Charge = nullptr;
@@ -169,6 +171,8 @@ void TFit::SetModule(const TSlot& target, const TModule* module)
 
 void TFit::SetCharge(const TSlot& target, const TModule* charge)
 {
+    if (Simulating())
+        return; // the fit stands still while its simulation runs
     TSlot& slot = Mutable(target);
     slot.Charge = charge;
     SlotChanged(slot);
@@ -176,6 +180,8 @@ void TFit::SetCharge(const TSlot& target, const TModule* charge)
 
 void TFit::SetActive(const TSlot& target, bool on)
 {
+    if (Simulating())
+        return; // the fit stands still while its simulation runs
     TSlot& slot = Mutable(target);
     // A rig is always online.
     if (on == slot.Active || (slot.SlotType == kSlotRig && slot.Module && !on))
@@ -186,6 +192,8 @@ void TFit::SetActive(const TSlot& target, bool on)
 
 void TFit::SetOnlineOnly(const TSlot& target, bool on)
 {
+    if (Simulating())
+        return; // the fit stands still while its simulation runs
     TSlot& slot = Mutable(target);
     if (on == slot.OnlineOnly || (on && slot.SlotType == kSlotRig))
         return;
@@ -195,6 +203,8 @@ void TFit::SetOnlineOnly(const TSlot& target, bool on)
 
 void TFit::SetEnabled(const TSlot& target, bool on)
 {
+    if (Simulating())
+        return; // the fit stands still while its simulation runs
     TSlot& slot = Mutable(target);
     if (on == slot.Enabled)
         return;
@@ -227,6 +237,8 @@ void TFit::ResetSlot(const TSlot& target)
 
 bool TFit::SetShip(TShip* ship)
 {
+    if (Simulating())
+        return false; // the fit stands still while its simulation runs
     if (Modified() && CountModules() > 0 && AskSave) {
         if (AskSave() == TSaveAnswer::Cancel)
             return false;
@@ -264,7 +276,7 @@ bool TFit::InstallInFirstFreeSlot(const TModule* module)
     refusal_.clear();
     if (module && module->typeSlot == kSlotDrone)
         return AddDrones(module, 1);
-    if (!module || module->typeSlot > kSlotRig)
+    if (!module || module->typeSlot > kSlotRig || Simulating())
         return false;
     for (int n = 1; n <= kSlotsPerRow; ++n) {
         const TSlot& s = Slot(module->typeSlot, n);
@@ -352,7 +364,7 @@ std::string TFit::DroneRefusal(const TDroneBay& bay) const
 bool TFit::AddDrones(const TModule* drone, int count)
 {
     refusal_.clear();
-    if (!activeShip_ || !drone || drone->typeSlot != kSlotDrone || count <= 0)
+    if (Simulating() || !activeShip_ || !drone || drone->typeSlot != kSlotDrone || count <= 0)
         return false;
     TDroneBay bay = drones_;
     auto it = std::find_if(bay.begin(), bay.end(), [&](const TDroneStack& d) { return d.drone == drone; });
@@ -377,7 +389,7 @@ bool TFit::AddDrones(const TModule* drone, int count)
 bool TFit::SetDroneCount(size_t stack, int count)
 {
     refusal_.clear();
-    if (stack >= drones_.size())
+    if (Simulating() || stack >= drones_.size())
         return false;
     if (count <= 0) {
         RemoveDrones(stack);
@@ -398,7 +410,7 @@ bool TFit::SetDroneCount(size_t stack, int count)
 bool TFit::SetDronesLaunched(size_t stack, int launched)
 {
     refusal_.clear();
-    if (stack >= drones_.size())
+    if (Simulating() || stack >= drones_.size())
         return false;
     TDroneBay bay = drones_;
     bay[stack].launched = std::clamp(launched, 0, bay[stack].count);
@@ -413,6 +425,8 @@ bool TFit::SetDronesLaunched(size_t stack, int launched)
 
 void TFit::RemoveDrones(size_t stack)
 {
+    if (Simulating())
+        return; // the fit stands still while its simulation runs
     if (stack >= drones_.size())
         return;
     drones_.erase(drones_.begin() + static_cast<std::ptrdiff_t>(stack));
@@ -486,6 +500,8 @@ TFitState TFit::State() const
 
 void TFit::Restore(const TFitState& state)
 {
+    if (Simulating())
+        return; // the fit stands still while its simulation runs
     TBatch batch(*this);
     if (state.ship != activeShip_) {
         SelectSlot(nullptr);

@@ -176,6 +176,9 @@ public:
     TShip* ActiveShip() const { return activeShip_; }
     const TCharacter* SelectedCharacter() const { return character_; }
     const TShip& DisplayShip() const { return *displayShip_; }
+    // While a simulation runs the fit stands still: every operation that would change what it holds
+    // (ship, modules, charges, switches, drones, a state restored) does nothing; only the
+    // simulation's own controls (auto-repeat, the cycles) go on.
     bool Simulating() const { return simulation_ != nullptr; }
 
     // Makes a ship type the fitted one; false when the save question was cancelled.

@@ -4,6 +4,9 @@ namespace kh {
 
 bool TFitHistory::Do(const std::function<bool()>& action)
 {
+    // A running simulation's controls (a slot's auto-repeat) are no steps of the fit's history.
+    if (fit_.Simulating())
+        return action();
     const TFitState before = fit_.State();
     const bool result = action();
     const TFitState after = fit_.State();
@@ -18,7 +21,7 @@ bool TFitHistory::Do(const std::function<bool()>& action)
 
 void TFitHistory::Undo()
 {
-    if (!CanUndo())
+    if (!CanUndo() || fit_.Simulating())
         return;
     --done_;
     fit_.Restore(steps_[done_].before);
@@ -27,7 +30,7 @@ void TFitHistory::Undo()
 
 void TFitHistory::Redo()
 {
-    if (!CanRedo())
+    if (!CanRedo() || fit_.Simulating())
         return;
     fit_.Restore(steps_[done_].after);
     ++done_;

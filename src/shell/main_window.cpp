@@ -139,7 +139,7 @@ TMainWindow::TMainWindow(AppPaths paths, std::unique_ptr<Dialogs> dialogs, const
     pictures_ = std::make_unique<TPictureBook>();
     pictures_->raceOfShip = [this](int typeID) {
         const TShip* ship = session_->Data().ships.FindByTypeID(typeID);
-        return ship ? ship->race & 0x7F : -1;
+        return ship ? ship->race & kRaceCodeBits : -1;
     };
 
     // Commands.
@@ -163,16 +163,10 @@ TMainWindow::TMainWindow(AppPaths paths, std::unique_ptr<Dialogs> dialogs, const
     connect(exit, &QAction::triggered, this, &QWidget::close);
     undo_ = action("acUndo", "&Undo", "undo the last change of the fit");
     undo_->setShortcut(QKeySequence::Undo);
-    connect(undo_, &QAction::triggered, this, [this] {
-        if (!fit_->Simulating())
-            history_->Undo();
-    });
+    connect(undo_, &QAction::triggered, this, [this] { history_->Undo(); });
     redo_ = action("acRedo", "&Redo", "redo the change undone last");
     redo_->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence::Redo});
-    connect(redo_, &QAction::triggered, this, [this] {
-        if (!fit_->Simulating())
-            history_->Redo();
-    });
+    connect(redo_, &QAction::triggered, this, [this] { history_->Redo(); });
     // While simulating the fit stands still: no undo or redo either.
     auto historyChanged = [this] {
         undo_->setEnabled(history_->CanUndo() && !fit_->Simulating());

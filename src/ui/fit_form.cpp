@@ -661,8 +661,6 @@ void TFitForm::DropDrone(const TDragPayload& payload)
 
 void TFitForm::SetDroneCount(size_t stack, int count)
 {
-    if (fit_.Simulating())
-        return ShowDrones();
     bool done = false;
     history_.Run([&] { done = fit_.SetDroneCount(stack, count); });
     ShowRefusal();
@@ -672,8 +670,6 @@ void TFitForm::SetDroneCount(size_t stack, int count)
 
 void TFitForm::SetDronesLaunched(size_t stack, int launched)
 {
-    if (fit_.Simulating())
-        return ShowDrones();
     bool done = false;
     history_.Run([&] { done = fit_.SetDronesLaunched(stack, launched); });
     ShowRefusal();
@@ -683,8 +679,6 @@ void TFitForm::SetDronesLaunched(size_t stack, int launched)
 
 void TFitForm::RemoveDrones(size_t stack)
 {
-    if (fit_.Simulating() || stack >= fit_.Drones().size())
-        return;
     history_.Run([&] { fit_.RemoveDrones(stack); });
     ShowRefusal();
 }
@@ -950,8 +944,6 @@ void TFitForm::ToggleAutoRepeat(const TSlot& slot)
 
 void TFitForm::EmptySlot(const TSlot& slot)
 {
-    if (fit_.Simulating() || !slot.Module)
-        return;
     history_.Run([&] {
         TFit::TBatch batch(fit_);
         fit_.SetModule(slot, nullptr);
@@ -979,8 +971,6 @@ void TFitForm::Select(const std::function<void()>& select)
 
 void TFitForm::UnloadCharge(const TSlot& slot)
 {
-    if (fit_.Simulating() || !slot.Charge)
-        return;
     history_.Run([&] { fit_.SetCharge(slot, nullptr); });
 }
 
@@ -991,21 +981,19 @@ void TFitForm::SetSlotActive(const TSlot& slot, bool on)
 
 void TFitForm::SetSlotState(const TSlot& slot, bool on, bool onlineOnly)
 {
-    if (fit_.Simulating()) {
-        SlotPicture(slot)->Refresh();
-        return;
-    }
     history_.Run([&] {
         TFit::TBatch batch(fit_);
         fit_.SetActive(slot, on);
         fit_.SetOnlineOnly(slot, on && onlineOnly);
     });
+    // The box shows what the slot holds (the fit refuses a change while its simulation runs).
+    SlotPicture(slot)->Refresh();
 }
 
 void TFitForm::RemoveSelected()
 {
     const TSlot* slot = fit_.selectedSlot;
-    if (!slot || fit_.Simulating() || !slot->Module)
+    if (!slot)
         return;
     history_.Run([&] {
         TFit::TBatch batch(fit_);

@@ -3,6 +3,7 @@
 #include "data/master.h"
 #include "engine/calc.h"
 #include "engine/cap_analysis.h"
+#include "engine/fit_history.h"
 #include "engine/simulation.h"
 
 #include <gtest/gtest.h>
@@ -97,13 +98,13 @@ TEST_F(Sim, EnteringFillsTheCapacitorAndCyclesDrainIt)
     EXPECT_FALSE(none.StartSimulation());
     EXPECT_EQ(messages.messages, std::vector<std::string>{"please select a ship first"});
 
+    const TSlot& booster = fit.Slot(kSlotMedium, 1);
+    fit.SetModule(booster, modules.Find("Booster"));
     ASSERT_TRUE(sim.StartSimulation());
     const TShip& s = sim.Ship();
     EXPECT_DOUBLE_EQ(s.CapNow(clock), s.CapAt(100001)); // about 98.65 %
     EXPECT_NEAR(s.CapNow(clock) / 100, 0.98652, 1e-4);
 
-    const TSlot& booster = fit.Slot(kSlotMedium, 1);
-    fit.SetModule(booster, modules.Find("Booster"));
     sim.ClickSlot(booster);
     EXPECT_EQ(booster.CycleCount, 1);
     EXPECT_EQ(s.CapNow(clock), s.CapAt(s.CapT));
@@ -123,18 +124,47 @@ TEST_F(Sim, EnteringFillsTheCapacitorAndCyclesDrainIt)
     EXPECT_EQ(booster.CycleEnd, 0);
 }
 
+// While the simulation runs the fit stands still, whoever asks: modules, charges, switches and the
+// ship stay, a state is not restored, and the simulation's own control (a slot's auto-repeat,
+// which a right click toggles) makes no undo step.
+TEST_F(Sim, TheFitStandsStillWhileItRuns)
+{
+    TFitHistory history(fit);
+    const TSlot& booster = fit.Slot(kSlotMedium, 1);
+    history.Run([&] { fit.SetModule(booster, modules.Find("Booster")); });
+    const TFitState before = fit.State();
+    ASSERT_TRUE(sim.StartSimulation());
+    history.Run([&] {
+        fit.SetModule(booster, modules.Find("Burner"));
+        fit.SetActive(booster, false);
+        fit.SetEnabled(booster, false);
+        fit.Restore(TFitState{});
+    });
+    EXPECT_FALSE(fit.SetShip(nullptr));
+    EXPECT_FALSE(fit.InstallInFirstFreeSlot(modules.Find("Burner")));
+    EXPECT_EQ(fit.State(), before);
+    history.Run([&] { fit.SetAutoRepeat(booster, true); });
+    EXPECT_TRUE(booster.AutoRepeat);
+    history.Undo(); // not while simulating
+    EXPECT_TRUE(booster.AutoRepeat);
+    EXPECT_EQ(booster.Module, modules.Find("Booster"));
+    sim.StopSimulation();
+    history.Undo(); // the module's installation, the one step
+    EXPECT_EQ(booster.Module, nullptr);
+    EXPECT_FALSE(history.CanUndo());
+}
+
 TEST_F(Sim, AutoShutdownRefusesAtExactlyTheNeed)
 {
-    sim.StartSimulation();
     const TSlot& booster = fit.Slot(kSlotMedium, 1);
-    fit.SetModule(booster, modules.Find("Booster"));
+    TModule exact = *modules.Find("Booster");
+    fit.SetModule(booster, &exact);
+    sim.StartSimulation();
     sim.SetCapLevelAnswer("40");
     const double level = sim.Ship().CapNow(clock);
     ASSERT_GE(level, 40);
-    // A need equal to the level: move the level to the need exactly.
-    TModule exact = *modules.Find("Booster");
+    // A need equal to the level: move the need to the level exactly.
     exact.capacitorNeed = level;
-    fit.SetModule(booster, &exact);
     sim.Activate(booster, true);
     EXPECT_EQ(sim.RefusedCount(), 1);
     EXPECT_EQ(sim.Log().back().substr(0, 11), "00:00:00\t2\t");
@@ -154,9 +184,9 @@ TEST_F(Sim, AutoShutdownRefusesAtExactlyTheNeed)
 
 TEST_F(Sim, RepeatingStoppingAndThePeriodicRow)
 {
-    sim.StartSimulation();
     const TSlot& burner = fit.Slot(kSlotMedium, 2);
     fit.SetModule(burner, modules.Find("Burner"));
+    sim.StartSimulation();
     fit.SetAutoRepeat(burner, true);
     sim.ClickSlot(burner);
     sim.Advance(1000);
@@ -230,8 +260,8 @@ TEST_F(Sim, ListenersHearStepsAndCycles)
         if (c.slot == &fit.Slot(kSlotMedium, 1) && !c.recalculated)
             ++slotRedraws;
     });
-    sim.StartSimulation();
     fit.SetModule(fit.Slot(kSlotMedium, 1), modules.Find("Booster"));
+    sim.StartSimulation();
     sim.ClickSlot(fit.Slot(kSlotMedium, 1));
     sim.Advance(5400);
     EXPECT_EQ(events.front(), TSimulationEvent::Started);
