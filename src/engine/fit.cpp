@@ -44,6 +44,27 @@ std::string_view RigSizeName(double size)
     }
 }
 
+// What a drone bay takes, by the types' own values: volume of all its drones, bandwidth and number
+// of those launched.
+struct TDroneLoad
+{
+    double volume = 0;
+    double bandwidth = 0;
+    int launched = 0;
+};
+TDroneLoad LoadOf(const TDroneBay& bay)
+{
+    TDroneLoad load;
+    for (const TDroneStack& d : bay) {
+        if (!IsUnset(d.drone->volume))
+            load.volume += d.drone->volume * d.count;
+        if (!IsUnset(d.drone->droneBandwidthUsed))
+            load.bandwidth += d.drone->droneBandwidthUsed * d.launched;
+        load.launched += d.launched;
+    }
+    return load;
+}
+
 // A value of the computed ship where it was computed for the hull and the rules gave one, else the
 // hull's (inside a batch that changed the ship, the computed ship is still the one before).
 double ShipValue(const TShip& computed, const TShip* type, double TShip::*member)
@@ -322,33 +343,17 @@ bool TFit::Refuse(std::string why)
 
 double TFit::DroneBayUsed() const
 {
-    double used = 0;
-    for (const TDroneStack& d : drones_)
-        if (!IsUnset(d.drone->volume))
-            used += d.drone->volume * d.count;
-    return used;
+    return LoadOf(drones_).volume;
 }
 
 double TFit::BandwidthUsed() const
 {
-    double used = 0;
-    for (const TDroneStack& d : drones_)
-        if (!IsUnset(d.drone->droneBandwidthUsed))
-            used += d.drone->droneBandwidthUsed * d.launched;
-    return used;
+    return LoadOf(drones_).bandwidth;
 }
 
 std::string TFit::DroneRefusal(const TDroneBay& bay) const
 {
-    double volume = 0, bandwidth = 0;
-    int launched = 0;
-    for (const TDroneStack& d : bay) {
-        if (!IsUnset(d.drone->volume))
-            volume += d.drone->volume * d.count;
-        if (!IsUnset(d.drone->droneBandwidthUsed))
-            bandwidth += d.drone->droneBandwidthUsed * d.launched;
-        launched += d.launched;
-    }
+    const auto [volume, bandwidth, launched] = LoadOf(bay);
     const std::string shipName = activeShip_ ? activeShip_->typeName : std::string();
     const double bay_ = ShipValue(*displayShip_, activeShip_, &TShip::droneCapacity);
     if (!IsUnset(bay_) && volume > bay_ + 1e-9)
@@ -361,10 +366,15 @@ std::string TFit::DroneRefusal(const TDroneBay& bay) const
     return {};
 }
 
+bool TFit::TakesDrone(const TModule* drone) const
+{
+    return !Simulating() && activeShip_ && drone && drone->typeSlot == kSlotDrone;
+}
+
 bool TFit::AddDrones(const TModule* drone, int count)
 {
     refusal_.clear();
-    if (Simulating() || !activeShip_ || !drone || drone->typeSlot != kSlotDrone || count <= 0)
+    if (!TakesDrone(drone) || count <= 0)
         return false;
     TDroneBay bay = drones_;
     auto it = std::find_if(bay.begin(), bay.end(), [&](const TDroneStack& d) { return d.drone == drone; });

@@ -209,6 +209,9 @@ public:
     // operation returns false, with LastRefusal() saying why, when a limit refuses it (the bay's
     // volume, the bandwidth, five drones in space); nothing changes then.
     const TDroneBay& Drones() const { return drones_; }
+    // Whether the type is a drone the bay can be offered (a ship, no simulation running); the
+    // limits are AddDrones' to judge.
+    bool TakesDrone(const TModule* drone) const;
     bool AddDrones(const TModule* drone, int count);
     bool SetDroneCount(size_t stack, int count);
     bool SetDronesLaunched(size_t stack, int launched);

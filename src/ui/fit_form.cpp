@@ -643,11 +643,8 @@ void TFitForm::ShowRefusal()
 
 bool TFitForm::AcceptsDroneDrop(const TDragPayload& payload) const
 {
-    if (!fit_.ActiveShip() || fit_.Simulating() || payload.source == TDragSource::ShipBrowser ||
-        payload.source == TDragSource::SlotPicture)
-        return false;
-    const TModule* drone = data_.modules.FindByTypeID(payload.typeID);
-    return drone && drone->typeSlot == kSlotDrone;
+    return payload.source != TDragSource::ShipBrowser && payload.source != TDragSource::SlotPicture &&
+           fit_.TakesDrone(data_.modules.FindByTypeID(payload.typeID));
 }
 
 void TFitForm::DropDrone(const TDragPayload& payload)

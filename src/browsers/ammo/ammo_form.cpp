@@ -72,7 +72,7 @@ TAmmoForm::TAmmoForm(TBrowserContext& context, QWidget* parent, TItemTreeKind ki
         // A double-click (or Enter) puts one drone into the bay.
         connect(tree_, &QTreeView::activated, this, [this](const QModelIndex& i) {
             const TBrowserNode* n = model_->NodeAt(i);
-            if (!n || !n->module || context_.fit.Simulating() || !context_.fit.ActiveShip())
+            if (!n || !context_.fit.TakesDrone(n->module))
                 return;
             bool added = false;
             context_.history.Run([&] { added = context_.fit.AddDrones(n->module, 1); });
