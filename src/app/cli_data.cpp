@@ -1255,6 +1255,8 @@ int CmdEftImport(const std::vector<std::string>& args, std::ostream& out, std::o
     WriteStrings(w, fitText.noSlot.Lines());
     w.Key("noBayRoom");
     WriteStrings(w, fitText.noBayRoom.Lines());
+    w.Key("wrongRigSize");
+    WriteStrings(w, fitText.wrongRigSize.Lines());
     w.Key("badCharges");
     WriteStrings(w, fitText.badCharges.Lines());
     w.Key("renamed");

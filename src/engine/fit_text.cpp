@@ -139,6 +139,7 @@ std::string TFitText::Report() const
     section("not held by a fit here (left out):", skipped);
     section("no slot left for:", noSlot);
     section("no room in the drone bay for:", noBayRoom);
+    section("rigs of another size than the hull's (left out):", wrongRigSize);
     section("charges that do not fit their module (left out):", badCharges);
     return r;
 }
@@ -248,6 +249,11 @@ TFitText ReadFitText(std::string_view raw, const TShipList& ships, const TModule
         }
         if (module->typeSlot > kSlotRig) { // a charge on a line of its own
             out.skipped.Add(line);
+            continue;
+        }
+        if (module->typeSlot == kSlotRig && !IsUnset(ship->rigSize) && !IsUnset(module->rigSize) &&
+            module->rigSize != ship->rigSize) {
+            out.wrongRigSize.Add(module->typeName, copies);
             continue;
         }
         const TModule* charge = nullptr;

@@ -61,7 +61,8 @@ struct TFitText
     TLeftOut unknown;
     TLeftOut skipped;
     TLeftOut noSlot;
-    TLeftOut noBayRoom; // drones beyond what the drone bay holds
+    TLeftOut noBayRoom;    // drones beyond what the drone bay holds
+    TLeftOut wrongRigSize; // rigs the hull cannot take
     TLeftOut badCharges;
     TLeftOut renamed;
     // Everything above as one message (empty when all was taken).

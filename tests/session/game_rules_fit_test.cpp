@@ -356,6 +356,11 @@ TEST_F(GameRulesFit, RigsAndDronesWithinTheHullsLimits)
     EXPECT_TRUE(fit.Drones().empty());
     EXPECT_FALSE(fit.AddDrones(hobgoblin, 1));
     EXPECT_EQ(fit.LastRefusal(), "the Rifter's drone bay holds 0 m3: the drones would take 5 m3");
+    // A rig of another size in a pasted fit is left out and reported.
+    const TFitText large = ReadFitText("[Vexor, x]\n\nLarge Trimark Armor Pump I\nMedium Trimark Armor Pump I\n",
+                                       data_->ships, data_->modules, data_->gameRules.get());
+    ASSERT_EQ(large.setup.Slots.size(), 1u);
+    EXPECT_EQ(large.Report(), "rigs of another size than the hull's (left out):\n  Large Trimark Armor Pump I");
     // A fit pasted over it is judged by its own hull's bay, not the one shown before.
     const TFitText vexor = ReadFitText(test::ReadAll(kReference / "vexor_drones.eft"), data_->ships, data_->modules,
                                        data_->gameRules.get());
