@@ -6,10 +6,10 @@
 // bundled data.
 #include "browsers/browser_tree_model.h"
 #include "browsers/comparer/compare_form.h"
-#include "browsers/comparer/comparer.h"
-#include "browsers/modules/module_list.h"
+#include "catalogue/comparer.h"
+#include "catalogue/module_list.h"
 #include "browsers/modules/module_list_model.h"
-#include "browsers/ships/ship_tree.h"
+#include "catalogue/ship_tree.h"
 #include "characters/character.h"
 #include "common/clock.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browsers/market_tree.h"
+#include "catalogue/market_tree.h"
 #include "engine/fit.h"
 
 #include <QAbstractItemModel>

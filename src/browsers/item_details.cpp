@@ -1,8 +1,8 @@
 #include "browsers/item_details.h"
 
-#include "browsers/ammo/ammo_tree.h"
-#include "browsers/modules/module_list.h"
-#include "browsers/ships/ship_tree.h"
+#include "catalogue/ammo_tree.h"
+#include "catalogue/module_list.h"
+#include "catalogue/ship_tree.h"
 #include "common/numbers.h"
 #include "ui/pictures.h"
 #include "ui/qt_text.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browsers/ammo/ammo_tree.h"
+#include "catalogue/ammo_tree.h"
 #include "browsers/browser_context.h"
 
 #include <QWidget>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "browsers/browser_context.h"
-#include "browsers/comparer/comparer.h"
+#include "catalogue/comparer.h"
 
 #include <QAbstractTableModel>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "browsers/browser_context.h"
-#include "browsers/library/setup_library.h"
+#include "catalogue/setup_library.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
 #include "browsers/modules/module_list_model.h"
 
-#include "browsers/market_tree.h"
+#include "catalogue/market_tree.h"
 #include "ui/drag_data.h"
 #include "ui/qt_text.h"
 

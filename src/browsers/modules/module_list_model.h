@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browsers/modules/module_list.h"
+#include "catalogue/module_list.h"
 
 #include <QAbstractTableModel>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "browsers/browser_context.h"
-#include "browsers/modules/module_list.h"
+#include "catalogue/module_list.h"
 
 #include <QWidget>
 

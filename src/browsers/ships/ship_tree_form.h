@@ -1,7 +1,7 @@
 #pragma once
 
 #include "browsers/browser_context.h"
-#include "browsers/ships/ship_tree.h"
+#include "catalogue/ship_tree.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "browsers/library/setup_library.h"
+#include "catalogue/setup_library.h"
 
 #include "common/format.h"
 #include "common/numbers.h"

@@ -1,4 +1,4 @@
-#include "browsers/market_tree.h"
+#include "catalogue/market_tree.h"
 
 #include "characters/character.h"
 #include "common/numbers.h"

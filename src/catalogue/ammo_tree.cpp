@@ -1,4 +1,4 @@
-#include "browsers/ammo/ammo_tree.h"
+#include "catalogue/ammo_tree.h"
 
 #include "characters/character.h"
 #include "common/format.h"

@@ -1,4 +1,4 @@
-#include "browsers/library/setup_library.h"
+#include "catalogue/setup_library.h"
 #include "session/session.h"
 #include "support/bundled_data.h"
 #include "support/temp_dir.h"

@@ -1,4 +1,4 @@
-#include "browsers/modules/module_list.h"
+#include "catalogue/module_list.h"
 
 #include "characters/character.h"
 #include "common/format.h"

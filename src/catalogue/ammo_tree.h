@@ -1,7 +1,7 @@
 #pragma once
 
-#include "browsers/market_tree.h"
-#include "browsers/modules/module_list.h"
+#include "catalogue/market_tree.h"
+#include "catalogue/module_list.h"
 
 #include <string>
 #include <string_view>

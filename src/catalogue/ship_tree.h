@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browsers/market_tree.h"
+#include "catalogue/market_tree.h"
 #include "common/clock.h"
 #include "data/master.h"
 #include "session/favourites.h"

@@ -1,4 +1,4 @@
-#include "app/cli_data.h"
+#include "cli/cli_data.h"
 
 #include "characters/accounts.h"
 #include "characters/queue.h"

@@ -1,6 +1,6 @@
-#include "app/cli.h"
+#include "cli/cli.h"
 
-#include "app/cli_data.h"
+#include "cli/cli_data.h"
 
 #include "common/file_io.h"
 #include "common/json.h"

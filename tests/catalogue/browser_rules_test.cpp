@@ -1,7 +1,7 @@
-#include "browsers/ammo/ammo_tree.h"
-#include "browsers/market_tree.h"
-#include "browsers/modules/module_list.h"
-#include "browsers/ships/ship_tree.h"
+#include "catalogue/ammo_tree.h"
+#include "catalogue/market_tree.h"
+#include "catalogue/module_list.h"
+#include "catalogue/ship_tree.h"
 #include "characters/character.h"
 #include "common/clock.h"
 

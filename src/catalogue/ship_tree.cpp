@@ -1,4 +1,4 @@
-#include "browsers/ships/ship_tree.h"
+#include "catalogue/ship_tree.h"
 
 #include "characters/character.h"
 #include "common/format.h"

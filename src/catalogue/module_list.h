@@ -1,7 +1,7 @@
 #pragma once
 
-#include "browsers/market_tree.h"
-#include "browsers/ships/ship_tree.h"
+#include "catalogue/market_tree.h"
+#include "catalogue/ship_tree.h"
 #include "session/favourites.h"
 
 #include <optional>

@@ -1,4 +1,4 @@
-#include "app/cli.h"
+#include "cli/cli.h"
 #include "data/zlib_pak.h"
 #include "support/temp_dir.h"
 

@@ -1,4 +1,4 @@
-#include "browsers/comparer/comparer.h"
+#include "catalogue/comparer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "browsers/comparer/comparer.h"
+#include "catalogue/comparer.h"
 
-#include "browsers/modules/module_list.h"
-#include "browsers/ships/ship_tree.h"
+#include "catalogue/module_list.h"
+#include "catalogue/ship_tree.h"
 #include "common/numbers.h"
 #include "common/text.h"
 
