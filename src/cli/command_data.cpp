@@ -1,0 +1,92 @@
+#include "cli/command_data.h"
+
+#include "characters/character.h"
+#include "common/file_io.h"
+#include "common/json.h"
+#include "common/registry.h"
+#include "engine/exports.h"
+#include "engine/fit.h"
+#include "session/session.h"
+
+#include <ostream>
+
+namespace kh {
+
+TCommandData::TCommandData() = default;
+TCommandData::~TCommandData() = default;
+
+TGameData& TCommandData::Data()
+{
+    return session->Data();
+}
+
+TCharacter* LoadPilot(TCommandData& d, const TOptions& o, const std::string& name, std::ostream& err)
+{
+    std::string folder;
+    if (!o.roster.empty()) {
+        folder = o.roster.string();
+        if (folder.back() != '/' && folder.back() != '\\')
+            folder += '/';
+    } else {
+        auto registry = CreateSystemRegistry();
+        folder = FindRosterkeepFolder(*registry, d.session->Paths());
+    }
+    d.session->OpenRoster(folder);
+    d.session->LoadRoster();
+    TCharacter* c = d.session->FindPilot(name);
+    if (!c)
+        err << "no character \"" << name << "\" in the roster\n";
+    return c;
+}
+
+std::unique_ptr<TCommandData> LoadForCommand(const TOptions& o, const TLoadWhat& what, std::ostream& err)
+{
+    auto d = std::make_unique<TCommandData>();
+    d->session =
+        std::make_unique<TSession>(o.programFolder.empty() ? AppPaths() : AppPaths(o.programFolder), d->messages);
+    d->session->LoadData();
+
+    if (what.pilot || (what.character && !o.character.empty())) {
+        d->pilot = LoadPilot(*d, o, o.character, err);
+        if (!d->pilot)
+            return nullptr;
+        d->character = d->pilot;
+    } else if (what.character && o.allSkills >= 0) {
+        d->character = d->session->AllSkillsCharacter(o.allSkills);
+    }
+
+    if (what.setupArg >= 0) {
+        TGameData& data = d->Data();
+        d->fit = std::make_unique<TFit>(&data.effects, data.gameRules.get());
+        d->fit->SetCharacter(d->character);
+        const std::filesystem::path file = o.positional.at(static_cast<size_t>(what.setupArg));
+        if (d->session->LoadSetup(*d->fit, file).code == kResultFileMissing) {
+            err << file.string() << ": file not found\n";
+            return nullptr;
+        }
+    }
+    return d;
+}
+
+} // namespace kh
+
+namespace kh {
+
+int WritePage(const std::vector<std::string>& lines, const std::filesystem::path& file, std::ostream& out,
+              std::ostream& err)
+{
+    std::string why;
+    if (!WriteFileAtomic(file, JoinPageLines(lines), &why)) {
+        err << why << "\n";
+        return 1;
+    }
+    TJsonWriter w;
+    w.BeginObject();
+    w.Key("file").String(file.string());
+    w.Key("lines").Int(static_cast<int64_t>(lines.size()));
+    w.EndObject();
+    out << w.Text() << "\n";
+    return 0;
+}
+
+} // namespace kh

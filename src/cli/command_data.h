@@ -1,0 +1,65 @@
+#pragma once
+
+#include "cli/options.h"
+#include "common/messages.h"
+
+#include <filesystem>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kh {
+
+class TCharacter;
+class TFit;
+class TSession;
+struct TGameData;
+
+// What a data command loads before it works.
+struct TLoadWhat
+{
+    // The character of --all-skills N or --character NAME (none with neither).
+    bool character = false;
+    // The roster's pilot named by --character, which must be given.
+    bool pilot = false;
+    // A fit for the character, read from the set-up file at this place among the positional
+    // arguments (-1: none).
+    int setupArg = -1;
+};
+
+// What a data command works on: the program folder's data, with the messages of loading, and what
+// TLoadWhat asked for.
+struct TCommandData
+{
+    TMessageList messages;
+    std::unique_ptr<TSession> session;
+    const TCharacter* character = nullptr;
+    TCharacter* pilot = nullptr;
+    std::unique_ptr<TFit> fit;
+
+    TCommandData();
+    ~TCommandData();
+    TGameData& Data();
+};
+
+// Loads the data of --program-folder (default the program's folder) and what `what` asks for.
+// Null, with the error line on `err`, when the pilot is not in the roster or the set-up file is
+// missing.
+std::unique_ptr<TCommandData> LoadForCommand(const TOptions& o, const TLoadWhat& what, std::ostream& err);
+
+// Opens the roster the window finds (config.dat's override, then the registry, read only), or
+// the folder given with --roster, and finds the named pilot; null with the error line when the
+// roster has none of that name.
+TCharacter* LoadPilot(TCommandData& d, const TOptions& o, const std::string& name, std::ostream& err);
+
+} // namespace kh
+
+namespace kh {
+
+// Writes a page (whole or not at all) to `file` and prints where and how many lines as JSON;
+// the exit status.
+int WritePage(const std::vector<std::string>& lines, const std::filesystem::path& file, std::ostream& out,
+              std::ostream& err);
+
+} // namespace kh

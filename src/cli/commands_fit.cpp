@@ -1,0 +1,424 @@
+#include "cli/command_data.h"
+#include "cli/commands.h"
+#include "cli/json_out.h"
+
+#include "common/clock.h"
+#include "common/file_io.h"
+#include "common/format.h"
+#include "common/json.h"
+#include "common/messages.h"
+#include "common/numbers.h"
+#include "common/text.h"
+#include "common/version.h"
+#include "engine/calc.h"
+#include "engine/cap_analysis.h"
+#include "engine/derived.h"
+#include "engine/exports.h"
+#include "engine/fit.h"
+#include "engine/fit_text.h"
+#include "engine/setup_file.h"
+#include "engine/simulation.h"
+#include "session/session.h"
+
+#include <algorithm>
+#include <atomic>
+#include <iostream>
+#include <optional>
+#include <ostream>
+#include <thread>
+
+namespace kh {
+
+namespace {
+
+const char* const kSlotRowNames[] = {"high", "medium", "low", "rig"};
+
+std::string Number(double v, const char* pattern = "0.##")
+{
+    return IsUnset(v) ? std::string("-") : FormatFloat(pattern, v);
+}
+
+// One fit of a batch: where it came from and what it holds (a set-up file or fit text).
+struct TFitSource
+{
+    std::string name;
+    std::string text;
+};
+
+// Standard input holds one fit, or several fit texts one after another, each from its header.
+std::vector<TFitSource> SplitStandardInput(const std::string& all)
+{
+    std::vector<TFitSource> fits;
+    if (all.find("<shipTemplate") != std::string::npos) {
+        fits.push_back({"-", all});
+        return fits;
+    }
+    size_t at = 0;
+    int n = 0;
+    while (at < all.size()) {
+        size_t end = all.find('\n', at);
+        end = end == std::string::npos ? all.size() : end + 1;
+        std::string line = Trim(std::string_view(all).substr(at, end - at));
+        if (line.starts_with("\xEF\xBB\xBF")) // files put one after another, each with its mark
+            line.erase(0, 3);
+        const bool header =
+            line.size() > 2 && line.front() == '[' && line.back() == ']' && line.find(',') != std::string::npos;
+        if (header || fits.empty())
+            fits.push_back({"-#" + std::to_string(++n), {}});
+        fits.back().text.append(all, at, end - at);
+        at = end;
+    }
+    return fits;
+}
+
+// Whether a fit is fit text (it starts with its "[Ship, name]" header) rather than a set-up file.
+bool IsFitText(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
+    return first != std::string::npos && text[first] == '[';
+}
+
+// Reads fit text or a set-up file into `fit`: why it could not (empty when it could), and in
+// `leftOut` what the text reader left out.
+std::string ReadFitSource(TGameData& d, TFit& fit, const std::string& source, std::string& leftOut)
+{
+    if (IsFitText(source)) {
+        const TFitText text = ReadFitText(source, d.ships, d.modules, d.gameRules.get());
+        leftOut = text.Report();
+        if (!text.ok)
+            return text.error;
+        if (!ApplySetup(fit, text.setup, d.ships, d.modules) || !fit.ActiveShip())
+            return "unknown ship \"" + text.shipName + "\"";
+        return {};
+    }
+    TSTProcessor reader;
+    const TShipSetup& setup = *reader.setup;
+    if (reader.ReadSetupText(source) != 0 || !ApplySetup(fit, setup, d.ships, d.modules) || !fit.ActiveShip())
+        return "not a set-up file or fit text the program can read";
+    return {};
+}
+
+// One line of a batch: the fit's report, or why it has none (and then `failed`).
+std::string FitLine(TCommandData& l, const TFitSource& source, bool& failed)
+{
+    TGameData& d = l.Data();
+    TJsonWriter w;
+    w.BeginObject();
+    w.Key("source").String(source.name);
+    TFit fit(&d.effects, d.gameRules.get());
+    fit.SetCharacter(l.character);
+    std::string leftOut;
+    const std::string error = ReadFitSource(d, fit, source.text, leftOut);
+    failed = !error.empty();
+    if (failed) {
+        w.Key("error").String(error);
+    } else {
+        WriteFitFields(w, fit, l.character);
+        w.Key("leftOut").String(leftOut);
+    }
+    w.EndObject();
+    return w.Text();
+}
+
+// Several fits (files, fit text, standard input) on --jobs threads, one JSON object a line in the
+// order given. A fit that cannot be read says why on its line; the status is 1 when one could not.
+int FitBatch(const TOptions& o, std::ostream& out, std::ostream& err)
+{
+    std::vector<TFitSource> sources;
+    for (const std::string& name : o.positional) {
+        if (name == "-") {
+            std::string all((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+            for (TFitSource& f : SplitStandardInput(all))
+                sources.push_back(std::move(f));
+            continue;
+        }
+        std::optional<std::string> text = ReadFileBytes(name);
+        if (!text) {
+            err << name << ": file not found or unreadable\n";
+            return 1;
+        }
+        sources.push_back({name, std::move(*text)});
+    }
+    auto l = LoadForCommand(o, {.character = true}, err);
+    if (!l)
+        return 1;
+    std::vector<std::string> lines(sources.size());
+    std::vector<char> failed(sources.size(), 0);
+    auto compute = [&](size_t i) {
+        bool f = false;
+        lines[i] = FitLine(*l, sources[i], f);
+        failed[i] = f ? 1 : 0;
+    };
+    // The first fit on this thread: what the data builds on first use (name indexes, sorted
+    // effect lists) is built before any thread shares it.
+    if (!sources.empty())
+        compute(0);
+    const unsigned jobs = static_cast<unsigned>(std::clamp(o.jobs, 1, kMostJobs));
+    std::atomic<size_t> next{1};
+    auto work = [&] {
+        for (size_t i = next++; i < sources.size(); i = next++)
+            compute(i);
+    };
+    std::vector<std::thread> threads;
+    for (unsigned t = 1; t < jobs; ++t)
+        threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads)
+        t.join();
+    for (const std::string& line : lines)
+        out << line << "\n";
+    return std::find(failed.begin(), failed.end(), 1) != failed.end() ? 1 : 0;
+}
+
+// The fit as a person reads it: the labels as the fitting view lays them out, the slots with their
+// values, the drones, then the effect log.
+void PrintFit(const TFit& fit, const TCharacter* character, std::ostream& out)
+{
+    const TShip& ship = fit.DisplayShip();
+    const bool hasShip = fit.ActiveShip() != nullptr;
+    out << (hasShip ? ship.typeName : std::string("<select a ship! (drag one here)>"));
+    out << "  (" << (character ? character->name : std::string("no character")) << ")\n";
+    if (!hasShip)
+        return;
+    for (const TLabelRow& l : LabelRows(ShowShip(ship, SystemClock::Instance())))
+        out << "  " << l.id << ": " << l.text << (l.over ? "  (over)" : "") << "\n";
+    const TDerived derived = ComputeDerived(fit);
+    out << "  dps: " << Number(derived.dps, "0.0") << " (drones " << Number(derived.droneDps, "0.0")
+        << "), volley: " << Number(derived.volley, "0.0") << "\n";
+    out << "\nslots\n";
+    for (const auto& row : fit.Slots()) {
+        for (const TSlot& slot : row) {
+            if (!slot.Enabled)
+                continue;
+            out << "  " << kSlotRowNames[slot.SlotType] << " " << slot.SlotNr << ": "
+                << (slot.Module ? slot.Module->typeName : std::string("(empty)"));
+            if (slot.Charge)
+                out << " [" << slot.Charge->typeName << "]";
+            if (slot.Module) {
+                const TSlotValues v = SlotValues(slot, ship);
+                out << (slot.Active ? "" : " (off)") << (slot.AutoRepeat ? " (repeat)" : "");
+                out << "  cpu " << Number(v.cpu) << ", power " << Number(v.power) << ", cap " << Number(v.capacitorNeed)
+                    << ", range " << Number(v.maxRange) << ", cycle " << Number(v.cycleTime, "0") << " ms";
+            }
+            out << "\n";
+        }
+    }
+    if (!fit.Drones().empty()) {
+        out << "\ndrones\n";
+        for (const TDroneStack& d : fit.Drones())
+            out << "  " << d.drone->typeName << " x" << d.count << " (" << d.launched << " launched)\n";
+    }
+    out << "\neffects\n" << ShowEffectLog(ship, character, character ? 2 : 1);
+}
+
+} // namespace
+
+int CmdFit(const TOptions& o, std::ostream& out, std::ostream& err)
+{
+    if (o.positional.empty())
+        throw TUsageError{"fit takes a set-up file (or fit text, or - for standard input)"};
+    if (o.positional.size() > 1 || o.positional[0] == "-" || o.jobs > 0) {
+        if (o.text || o.explain)
+            throw TUsageError{"--text and --explain show one fit; a batch writes one JSON object a line"};
+        return FitBatch(o, out, err);
+    }
+    // Fit text is read as Paste fit reads it; a set-up file as the window opens it.
+    const std::string& name = o.positional[0];
+    const std::optional<std::string> bytes = ReadFileBytes(name);
+    const bool fitText = bytes && IsFitText(*bytes);
+    auto l = LoadForCommand(o, {.character = true, .setupArg = fitText ? -1 : 0}, err);
+    if (!l)
+        return 1;
+    std::string leftOut;
+    if (fitText) {
+        TGameData& d = l->Data();
+        l->fit = std::make_unique<TFit>(&d.effects, d.gameRules.get());
+        l->fit->SetCharacter(l->character);
+        if (const std::string error = ReadFitSource(d, *l->fit, *bytes, leftOut); !error.empty()) {
+            err << name << ": " << error << "\n";
+            return 1;
+        }
+    }
+    const TFit& fit = *l->fit;
+    if (o.explain) {
+        // Each number a modifier changed, with the modifiers behind it in the order applied.
+        out << ShowEffectLog(fit.DisplayShip(), l->character, l->character ? 2 : 1);
+        return 0;
+    }
+    if (o.text) {
+        PrintFit(fit, l->character, out);
+        return 0;
+    }
+    TJsonWriter w;
+    w.BeginObject();
+    WriteFitFields(w, fit, l->character);
+    if (!leftOut.empty())
+        w.Key("leftOut").String(leftOut);
+    w.Key("messages");
+    WriteStrings(w, l->messages.messages);
+    w.EndObject();
+    out << w.Text() << "\n";
+    return 0;
+}
+
+int CmdSimulate(const TOptions& o, std::ostream& out, std::ostream& err)
+{
+    if (o.positional.size() != 1 || o.seconds < 0)
+        throw TUsageError{"simulate takes one set-up file and --seconds S"};
+    if (o.seconds > 7 * 86400)
+        throw TUsageError{"--seconds: at most a week"};
+    auto l = LoadForCommand(o, {.character = true, .setupArg = 0}, err);
+    if (!l)
+        return 1;
+    TFit& fit = *l->fit;
+    TSimulation sim(fit, &l->messages);
+    // Simulated time only: nothing waits for the wall clock.
+    if (sim.StartSimulation()) {
+        sim.StartEveryCapacitorModule();
+        sim.Advance(o.seconds * 1000);
+    }
+    if (!o.logFile.empty()) {
+        std::string why;
+        if (!WriteFileAtomic(o.logFile, sim.LogText(), &why)) {
+            err << why << "\n";
+            return 1;
+        }
+    }
+    const TShip& ship = sim.Ship();
+    const double curveTime = ship.CurveTime(fit.clock());
+    const bool hasShip = fit.ActiveShip() != nullptr;
+    TJsonWriter w;
+    w.BeginObject();
+    w.Key("ship");
+    if (hasShip)
+        w.String(fit.ActiveShip()->typeName);
+    else
+        w.Null();
+    w.Key("seconds").Number(o.seconds);
+    w.Key("verdict").String(hasShip ? CapacitorVerdict(ship, sim.LastDrain()) : std::string());
+    w.Key("drain").Number(sim.LastDrain());
+    w.Key("recharge").Number(hasShip ? ship.RechargePerSecond(curveTime) : kUnset);
+    w.Key("capacitor").Number(hasShip ? ship.CapAt(curveTime) : kUnset);
+    w.Key("cycles").BeginArray();
+    for (const auto& row : fit.Slots()) {
+        for (const TSlot& s : row) {
+            if (!s.Module)
+                continue;
+            w.BeginObject();
+            WriteSlotFields(w, s);
+            w.Key("cycles").Int(s.CycleCount);
+            w.EndObject();
+        }
+    }
+    w.EndArray();
+    w.Key("refused").Int(sim.RefusedCount());
+    w.Key("explanation").String(hasShip ? CapacitorExplanation(ship, sim.LastDrain()) : std::string());
+    w.Key("messages");
+    WriteStrings(w, l->messages.messages);
+    w.EndObject();
+    out << w.Text() << "\n";
+    return 0;
+}
+
+int CmdExport(const TOptions& o, std::ostream& out, std::ostream& err)
+{
+    if (o.positional.size() != 2 || (o.positional[0] != "html" && o.positional[0] != "testsheet") || o.outFile.empty())
+        throw TUsageError{"export takes html or testsheet, one set-up file and --out FILE"};
+    auto l = LoadForCommand(o, {.character = true, .setupArg = 1}, err);
+    if (!l)
+        return 1;
+    const TFit& fit = *l->fit;
+    if (o.positional[0] == "html") {
+        if (!fit.ActiveShip()) {
+            err << kSelectShipFirst << "\n";
+            return 1;
+        }
+        return WritePage(ShipHtmlLines(fit, l->character, SystemClock::Instance()), o.outFile, out, err);
+    }
+    if (!l->character) {
+        err << kNoCharacterSelected << "\n";
+        return 1;
+    }
+    return WritePage(TestSheetLines(fit, *l->character, SystemClock::Instance(), GetVersionString("FileVersion")),
+                     o.outFile, out, err);
+}
+
+int CmdEftImport(const TOptions& o, std::ostream& out, std::ostream& err)
+{
+    if (o.positional.size() != 1)
+        throw TUsageError{"eft-import takes one file"};
+    const std::optional<std::string> text = ReadFileBytes(o.positional[0]);
+    if (!text) {
+        err << o.positional[0] << ": file not found\n";
+        return 1;
+    }
+    auto l = LoadForCommand(o, {}, err);
+    const TGameData& d = l->Data();
+    const TFitText fitText = ReadFitText(*text, d.ships, d.modules, d.gameRules.get());
+    if (!fitText.ok) {
+        err << o.positional[0] << ": " << fitText.error << "\n";
+        return 1;
+    }
+    TFit fit(&d.effects, d.gameRules.get());
+    ApplySetup(fit, fitText.setup, d.ships, d.modules);
+    if (!o.outFile.empty()) {
+        std::string why;
+        if (!SaveSetupFile(fit, o.outFile, &why)) {
+            err << why << "\n";
+            return 1;
+        }
+    }
+    TJsonWriter w;
+    w.BeginObject();
+    w.Key("ship").String(fitText.shipName);
+    w.Key("fit").String(fitText.fitName);
+    w.Key("slots").BeginArray();
+    for (const auto& row : fit.Slots()) {
+        for (const TSlot& s : row) {
+            if (!s.Module)
+                continue;
+            w.BeginObject();
+            WriteSlotFields(w, s);
+            w.EndObject();
+        }
+    }
+    w.EndArray();
+    WriteDroneBay(w, fit);
+    const std::pair<const char*, const TLeftOut*> reports[] = {
+        {"unknown", &fitText.unknown},     {"skipped", &fitText.skipped},           {"noSlot", &fitText.noSlot},
+        {"noBayRoom", &fitText.noBayRoom}, {"wrongRigSize", &fitText.wrongRigSize}, {"badCharges", &fitText.badCharges},
+        {"renamed", &fitText.renamed}};
+    for (const auto& [key, items] : reports) {
+        w.Key(key);
+        WriteStrings(w, items->Lines());
+    }
+    w.EndObject();
+    out << w.Text() << "\n";
+    return 0;
+}
+
+int CmdEftExport(const TOptions& o, std::ostream& out, std::ostream& err)
+{
+    if (o.positional.size() != 1)
+        throw TUsageError{"eft-export takes one set-up file"};
+    // The name goes into the header line: a line break would start a second one.
+    if (HasControlCharacter(o.name))
+        throw TUsageError{"--name must not hold a line break or another control character"};
+    auto l = LoadForCommand(o, {.setupArg = 0}, err);
+    if (!l)
+        return 1;
+    const TFit& fit = *l->fit;
+    if (!fit.ActiveShip()) {
+        err << kSelectShipFirst << "\n";
+        return 1;
+    }
+    const std::string name = o.name.empty() ? std::filesystem::path(o.positional[0]).stem().string() : o.name;
+    if (HasControlCharacter(name)) {
+        err << o.positional[0] << ": the file name, the fit's name, holds a control character; give one with --name\n";
+        return 1;
+    }
+    out << WriteFitText(fit, name);
+    return 0;
+}
+
+} // namespace kh

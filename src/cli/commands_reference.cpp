@@ -1,0 +1,167 @@
+#include "cli/command_data.h"
+#include "cli/commands.h"
+#include "cli/json_out.h"
+
+#include "common/datetime.h"
+#include "common/json.h"
+#include "common/numbers.h"
+#include "engine/exports.h"
+#include "session/session.h"
+
+#include <ostream>
+
+namespace kh {
+
+namespace {
+
+std::string OneName(const TOptions& o, const char* what)
+{
+    if (o.positional.size() != 1)
+        throw TUsageError{std::string(what) + " takes one name"};
+    return o.positional[0];
+}
+
+std::optional<int> TypeIdOf(const std::string& key)
+{
+    return StrToIntOpt(key);
+}
+
+} // namespace
+
+int CmdData(const TOptions& o, std::ostream& out, std::ostream& err)
+{
+    if (!o.positional.empty())
+        throw TUsageError{"data takes no names"};
+    auto l = LoadForCommand(o, {}, err);
+    const TGameData& d = l->Data();
+    TJsonWriter w;
+    w.BeginObject();
+    w.Key("ships").Int(static_cast<int64_t>(d.ships.Count()));
+    w.Key("modules").Int(static_cast<int64_t>(d.modules.Count()));
+    w.Key("templates").Int(static_cast<int64_t>(d.templates.Count()));
+    w.Key("skills").Int(static_cast<int64_t>(d.skills.Count()));
+    w.Key("versions").BeginObject();
+    w.Key("master").Int(d.master.version);
+    w.Key("modules").Int(d.modules.version);
+    w.Key("skills").Int(d.skills.version);
+    w.Key("skillEffects").Int(d.effects.version);
+    w.Key("shipsVersion").Int(d.ships.shipsVersion);
+    w.Key("shipEffectsVersion").Int(d.ships.shipEffectsVersion);
+    w.Key("templates").Int(d.templates.version);
+    w.EndObject();
+    w.Key("generated").String(FormatCompactDateTime(d.modules.generated));
+    // The game's own rules, when the data folder has them.
+    w.Key("gameRules");
+    if (d.gameRules) {
+        w.BeginObject();
+        w.Key("version").String(d.gameRules->dataVersion);
+        w.Key("attributes").Int(static_cast<int64_t>(d.gameRules->attributes.size()));
+        w.Key("effects").Int(static_cast<int64_t>(d.gameRules->effects.size()));
+        w.Key("types").Int(static_cast<int64_t>(d.gameRules->types.size()));
+        w.EndObject();
+    } else {
+        w.Null();
+    }
+    w.Key("excludedShips");
+    WriteStrings(w, d.excludedShips);
+    w.Key("missedAttributes").BeginObject();
+    w.Key("modules");
+    WriteStrings(w, d.modules.missedAttributes);
+    w.Key("ships");
+    WriteStrings(w, d.ships.missedAttributes);
+    w.EndObject();
+    w.Key("messages");
+    WriteStrings(w, l->messages.messages);
+    w.EndObject();
+    out << w.Text() << "\n";
+    return 0;
+}
+
+int CmdShip(const TOptions& o, std::ostream& out, std::ostream& err)
+{
+    const std::string key = OneName(o, "ship");
+    auto l = LoadForCommand(o, {}, err);
+    TShip* s = l->Data().ships.FindByName(key);
+    if (!s && TypeIdOf(key))
+        s = l->Data().ships.FindByTypeID(*TypeIdOf(key));
+    if (!s) {
+        err << "no ship type \"" << key << "\"\n";
+        return 1;
+    }
+    TJsonWriter w;
+    WriteShipType(w, *s);
+    out << w.Text() << "\n";
+    return 0;
+}
+
+int CmdModule(const TOptions& o, std::ostream& out, std::ostream& err)
+{
+    const std::string key = OneName(o, "module");
+    auto l = LoadForCommand(o, {}, err);
+    const TModuleList& list = l->Data().modules;
+    TModule* m = list.Find(key);
+    if (!m && TypeIdOf(key))
+        m = list.FindByTypeID(*TypeIdOf(key));
+    if (!m) {
+        err << "no module type \"" << key << "\"\n";
+        return 1;
+    }
+    TJsonWriter w;
+    WriteModuleType(w, *m, list, l->Data().master.IsModuleExcluded(*m));
+    out << w.Text() << "\n";
+    return 0;
+}
+
+int CmdSkill(const TOptions& o, std::ostream& out, std::ostream& err)
+{
+    const std::string key = OneName(o, "skill");
+    auto l = LoadForCommand(o, {}, err);
+    const TBaseSkill* s = l->Data().skills.FindSkill(key);
+    if (!s) {
+        err << "no skill type \"" << key << "\"\n";
+        return 1;
+    }
+    TJsonWriter w;
+    WriteSkillType(w, *s);
+    out << w.Text() << "\n";
+    return 0;
+}
+
+int CmdTemplate(const TOptions& o, std::ostream& out, std::ostream& err)
+{
+    const std::string key = OneName(o, "template");
+    auto l = LoadForCommand(o, {}, err);
+    const TModule* t = l->Data().templates.Find(key);
+    if (!t) {
+        err << "no search template \"" << key << "\"\n";
+        return 1;
+    }
+    TJsonWriter w;
+    w.BeginObject();
+    w.Key("template").String(t->typeName);
+    w.Key("matchType").Int(t->matchType);
+    w.Key("matchLogic").Int(t->matchLogic);
+    w.Key("dataType").Int(t->dataType);
+    w.Key("modules").BeginArray();
+    for (const auto& e : l->Data().modules)
+        if (MatchesTemplate(*e.object, *t))
+            w.String(e.object->typeName);
+    w.EndArray();
+    w.EndObject();
+    out << w.Text() << "\n";
+    return 0;
+}
+
+int CmdFx(const TOptions& o, std::ostream& out, std::ostream& err)
+{
+    const std::string kind = o.positional.size() == 1 ? o.positional[0] : std::string();
+    if ((kind != "verbose" && kind != "short" && kind != "shiptype") || o.outFile.empty())
+        throw TUsageError{"fx takes verbose, short or shiptype and --out FILE"};
+    auto l = LoadForCommand(o, {}, err);
+    const std::string dataDir = (l->session->Paths().DataDir() / "").string();
+    return WritePage(kind == "shiptype" ? ShipTypeFxLines(l->Data().ships, dataDir)
+                                        : FxListLines(l->Data().effects, kind == "short", dataDir),
+                     o.outFile, out, err);
+}
+
+} // namespace kh

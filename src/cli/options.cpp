@@ -1,0 +1,135 @@
+#include "cli/options.h"
+
+#include "common/numbers.h"
+
+#include <algorithm>
+
+namespace kh {
+
+namespace {
+
+// Every option of the command line and whether it takes a value.
+struct TOptionSpec
+{
+    std::string_view spelling;
+    bool takesValue;
+};
+constexpr TOptionSpec kOptionSpecs[] = {
+    {"--program-folder", true},
+    {"--all-skills", true},
+    {"--character", true},
+    {"--roster", true},
+    {"--text", false},
+    {"--explain", false},
+    {"--jobs", true},
+    {"--sheet", true},
+    {"--training", true},
+    {"--name", true},
+    {"--seconds", true},
+    {"--log", true},
+    {"--out", true},
+    {"--capacity", true},
+    {"--recharge", true},
+    {"--drain", true},
+    {"--plot", false},
+};
+
+const TOptionSpec* FindSpec(std::string_view option)
+{
+    const auto it = std::find_if(std::begin(kOptionSpecs), std::end(kOptionSpecs),
+                                 [&](const TOptionSpec& s) { return s.spelling == option; });
+    return it == std::end(kOptionSpecs) ? nullptr : it;
+}
+
+double NumberOption(const std::string& option, const std::string& value)
+{
+    const double number = StrToFloatTolerant(value);
+    if (IsUnset(number))
+        throw TUsageError{option + " needs a number"};
+    return number;
+}
+
+// Stores the value of an option that takes one.
+void Store(TOptions& o, const std::string& option, const std::string& v)
+{
+    if (option == "--program-folder") {
+        o.programFolder = v;
+    } else if (option == "--all-skills") {
+        o.allSkills = StrToIntDef(v, -1);
+        if (o.allSkills < 0 || o.allSkills > 5)
+            throw TUsageError{"--all-skills needs a level from 0 to 5"};
+    } else if (option == "--seconds") {
+        o.seconds = NumberOption(option, v);
+    } else if (option == "--capacity") {
+        o.capacity = NumberOption(option, v);
+    } else if (option == "--recharge") {
+        o.recharge = NumberOption(option, v);
+    } else if (option == "--drain") {
+        o.drain = NumberOption(option, v);
+    } else if (option == "--jobs") {
+        o.jobs = StrToIntDef(v, 0);
+        if (o.jobs < 1 || o.jobs > kMostJobs)
+            throw TUsageError{"--jobs needs a number of threads from 1 to " + std::to_string(kMostJobs)};
+    } else if (option == "--log") {
+        o.logFile = v;
+    } else if (option == "--out") {
+        o.outFile = v;
+    } else if (option == "--character") {
+        o.character = v;
+    } else if (option == "--roster") {
+        o.roster = v;
+    } else if (option == "--sheet") {
+        o.sheet = v;
+    } else if (option == "--training") {
+        o.training = v;
+    } else if (option == "--name") {
+        o.name = v;
+    }
+}
+
+} // namespace
+
+bool IsSwitch(std::string_view option)
+{
+    const TOptionSpec* spec = FindSpec(option);
+    return spec && !spec->takesValue;
+}
+
+bool IsKnownOption(std::string_view option)
+{
+    return FindSpec(option) != nullptr;
+}
+
+TOptions ParseOptions(const std::vector<std::string>& args, const std::vector<std::string_view>& allowed)
+{
+    TOptions o;
+    std::vector<std::string> seen;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& option = args[i];
+        if (option.rfind("--", 0) != 0) {
+            o.positional.push_back(option);
+            continue;
+        }
+        const TOptionSpec* spec = FindSpec(option);
+        if (!spec || std::find(allowed.begin(), allowed.end(), option) == allowed.end())
+            throw TUsageError{"this command does not take " + option};
+        if (std::find(seen.begin(), seen.end(), option) != seen.end())
+            throw TUsageError{option + " is given twice"};
+        seen.push_back(option);
+        if (!spec->takesValue) {
+            (option == "--text" ? o.text : option == "--plot" ? o.plot : o.explain) = true;
+            continue;
+        }
+        // Another option is no value.
+        if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0)
+            throw TUsageError{option + " needs a value"};
+        Store(o, option, args[++i]);
+    }
+    if (o.allSkills >= 0 && !o.character.empty())
+        throw TUsageError{"--all-skills and --character exclude each other"};
+    if (o.text && o.explain)
+        throw TUsageError{"--text and --explain exclude each other"};
+    return o;
+}
+
+} // namespace kh

@@ -1,0 +1,130 @@
+#include "cli_run.h"
+#include "support/bundled_data.h"
+#include "support/program_folder.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+
+namespace kh {
+namespace {
+
+using test::Cli;
+using test::CliRun;
+
+TEST(CliData, CountsVersionsAndMissedNames)
+{
+    test::ProgramFolder folder;
+    CliRun r = Cli({"data", "--program-folder", folder.Path().string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "{\"ships\": 2, \"modules\": 6, \"templates\": 2, \"skills\": 6, \"versions\": {\"master\": 4, "
+              "\"modules\": 12, \"skills\": 2, \"skillEffects\": 2, \"shipsVersion\": 7, \"shipEffectsVersion\": 3, "
+              "\"templates\": 0}, "
+              "\"generated\": \"20080116120000\", \"gameRules\": null, \"excludedShips\": [\"Test Dummy\"], "
+              "\"missedAttributes\": "
+              "{\"modules\": [\"sparkle\", \"unknown chargegroup: Mystery Ammo[ Miner I]\", \"unknown "
+              "launchergroup: Banana Launcher[ Armor EM Hardener I]\"], \"ships\": [\"shipBonusMF\", \"glitter\"]}, "
+              "\"messages\": []}\n");
+}
+
+TEST(CliData, LookUps)
+{
+    test::ProgramFolder folder;
+    const std::string pf = folder.Path().string();
+    CliRun ship = Cli({"ship", "594", "--program-folder", pf});
+    ASSERT_EQ(ship.status, 0) << ship.err;
+    EXPECT_NE(ship.out.find("\"typeName\": \"Incursus\""), std::string::npos);
+    EXPECT_NE(ship.out.find("\"hp\": -1, "), std::string::npos);
+    EXPECT_NE(ship.out.find("\"maxVelocity\": null"), std::string::npos);
+    EXPECT_NE(ship.out.find("\"requiredSkills\": [{\"name\": \"Gallente Frigate\", \"level\": \"1\", \"skill\": "
+                            "\"Gallente Frigate\"}]"),
+              std::string::npos);
+    EXPECT_NE(ship.out.find("\"typeName\": \"RoF_Hybrid_S\""), std::string::npos);
+    EXPECT_NE(ship.out.find("\"bonusText\": \"increase rate of fire of small hybrid turret by 10%\""),
+              std::string::npos);
+
+    CliRun mod = Cli({"module", "Light Ion Blaster I", "--program-folder", pf});
+    ASSERT_EQ(mod.status, 0) << mod.err;
+    for (const char* part :
+         {"\"weaponClass\": 4", "\"hardpoint\": 0", "\"chargeGroups\": [\"Hybrid Ammo\", \"Advanced Blaster Ammo\"]",
+          "\"groupNamePath\": \"hybrid charges#ammunition & charges#\"", "\"groupIdPath\": \"100#11#\"",
+          "\"description\": \"A small but powerful blaster.\"", "\"trackingSpeed\": 0.42", "\"launcherGroup\": 8"})
+        EXPECT_NE(mod.out.find(part), std::string::npos) << part;
+    CliRun charge = Cli({"module", "222", "--program-folder", pf});
+    EXPECT_NE(charge.out.find("\"launcherGroup\": 4, \"launcherGroupName\": \"Hybrid Weapon\", \"chargeSize\": 2"),
+              std::string::npos)
+        << charge.out;
+
+    CliRun skill = Cli({"skill", "hull upgrades", "--program-folder", pf});
+    ASSERT_EQ(skill.status, 0) << skill.err;
+    EXPECT_NE(skill.out.find("\"rank\": 2"), std::string::npos);
+    EXPECT_NE(skill.out.find("{\"name\": \"Mechanic\", \"level\": \"2\", \"skill\": \"Mechanic\"}"), std::string::npos);
+    EXPECT_NE(skill.out.find("\"bonuses\": [{\"name\": \"armorHpBonus\", \"value\": \"5\"}]"), std::string::npos);
+
+    CliRun templ = Cli({"template", "uses capacitor", "--program-folder", pf});
+    ASSERT_EQ(templ.status, 0) << templ.err;
+    EXPECT_NE(templ.out.find("\"modules\": [\"Light Ion Blaster I\", \"Miner I\"]"), std::string::npos) << templ.out;
+
+    CliRun none = Cli({"ship", "Avatar", "--program-folder", pf});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.out, "");
+    EXPECT_EQ(Cli({"ship", "--program-folder"}).status, 2);
+}
+
+TEST(CliData, MissingFilesAreMessages)
+{
+    test::ProgramFolder folder;
+    std::filesystem::remove(folder.Data("ships.pak"));
+    CliRun r = Cli({"data", "--program-folder", folder.Path().string()});
+    ASSERT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("\"ships\": 0"), std::string::npos);
+    EXPECT_NE(r.out.find("\"messages\": [\"critical: ships.pak not found!\"]"), std::string::npos);
+}
+
+// The bundled data is today's game: its table of the game's rules is loaded and reported.
+TEST(CliData, TheBundledDataHasTheGamesRules)
+{
+    test::BundledProgramFolder folder;
+    CliRun r = Cli({"data", "--program-folder", folder.Path().string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"gameRules\": {\"version\": \"126.6.18\", \"attributes\": 2729, \"effects\": 2252, "
+                         "\"types\": 5830}"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("\"messages\": []"), std::string::npos);
+}
+
+// A ship type's resistances and a fit's are one object with one key set, fractions of the damage
+// resisted: the Rifter's armor EM resonance 0.4 is a resistance of 0.6, fitted or not.
+TEST(CliData, AShipTypeAndAFitShowResistancesAlike)
+{
+    test::BundledProgramFolder folder;
+    const std::string pf = folder.Path().string();
+    const CliRun ship = Cli({"ship", "Rifter", "--program-folder", pf});
+    ASSERT_EQ(ship.status, 0) << ship.err;
+    const std::filesystem::path text = folder.Write("rifter.eft", "[Rifter, bare]\n");
+    const CliRun fit = Cli({"fit", text.string(), "--program-folder", pf});
+    ASSERT_EQ(fit.status, 0) << fit.err;
+    const nlohmann::json type = nlohmann::json::parse(ship.out);
+    const nlohmann::json fitted = nlohmann::json::parse(fit.out);
+    const std::pair<const char*, const char*> kinds[] = {{"shieldEm", "shieldEmDamageResonance"},
+                                                         {"shieldThermal", "shieldThermalDamageResonance"},
+                                                         {"shieldKinetic", "shieldKineticDamageResonance"},
+                                                         {"shieldExplosive", "shieldExplosiveDamageResonance"},
+                                                         {"armorEm", "armorEmDamageResonance"},
+                                                         {"armorThermal", "armorThermalDamageResonance"},
+                                                         {"armorKinetic", "armorKineticDamageResonance"},
+                                                         {"armorExplosive", "armorExplosiveDamageResonance"}};
+    ASSERT_EQ(type["resistances"].size(), std::size(kinds)) << type["resistances"];
+    for (const auto& [key, resonance] : kinds) {
+        SCOPED_TRACE(key);
+        EXPECT_NEAR(type["resistances"][key].get<double>(), 1 - type[resonance].get<double>(), 1e-9);
+        EXPECT_NEAR(fitted["resistances"][key].get<double>(), type["resistances"][key].get<double>(), 1e-9);
+    }
+    EXPECT_NEAR(type["resistances"]["armorEm"].get<double>(), 0.6, 1e-9);
+}
+
+} // namespace
+} // namespace kh
