@@ -265,7 +265,6 @@ bool TFit::SetShip(TShip* ship)
             return false;
     }
     TBatch batch(*this);
-    SelectSlot(nullptr);
     activeShip_ = ship;
     drones_.clear();
     pending_.dronesChanged = true;
@@ -313,7 +312,7 @@ bool TFit::InstallInFirstFreeSlot(const TModule* module)
     return false;
 }
 
-std::string TFit::RefusalForSlot(const TSlot& target, const TModule& module) const
+std::string TFit::RefusalForSlot(const TSlot& target, const TModule& module, const TSlot* movingFrom) const
 {
     if (module.typeSlot != kSlotRig || target.SlotType != kSlotRig || !activeShip_)
         return {};
@@ -327,7 +326,7 @@ std::string TFit::RefusalForSlot(const TSlot& target, const TModule& module) con
     // What the other rigs take: the one in the target is replaced, one dragged from its slot moves.
     double used = 0;
     for (const TSlot& s : slots_[kSlotRig])
-        if (s.Module && &s != &target && &s != dragSource && !IsUnset(s.Module->upgradeCost))
+        if (s.Module && &s != &target && &s != movingFrom && !IsUnset(s.Module->upgradeCost))
             used += s.Module->upgradeCost;
     if (used + module.upgradeCost > capacity + 1e-9)
         return Format(kOverCalibration, module.typeName, FormatFloat("0.##", module.upgradeCost), ship.typeName,
@@ -467,18 +466,6 @@ int TFit::CountModules() const
     return n;
 }
 
-void TFit::SelectSlot(const TSlot* slot)
-{
-    selectedSlot = slot;
-    ModuleInHand = slot ? slot->Module : nullptr;
-}
-
-void TFit::SelectCharge(const TSlot* slot)
-{
-    selectedSlot = slot;
-    ChargeInHand = slot ? slot->Charge : nullptr;
-}
-
 void TFit::SetGameRules(const TDogmaData* gameRules)
 {
     gameRules_ = gameRules;
@@ -514,7 +501,6 @@ void TFit::Restore(const TFitState& state)
         return; // the fit stands still while its simulation runs
     TBatch batch(*this);
     if (state.ship != activeShip_) {
-        SelectSlot(nullptr);
         activeShip_ = state.ship;
         pending_.shipChanged = true;
     }
@@ -540,86 +526,70 @@ void TFit::Restore(const TFitState& state)
     pendingRecalculation_ = activeShip_ != nullptr;
 }
 
-bool TFit::AcceptsDropOnSlot(const TSlot& target, TDragSource source) const
+namespace {
+
+bool CarriesModule(const TDrag& drag)
+{
+    return drag.module && (drag.source == TDragSource::ModuleBrowser || drag.source == TDragSource::SlotPicture ||
+                           drag.source == TDragSource::Comparer);
+}
+
+} // namespace
+
+bool TFit::AcceptsDropOnSlot(const TSlot& target, const TDrag& drag) const
 {
     if (Simulating())
         return false;
-    const bool moduleSource =
-        source == TDragSource::ModuleBrowser || source == TDragSource::SlotPicture || source == TDragSource::Comparer;
-    if (ModuleInHand && moduleSource && target.Enabled && target.SlotType == ModuleInHand->typeSlot &&
-        HardpointFree(ModuleInHand, displayShip_.get()))
+    if (CarriesModule(drag) && target.Enabled && target.SlotType == drag.module->typeSlot &&
+        HardpointFree(drag.module, displayShip_.get()))
         return true;
-    if (ChargeInHand && source == TDragSource::AmmoBrowser && target.Enabled && target.Module &&
-        ChargeFitsModule(gameRules_, *ChargeInHand, *target.Module))
+    if (drag.charge && drag.source == TDragSource::AmmoBrowser && target.Enabled && target.Module &&
+        ChargeFitsModule(gameRules_, *drag.charge, *target.Module))
         return true;
-    return source == TDragSource::SlotPicture && !target.Enabled;
+    return drag.source == TDragSource::SlotPicture && !target.Enabled;
 }
 
-void TFit::DropOnSlot(const TSlot& target, TDragSource source)
+bool TFit::DropOnSlot(const TSlot& target, const TDrag& drag)
 {
     refusal_.clear();
-    if (source != TDragSource::SlotPicture)
-        dragSource = nullptr;
-    if (!AcceptsDropOnSlot(target, source))
-        return;
-    const bool moduleSource =
-        source == TDragSource::ModuleBrowser || source == TDragSource::SlotPicture || source == TDragSource::Comparer;
-    if (ModuleInHand && moduleSource && target.Enabled && target.SlotType == ModuleInHand->typeSlot &&
-        HardpointFree(ModuleInHand, displayShip_.get())) {
-        if (std::string why = RefusalForSlot(target, *ModuleInHand); !why.empty()) {
-            // Refused, with the reason for the player; a rig dragged from its slot stays there.
-            ModuleInHand = nullptr;
-            dragSource = nullptr;
-            Refuse(std::move(why));
-            return;
-        }
-        const TModule* module = ModuleInHand;
-        const TSlot* from = dragSource;
-        dragSource = nullptr;
-        ModuleInHand = nullptr;
+    if (!AcceptsDropOnSlot(target, drag))
+        return false;
+    if (CarriesModule(drag) && target.Enabled) {
+        // Refused, with the reason for the player; a rig dragged from its slot stays there.
+        if (std::string why = RefusalForSlot(target, *drag.module, drag.fromSlot); !why.empty())
+            return Refuse(std::move(why));
         TBatch batch(*this);
-        if (from && from != &target)
-            SetModule(*from, nullptr);
-        SetModule(target, module);
-        SelectSlot(&target);
-        ModuleInHand = nullptr;
-        return;
+        if (drag.fromSlot && drag.fromSlot != &target)
+            SetModule(*drag.fromSlot, nullptr);
+        SetModule(target, drag.module);
+        return true;
     }
-    if (ChargeInHand && source == TDragSource::AmmoBrowser) {
-        const TModule* charge = ChargeInHand;
-        SetCharge(target, charge);
-        SelectSlot(&target);
-        ChargeInHand = nullptr;
-        return;
+    if (drag.charge && drag.source == TDragSource::AmmoBrowser) {
+        SetCharge(target, drag.charge);
+        return true;
     }
     // A module dragged off the slots onto a closed slot is removed.
-    ModuleInHand = nullptr;
-    if (dragSource)
-        SetModule(*dragSource, nullptr);
-    dragSource = nullptr;
+    if (drag.source == TDragSource::SlotPicture && drag.fromSlot)
+        SetModule(*drag.fromSlot, nullptr);
+    return false;
 }
 
-bool TFit::AcceptsDropOnBackground(TDragSource source) const
+bool TFit::AcceptsDropOnBackground(const TDrag& drag) const
 {
     if (Simulating())
         return false;
-    return (source == TDragSource::ShipBrowser && ShipInHand) || (source == TDragSource::SlotPicture && dragSource);
+    return (drag.source == TDragSource::ShipBrowser && drag.ship) ||
+           (drag.source == TDragSource::SlotPicture && drag.fromSlot);
 }
 
-void TFit::DropOnBackground(TDragSource source)
+void TFit::DropOnBackground(const TDrag& drag)
 {
-    if (!AcceptsDropOnBackground(source))
+    if (!AcceptsDropOnBackground(drag))
         return;
-    if (source == TDragSource::SlotPicture) {
-        const TSlot* from = dragSource;
-        dragSource = nullptr;
-        ModuleInHand = nullptr;
-        SetModule(*from, nullptr);
-        return;
-    }
-    TShip* ship = ShipInHand;
-    ShipInHand = nullptr;
-    SetShip(ship);
+    if (drag.source == TDragSource::SlotPicture)
+        SetModule(*drag.fromSlot, nullptr);
+    else
+        SetShip(drag.ship);
 }
 
 } // namespace kh

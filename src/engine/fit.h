@@ -109,6 +109,21 @@ enum class TDragSource
     Other
 };
 
+// What a drag carries to a drop: where it comes from and the item it holds. The view that
+// started or received the drag fills it in; the fit keeps none of it.
+struct TDrag
+{
+    TDragSource source = TDragSource::None;
+    // A module (module browser, comparer, or the module of the slot dragged from).
+    const TModule* module = nullptr;
+    // A charge (ammunition browser).
+    const TModule* charge = nullptr;
+    // A ship (ship browser).
+    TShip* ship = nullptr;
+    // The slot a module is dragged from (a slot picture's own drag).
+    const TSlot* fromSlot = nullptr;
+};
+
 // What changed in a fit. Every operation (or batch of them) sends one.
 struct TFitChange
 {
@@ -155,13 +170,6 @@ public:
 
     TListeners<TFitChange> listeners;
 
-    // The drag hand-over: what a browser or slot picture carries to a drop.
-    TShip* ShipInHand = nullptr;
-    const TModule* ModuleInHand = nullptr;
-    const TModule* ChargeInHand = nullptr;
-    const TSlot* selectedSlot = nullptr;
-    const TSlot* dragSource = nullptr;
-
     // Asked before a modified fit is replaced; Yes must save (and may turn into Cancel when the
     // save is abandoned).
     std::function<TSaveAnswer()> AskSave;
@@ -199,8 +207,9 @@ public:
     // (LastRefusal() says why when a rule refused it).
     bool InstallInFirstFreeSlot(const TModule* module);
     // Why the module cannot go into the slot (a rig too large for the hull, calibration over
-    // the ship's), or empty when it can.
-    std::string RefusalForSlot(const TSlot& target, const TModule& module) const;
+    // the ship's), or empty when it can; `movingFrom` is the slot a rig is moved out of, whose
+    // calibration it takes along.
+    std::string RefusalForSlot(const TSlot& target, const TModule& module, const TSlot* movingFrom = nullptr) const;
     // What the last install, drop or drone change refused, for the player (empty: nothing).
     const std::string& LastRefusal() const { return refusal_; }
 
@@ -220,8 +229,6 @@ public:
     double DroneBayUsed() const;
     double BandwidthUsed() const;
     int CountModules() const;
-    void SelectSlot(const TSlot* slot);
-    void SelectCharge(const TSlot* slot);
     // Recomputes the display ship for the selected character.
     void Recalculate();
     // The fit as it stands, and the fit put back as a state held it: one change, recalculated like
@@ -242,11 +249,13 @@ public:
         TFit& fit_;
     };
 
-    // Drop rules: whether a drop onto a slot (or its charge picture) is accepted, and what it does.
-    bool AcceptsDropOnSlot(const TSlot& target, TDragSource source) const;
-    void DropOnSlot(const TSlot& target, TDragSource source);
-    bool AcceptsDropOnBackground(TDragSource source) const;
-    void DropOnBackground(TDragSource source);
+    // Drop rules: whether a drop onto a slot (or its charge picture) is accepted, and what it
+    // does. DropOnSlot says whether it put the module or charge into the target (a refused rig
+    // leaves its reason in LastRefusal); a module dragged onto a closed slot is removed.
+    bool AcceptsDropOnSlot(const TSlot& target, const TDrag& drag) const;
+    bool DropOnSlot(const TSlot& target, const TDrag& drag);
+    bool AcceptsDropOnBackground(const TDrag& drag) const;
+    void DropOnBackground(const TDrag& drag);
 
     const Clock& clock() const { return clock_; }
     const TEffects* Effects() const { return effects_; }

@@ -59,7 +59,6 @@ bool TSimulation::StartSimulation()
     shots_.fill(0);
     ship_.shieldNow = ship_.shieldCapacity;
     fit_.simulation_ = this;
-    fit_.SelectSlot(nullptr);
     shipComputed_ = false;
     pendingMs_ = 0;
     msSinceStep_ = 0;
@@ -84,7 +83,6 @@ void TSimulation::StopSimulation()
         CycleTick(*s);
     if (Running())
         fit_.simulation_ = nullptr;
-    fit_.SelectSlot(nullptr);
     fit_.Recalculate();
     Tell(TSimulationEvent::Stopped);
 }

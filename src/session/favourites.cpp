@@ -35,7 +35,7 @@ bool Save(const std::filesystem::path& file, const std::vector<TFavourite<T>>& l
 }
 
 template <class T>
-bool Add(const std::filesystem::path& file, std::vector<TFavourite<T>>& list, T* item, std::string* error)
+bool Add(const std::filesystem::path& file, std::vector<TFavourite<T>>& list, const T* item, std::string* error)
 {
     if (!item)
         return true;
@@ -63,12 +63,12 @@ void TFavourites::LoadFavourites(const TModuleList& modules, const TShipList& sh
     LoadList(shipFile_, favouriteShips, [&](int id) { return ships.FindByTypeID(id); });
 }
 
-bool TFavourites::AddFavourite(TModule* module, std::string* error)
+bool TFavourites::AddFavourite(const TModule* module, std::string* error)
 {
     return Add(moduleFile_, favouriteModules, module, error);
 }
 
-bool TFavourites::AddFavourite(TShip* ship, std::string* error)
+bool TFavourites::AddFavourite(const TShip* ship, std::string* error)
 {
     return Add(shipFile_, favouriteShips, ship, error);
 }

@@ -13,7 +13,7 @@ namespace kh {
 template <class T> struct TFavourite
 {
     std::string line;
-    T* item = nullptr;
+    const T* item = nullptr;
 };
 
 // The favourite modules and ships, kept in favModules.dat and favShips.dat (one decimal typeID
@@ -31,8 +31,8 @@ public:
     void LoadFavourites(const TModuleList& modules, const TShipList& ships);
     // False (with the reason) when the file cannot be written; the list in memory has changed all
     // the same.
-    bool AddFavourite(TModule* module, std::string* error = nullptr);
-    bool AddFavourite(TShip* ship, std::string* error = nullptr);
+    bool AddFavourite(const TModule* module, std::string* error = nullptr);
+    bool AddFavourite(const TShip* ship, std::string* error = nullptr);
     bool RemoveFavourite(const TModule* module, std::string* error = nullptr);
     bool RemoveFavourite(const TShip* ship, std::string* error = nullptr);
 

@@ -211,7 +211,7 @@ void TSlotPicture::paintEvent(QPaintEvent*)
         p.setBrush(Qt::NoBrush);
         p.drawArc(QRectF(6, 6, 9, 9), 30 * 16, 300 * 16);
     }
-    if (form_.Fit().selectedSlot == &slot_) {
+    if (form_.SelectedSlot() == &slot_) {
         p.setPen(QPen(QColor(0xe0, 0x3c, 0x3c), 2));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(2, 2, 36, 36), 6, 6);
@@ -515,6 +515,7 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
     grid->setRowStretch(1, 1); // extra height goes below the values, which stay together
 
     connect(&bridge, &TFitBridge::shipChanged, this, [this] {
+        Select(nullptr); // another ship, or none: no slot of the one before stays selected
         ShowShipHeader();
         refusal_->hide(); // what was refused concerned the ship before
     });
@@ -714,6 +715,9 @@ void TFitForm::AttachSimulation(TSimulation& simulation, TFitBridge& bridge, Dia
     connect(&bridge, &TFitBridge::simulationEvent, this, [this](TSimulationEvent kind, int) {
         if (kind == TSimulationEvent::Destroyed)
             simulation_ = nullptr;
+        // A click in a simulation starts a cycle; no slot stays selected across it.
+        if (kind == TSimulationEvent::Started || kind == TSimulationEvent::Stopped)
+            Select(nullptr);
     });
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
         if (!simulation_)
@@ -808,7 +812,7 @@ void TFitForm::ShowLabels()
 
 void TFitForm::ShowProperties()
 {
-    const TSlot* slot = fit_.selectedSlot;
+    const TSlot* slot = selected_;
     const TModule* item = !slot ? nullptr : showingCharge_ ? slot->Charge : slot->Module;
     if (!item || !fit_.ActiveShip()) {
         properties_->clear();
@@ -848,36 +852,42 @@ void TFitForm::ShowProperties()
     properties_->addTopLevelItems(added);
 }
 
-void TFitForm::TakeInHand(const TDragPayload& payload)
+TDrag TFitForm::DragOf(const TDragPayload& payload) const
 {
+    TDrag drag{.source = payload.source};
     switch (payload.source) {
     case TDragSource::ModuleBrowser:
     case TDragSource::Comparer:
-        fit_.ModuleInHand = data_.modules.FindByTypeID(payload.typeID);
+        drag.module = data_.modules.FindByTypeID(payload.typeID);
         break;
     case TDragSource::SlotPicture:
-        // The slot's own drag: what it carries is already in hand.
+        // The slot dragged from, when the drag started here and the slot still holds the module.
+        if (payload.local && payload.slotIndex >= 0 && payload.slotIndex < kSlotCount) {
+            const TSlot& from = fit_.Slot(payload.slotIndex / kSlotsPerRow, payload.slotIndex % kSlotsPerRow + 1);
+            if (from.Module && from.Module->typeID == payload.typeID) {
+                drag.fromSlot = &from;
+                drag.module = from.Module;
+            }
+        }
         break;
     case TDragSource::AmmoBrowser:
-        fit_.ChargeInHand = data_.modules.FindByTypeID(payload.typeID);
+        drag.charge = data_.modules.FindByTypeID(payload.typeID);
         break;
     case TDragSource::ShipBrowser:
-        fit_.ShipInHand = data_.ships.FindByTypeID(payload.typeID);
+        drag.ship = data_.ships.FindByTypeID(payload.typeID);
         break;
     default:
         break;
     }
+    return drag;
 }
 
 bool TFitForm::AcceptsDrop(const TDragPayload& payload, const TSlot* target)
 {
     if (payload.source == TDragSource::DroneBrowser)
         return !target && AcceptsDroneDrop(payload);
-    TakeInHand(payload);
-    // A drag that does not come from a slot forgets the slot a module was dragged from.
-    if (payload.source != TDragSource::SlotPicture)
-        fit_.dragSource = nullptr;
-    return target ? fit_.AcceptsDropOnSlot(*target, payload.source) : fit_.AcceptsDropOnBackground(payload.source);
+    const TDrag drag = DragOf(payload);
+    return target ? fit_.AcceptsDropOnSlot(*target, drag) : fit_.AcceptsDropOnBackground(drag);
 }
 
 void TFitForm::Drop(const TDragPayload& payload, const TSlot* target)
@@ -886,22 +896,19 @@ void TFitForm::Drop(const TDragPayload& payload, const TSlot* target)
         return DropDrone(payload);
     if (!AcceptsDrop(payload, target))
         return;
-    const TSlot* before = fit_.selectedSlot;
-    if (target)
-        showingCharge_ = payload.source == TDragSource::AmmoBrowser;
+    const TDrag drag = DragOf(payload);
+    bool filled = false;
     history_.Run([&] {
         if (target)
-            fit_.DropOnSlot(*target, payload.source);
+            filled = fit_.DropOnSlot(*target, drag);
         else
-            fit_.DropOnBackground(payload.source);
+            fit_.DropOnBackground(drag);
     });
     ShowRefusal();
-    // The change itself arrives through the bridge; the selection frame moves here.
-    if (fit_.selectedSlot != before) {
-        for (const TSlot* s : {before, fit_.selectedSlot})
-            if (s)
-                SlotPicture(*s)->update();
-        ShowProperties();
+    // The change itself arrives through the bridge; the selection moves to the slot filled.
+    if (filled) {
+        showingCharge_ = payload.source == TDragSource::AmmoBrowser;
+        Select(target);
     }
 }
 
@@ -909,13 +916,10 @@ void TFitForm::StartSlotDrag(const TSlot& slot)
 {
     if (!slot.Module || fit_.Simulating())
         return;
-    fit_.dragSource = &slot;
-    fit_.ModuleInHand = slot.Module;
     auto* drag = new QDrag(slots_[static_cast<size_t>(slot.Index())]);
     drag->setMimeData(MakeDragData({TDragSource::SlotPicture, slot.Module->typeID, slot.Index()}).release());
     drag->setPixmap(pictures_.Picture("B32_" + slot.Module->typeIcon, devicePixelRatioF()));
     drag->exec(Qt::MoveAction);
-    fit_.dragSource = nullptr;
 }
 
 void TFitForm::PressSlot(const TSlot& slot)
@@ -929,7 +933,7 @@ void TFitForm::PressSlot(const TSlot& slot)
         return;
     }
     showingCharge_ = false;
-    Select([&] { fit_.SelectSlot(&slot); });
+    Select(&slot);
 }
 
 void TFitForm::ToggleAutoRepeat(const TSlot& slot)
@@ -953,14 +957,14 @@ void TFitForm::PressCharge(const TSlot& slot)
     if (!slot.Enabled || fit_.Simulating())
         return;
     showingCharge_ = true;
-    Select([&] { fit_.SelectCharge(&slot); });
+    Select(&slot);
 }
 
-void TFitForm::Select(const std::function<void()>& select)
+void TFitForm::Select(const TSlot* slot)
 {
-    const TSlot* before = fit_.selectedSlot;
-    select();
-    for (const TSlot* s : {before, fit_.selectedSlot})
+    const TSlot* before = selected_;
+    selected_ = slot;
+    for (const TSlot* s : {before, selected_})
         if (s)
             SlotPicture(*s)->update();
     ShowProperties();
@@ -989,7 +993,7 @@ void TFitForm::SetSlotState(const TSlot& slot, bool on, bool onlineOnly)
 
 void TFitForm::RemoveSelected()
 {
-    const TSlot* slot = fit_.selectedSlot;
+    const TSlot* slot = selected_;
     if (!slot)
         return;
     history_.Run([&] {

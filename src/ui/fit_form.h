@@ -103,6 +103,7 @@ public:
              QWidget* parent = nullptr);
 
     TFit& Fit() { return fit_; }
+    const TSlot* SelectedSlot() const { return selected_; }
     // Adds the "Simulate" tab for the fit's simulation; switching to it starts the simulation,
     // switching back to "Fit" ends it.
     void AttachSimulation(TSimulation& simulation, TFitBridge& bridge, Dialogs& dialogs);
@@ -177,11 +178,11 @@ protected:
     void dropEvent(QDropEvent* e) override;
 
 private:
-    // Puts the payload's item into the fit's hand-over slots.
-    void TakeInHand(const TDragPayload& payload);
+    // What a drag's payload carries, as the fit's drop rules take it.
+    TDrag DragOf(const TDragPayload& payload) const;
     void ShowShipHeader();
-    // Changes the selection, redrawing the frames that move and showing the properties.
-    void Select(const std::function<void()>& select);
+    // Selects a slot (or none), redrawing the frames that move and showing the properties.
+    void Select(const TSlot* slot);
     void RefreshSlots(int slotIndex);
     void ShowLabels();
     void ShowDrones();
@@ -214,6 +215,8 @@ private:
     QLabel* refusal_ = nullptr;
     QLabel* moduleName_ = nullptr;
     QTreeWidget* properties_ = nullptr;
+    // The slot selected (framed; its module's or charge's properties shown).
+    const TSlot* selected_ = nullptr;
     bool showingCharge_ = false;
     TSimulation* simulation_ = nullptr;
     TSimulationPage* simulationPage_ = nullptr;

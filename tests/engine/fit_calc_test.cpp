@@ -273,25 +273,23 @@ TEST_F(World, SlotRules)
     EXPECT_EQ(fit.Slot(kSlotHigh, 1).Module, M("Blaster"));
     // The one turret hardpoint is taken.
     EXPECT_FALSE(fit.InstallInFirstFreeSlot(M("Railgun")));
-    fit.ModuleInHand = M("Railgun");
-    EXPECT_FALSE(fit.AcceptsDropOnSlot(fit.Slot(kSlotHigh, 2), TDragSource::ModuleBrowser));
+    const TDrag railgun{.source = TDragSource::ModuleBrowser, .module = M("Railgun")};
+    EXPECT_FALSE(fit.AcceptsDropOnSlot(fit.Slot(kSlotHigh, 2), railgun));
     fit.SetActive(fit.Slot(kSlotHigh, 1), false);
-    EXPECT_TRUE(fit.AcceptsDropOnSlot(fit.Slot(kSlotHigh, 2), TDragSource::ModuleBrowser));
-    EXPECT_FALSE(fit.AcceptsDropOnSlot(fit.Slot(kSlotMedium, 2), TDragSource::ModuleBrowser)); // wrong row
-    EXPECT_FALSE(fit.AcceptsDropOnSlot(fit.Slot(kSlotHigh, 5), TDragSource::ModuleBrowser));   // closed
-    fit.DropOnSlot(fit.Slot(kSlotHigh, 2), TDragSource::ModuleBrowser);
+    EXPECT_TRUE(fit.AcceptsDropOnSlot(fit.Slot(kSlotHigh, 2), railgun));
+    EXPECT_FALSE(fit.AcceptsDropOnSlot(fit.Slot(kSlotMedium, 2), railgun)); // wrong row
+    EXPECT_FALSE(fit.AcceptsDropOnSlot(fit.Slot(kSlotHigh, 5), railgun));   // closed
+    EXPECT_TRUE(fit.DropOnSlot(fit.Slot(kSlotHigh, 2), railgun));
     EXPECT_EQ(fit.Slot(kSlotHigh, 2).Module, M("Railgun"));
     EXPECT_TRUE(fit.Slot(kSlotHigh, 2).Active);
-    EXPECT_EQ(fit.ModuleInHand, nullptr);
 
-    // Charges: matching group and size only, onto a module.
+    // Charges: matching group and size only, onto a module, from the ammunition browser.
     const TSlot& hi1 = fit.Slot(kSlotHigh, 1);
-    fit.ChargeInHand = M("Charge M");
-    EXPECT_FALSE(fit.AcceptsDropOnSlot(hi1, TDragSource::AmmoBrowser));
-    fit.ChargeInHand = M("Charge S");
-    EXPECT_FALSE(fit.AcceptsDropOnSlot(hi1, TDragSource::ModuleBrowser));
-    EXPECT_TRUE(fit.AcceptsDropOnSlot(hi1, TDragSource::AmmoBrowser));
-    fit.DropOnSlot(hi1, TDragSource::AmmoBrowser);
+    EXPECT_FALSE(fit.AcceptsDropOnSlot(hi1, {.source = TDragSource::AmmoBrowser, .charge = M("Charge M")}));
+    const TDrag chargeS{.source = TDragSource::AmmoBrowser, .charge = M("Charge S")};
+    EXPECT_FALSE(fit.AcceptsDropOnSlot(hi1, {.source = TDragSource::ModuleBrowser, .charge = M("Charge S")}));
+    EXPECT_TRUE(fit.AcceptsDropOnSlot(hi1, chargeS));
+    EXPECT_TRUE(fit.DropOnSlot(hi1, chargeS));
     EXPECT_EQ(hi1.Charge, M("Charge S"));
     EXPECT_TRUE(HasCharges(hi1.Module));
     fit.SetModule(hi1, M("Railgun")); // a new module unloads the charge
@@ -299,33 +297,32 @@ TEST_F(World, SlotRules)
 
     // A module dragged from one slot to another moves; off the slots it goes away.
     fit.SetModule(fit.Slot(kSlotMedium, 1), M("Booster"));
-    fit.SelectSlot(&fit.Slot(kSlotMedium, 1));
-    fit.dragSource = &fit.Slot(kSlotMedium, 1);
-    fit.DropOnSlot(fit.Slot(kSlotMedium, 3), TDragSource::SlotPicture);
-    EXPECT_EQ(fit.Slot(kSlotMedium, 3).Module, M("Booster"));
+    const TSlot& medium3 = fit.Slot(kSlotMedium, 3);
+    EXPECT_TRUE(fit.DropOnSlot(
+        medium3, {.source = TDragSource::SlotPicture, .module = M("Booster"), .fromSlot = &fit.Slot(kSlotMedium, 1)}));
+    EXPECT_EQ(medium3.Module, M("Booster"));
     EXPECT_EQ(fit.Slot(kSlotMedium, 1).Module, nullptr);
-    EXPECT_EQ(fit.selectedSlot, &fit.Slot(kSlotMedium, 3));
-    fit.dragSource = &fit.Slot(kSlotMedium, 3);
-    EXPECT_TRUE(fit.AcceptsDropOnBackground(TDragSource::SlotPicture));
-    fit.DropOnBackground(TDragSource::SlotPicture);
-    EXPECT_EQ(fit.Slot(kSlotMedium, 3).Module, nullptr);
-    // Dropped onto a closed slot, a dragged module is removed as well.
+    const TDrag offTheSlots{.source = TDragSource::SlotPicture, .module = M("Booster"), .fromSlot = &medium3};
+    EXPECT_TRUE(fit.AcceptsDropOnBackground(offTheSlots));
+    EXPECT_FALSE(fit.AcceptsDropOnBackground({.source = TDragSource::SlotPicture, .module = M("Booster")}));
+    fit.DropOnBackground(offTheSlots);
+    EXPECT_EQ(medium3.Module, nullptr);
+    // Dropped onto a closed slot, a dragged module is removed as well (and fills nothing).
     fit.SetModule(fit.Slot(kSlotLow, 1), M("Chip"));
-    fit.ModuleInHand = M("Chip");
-    fit.dragSource = &fit.Slot(kSlotLow, 1);
-    EXPECT_TRUE(fit.AcceptsDropOnSlot(fit.Slot(kSlotLow, 3), TDragSource::SlotPicture));
-    fit.DropOnSlot(fit.Slot(kSlotLow, 3), TDragSource::SlotPicture);
+    const TDrag chip{.source = TDragSource::SlotPicture, .module = M("Chip"), .fromSlot = &fit.Slot(kSlotLow, 1)};
+    EXPECT_TRUE(fit.AcceptsDropOnSlot(fit.Slot(kSlotLow, 3), chip));
+    EXPECT_FALSE(fit.DropOnSlot(fit.Slot(kSlotLow, 3), chip));
     EXPECT_EQ(fit.Slot(kSlotLow, 1).Module, nullptr);
     EXPECT_EQ(fit.Slot(kSlotLow, 3).Module, nullptr);
     // While simulating nothing is accepted.
     TSimulation sim(fit);
     ASSERT_TRUE(sim.StartSimulation());
-    fit.ModuleInHand = M("Chip");
-    EXPECT_FALSE(fit.AcceptsDropOnSlot(fit.Slot(kSlotLow, 1), TDragSource::ModuleBrowser));
-    fit.ShipInHand = ships.FindByName("Other");
-    EXPECT_FALSE(fit.AcceptsDropOnBackground(TDragSource::ShipBrowser));
+    EXPECT_FALSE(
+        fit.AcceptsDropOnSlot(fit.Slot(kSlotLow, 1), {.source = TDragSource::ModuleBrowser, .module = M("Chip")}));
+    const TDrag other{.source = TDragSource::ShipBrowser, .ship = ships.FindByName("Other")};
+    EXPECT_FALSE(fit.AcceptsDropOnBackground(other));
     sim.StopSimulation();
-    fit.DropOnBackground(TDragSource::ShipBrowser);
+    fit.DropOnBackground(other);
     EXPECT_EQ(fit.ActiveShip(), ships.FindByName("Other"));
 }
 

@@ -296,14 +296,13 @@ TEST_F(GameRulesFit, RigsAndDronesWithinTheHullsLimits)
     // 300 + 200 over the Vexor's 400: the second is refused, by a drop as by an install.
     EXPECT_TRUE(fit.InstallInFirstFreeSlot(module("Medium Hybrid Collision Accelerator II")));
     EXPECT_EQ(fit.LastRefusal(), "");
-    fit.ModuleInHand = module("Medium Hybrid Burst Aerator I");
-    EXPECT_TRUE(fit.AcceptsDropOnSlot(fit.Slot(kSlotRig, 2), TDragSource::ModuleBrowser));
-    fit.DropOnSlot(fit.Slot(kSlotRig, 2), TDragSource::ModuleBrowser);
+    const TDrag aerator{.source = TDragSource::ModuleBrowser, .module = module("Medium Hybrid Burst Aerator I")};
+    EXPECT_TRUE(fit.AcceptsDropOnSlot(fit.Slot(kSlotRig, 2), aerator));
+    EXPECT_FALSE(fit.DropOnSlot(fit.Slot(kSlotRig, 2), aerator));
     EXPECT_EQ(fit.LastRefusal(), "Medium Hybrid Burst Aerator I needs 200 calibration: the Vexor has 100 of 400 left");
     EXPECT_EQ(fit.Slot(kSlotRig, 2).Module, nullptr);
     // In place of the first, it fits (the one replaced gives its calibration back).
-    fit.ModuleInHand = module("Medium Hybrid Burst Aerator I");
-    fit.DropOnSlot(fit.Slot(kSlotRig, 1), TDragSource::ModuleBrowser);
+    EXPECT_TRUE(fit.DropOnSlot(fit.Slot(kSlotRig, 1), aerator));
     EXPECT_EQ(fit.Slot(kSlotRig, 1).Module->typeName, "Medium Hybrid Burst Aerator I");
     const double velocity = fit.DisplayShip().maxVelocity, agility = fit.DisplayShip().agility;
     EXPECT_TRUE(fit.InstallInFirstFreeSlot(module("Medium Trimark Armor Pump I")));

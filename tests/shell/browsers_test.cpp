@@ -300,6 +300,31 @@ TEST_F(BrowsersTest, FavouritesOutliveARestart)
     EXPECT_EQ(modulesAgain.ListModel()->ModuleAt(0)->typeName, "200mm AutoCannon I");
 }
 
+// A browser's menu acts on the item its list has current (moved to with the keyboard as with
+// the mouse), whatever the fitting view touched last: the fit holds no browser's selection.
+TEST_F(BrowsersTest, MenusActOnTheBrowsersOwnItem)
+{
+    fit().SetShip(window->Data().ships.FindByName("Rifter"));
+    const TSlot& hi1 = fit().Slot(kSlotHigh, 1);
+    fit().SetModule(hi1, window->Data().modules.Find("125mm Gatling AutoCannon I"));
+    TModuleTreeForm& modules = window->ModuleBrowser();
+    ShowCategory("Projectile Turrets");
+    TModuleListModel& list = *modules.ListModel();
+    modules.List()->setFocus();
+    modules.List()->setCurrentIndex(list.index(0, 0));
+    // Down the list with the keys to the 200mm AutoCannon I.
+    while (modules.List()->currentIndex().row() < Row(list, "200mm AutoCannon I"))
+        QTest::keyClick(modules.List(), Qt::Key_Down);
+    QTest::mouseClick(window->FitForm().SlotPicture(hi1), Qt::LeftButton);
+    ASSERT_EQ(window->FitForm().SelectedSlot(), &hi1);
+    modules.AddToFavourites();
+    ASSERT_EQ(window->Favourites().favouriteModules.size(), 1u);
+    EXPECT_EQ(window->Favourites().favouriteModules[0].item->typeName, "200mm AutoCannon I");
+    modules.AddToCompareList();
+    ASSERT_EQ(window->ModuleComparer().Model()->rowCount(), 1);
+    EXPECT_EQ(window->ModuleComparer().Model()->index(0, 0).data().toString(), "200mm AutoCannon I");
+}
+
 // The browser in front follows the character; another follows when it comes to the front.
 TEST_F(BrowsersTest, BrowsersFollowTheCharacter)
 {

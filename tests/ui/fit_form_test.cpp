@@ -69,10 +69,11 @@ protected:
     TDragPayload FromModules(int id) const { return {TDragSource::ModuleBrowser, id, -1}; }
 
     // Sends a real drag-enter and drop to a widget, as a drag from elsewhere would.
-    static bool DropOn(QWidget* target, const TDragPayload& payload)
+    static bool DropOn(QWidget* target, const TDragPayload& payload) { return DropBytes(target, EncodeDrag(payload)); }
+    static bool DropBytes(QWidget* target, const QByteArray& bytes)
     {
         QMimeData mime;
-        mime.setData(kDragMimeType, EncodeDrag(payload));
+        mime.setData(kDragMimeType, bytes);
         const QPoint at = target->rect().center();
         QDragEnterEvent enter(at, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(target, &enter);
@@ -133,14 +134,19 @@ TEST_F(FitFormTest, DropsFollowTheFitsRules)
     // A module dragged from one slot to another moves; dragged onto a closed slot it goes.
     const TSlot& low1 = fit.Slot(kSlotLow, 1);
     const TSlot& low2 = fit.Slot(kSlotLow, 2);
-    fit.dragSource = &low1;
-    fit.ModuleInHand = low1.Module;
     EXPECT_TRUE(DropOn(form.SlotPicture(low2), {TDragSource::SlotPicture, kHardener, low1.Index()}));
     EXPECT_EQ(low1.Module, nullptr);
     EXPECT_EQ(low2.Module, Module(kHardener));
-    fit.dragSource = &Hi(2);
-    fit.ModuleInHand = Hi(2).Module;
     EXPECT_TRUE(DropOn(form.SlotPicture(Hi(5)), {TDragSource::SlotPicture, kBlaster, Hi(2).Index()}));
+    EXPECT_EQ(Hi(2).Module, nullptr);
+    // A slot's drag from another running copy of the program names a slot of that copy's fit:
+    // it moves nothing here.
+    const QByteArray foreign = QByteArray::number(static_cast<int>(TDragSource::SlotPicture)) + ' ' +
+                               QByteArray::number(kBlaster) + ' ' + QByteArray::number(Hi(1).Index()) + ' ' +
+                               QByteArray::number(QCoreApplication::applicationPid() + 1);
+    ASSERT_EQ(Hi(1).Module, Module(kBlaster));
+    EXPECT_FALSE(DropBytes(form.SlotPicture(Hi(2)), foreign));
+    EXPECT_EQ(Hi(1).Module, Module(kBlaster));
     EXPECT_EQ(Hi(2).Module, nullptr);
     // The freed hardpoint takes the third blaster now.
     EXPECT_TRUE(DropOn(form.SlotPicture(Hi(3)), FromModules(kBlaster)));
@@ -175,7 +181,7 @@ TEST_F(FitFormTest, MouseAndKeys)
     QTest::mouseClick(form.SlotPicture(Hi(1)), Qt::RightButton);
     EXPECT_TRUE(Hi(1).AutoRepeat);
     QTest::mouseClick(form.SlotPicture(Hi(1)), Qt::LeftButton);
-    EXPECT_EQ(fit.selectedSlot, &Hi(1));
+    EXPECT_EQ(form.SelectedSlot(), &Hi(1));
     QTest::mouseDClick(form.ChargePicture(Hi(1)), Qt::LeftButton);
     EXPECT_EQ(Hi(1).Charge, nullptr);
     EXPECT_EQ(Hi(1).Module, Module(kBlaster));

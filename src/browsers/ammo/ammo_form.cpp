@@ -62,12 +62,6 @@ TAmmoForm::TAmmoForm(TBrowserContext& context, QWidget* parent, TItemTreeKind ki
     });
     connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& i) { SelectionChanged(i); });
-    connect(tree_, &QTreeView::pressed, this, [this](const QModelIndex& i) {
-        // A drag takes the pressed node's charge in hand (none for a category) and lets go of any module.
-        context_.fit.ModuleInHand = nullptr;
-        const TBrowserNode* n = model_->NodeAt(i);
-        context_.fit.ChargeInHand = n && kind_ == TItemTreeKind::Charges ? n->module : nullptr;
-    });
     if (drones) {
         // A double-click (or Enter) puts one drone into the bay.
         connect(tree_, &QTreeView::activated, this, [this](const QModelIndex& i) {

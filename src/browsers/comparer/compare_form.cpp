@@ -169,13 +169,6 @@ TCompareForm::TCompareForm(TCompareKind kind, TBrowserContext& context, QWidget*
         comparer_.SortBy(comparer_.Columns()[static_cast<size_t>(logical)].caption);
         ShowComparer();
     });
-    connect(list_, &QTableView::pressed, this, [this](const QModelIndex& i) {
-        // A drag from a row takes its module (or ship) in hand for the fitting view.
-        const TComparer::TItem* item =
-            i.row() < model_->rowCount() ? &comparer_.Rows()[static_cast<size_t>(i.row())].item : nullptr;
-        context_.fit.ModuleInHand = item ? item->module : nullptr;
-        context_.fit.ShipInHand = item ? const_cast<TShip*>(item->ship) : nullptr;
-    });
     ShowComparer();
 }
 
@@ -266,10 +259,8 @@ bool TCompareForm::Drop(const QMimeData* data)
     const TDragPayload p = *DragPayloadOf(data);
     if (comparer_.Kind() == TCompareKind::Ships) {
         AddShip(context_.session.Data().ships.FindByTypeID(p.typeID));
-        context_.fit.ShipInHand = nullptr;
     } else {
         AddModule(context_.session.Data().modules.FindByTypeID(p.typeID));
-        context_.fit.ModuleInHand = nullptr;
     }
     return true;
 }

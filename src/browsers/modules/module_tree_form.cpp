@@ -105,13 +105,7 @@ TModuleTreeForm::TModuleTreeForm(TBrowserContext& context, QWidget* parent) : QW
         const TModule* m = listModel_->ModuleAt(i.row());
         if (!m)
             return;
-        context_.fit.ModuleInHand = m;
         details_->ShowModule(*m, context_.fit.SelectedCharacter());
-    });
-    connect(list_, &QTreeView::pressed, this, [this](const QModelIndex& i) {
-        // A drag takes the pressed row's module in hand and lets go of any charge.
-        context_.fit.ChargeInHand = nullptr;
-        context_.fit.ModuleInHand = listModel_->ModuleAt(i.row());
     });
     connect(list_, &QTreeView::doubleClicked, this,
             [this](const QModelIndex& i) { Install(listModel_->ModuleAt(i.row())); });
@@ -241,21 +235,20 @@ void TModuleTreeForm::Install(const TModule* module)
 
 void TModuleTreeForm::AddToCompareList()
 {
-    if (context_.compareModule && context_.fit.ModuleInHand)
-        context_.compareModule(context_.fit.ModuleInHand);
+    if (const TModule* m = SelectedModule(); m && context_.compareModule)
+        context_.compareModule(m);
 }
 
 void TModuleTreeForm::AddToFavourites()
 {
     std::string why;
-    if (const TModule* m = context_.fit.ModuleInHand;
-        m && !context_.session.Favourites().AddFavourite(const_cast<TModule*>(m), &why))
+    if (const TModule* m = SelectedModule(); m && !context_.session.Favourites().AddFavourite(m, &why))
         context_.dialogs.ShowMessage(Format(kFavouriteNotAdded, why));
 }
 
 void TModuleTreeForm::RemoveFromFavourites()
 {
-    if (const TModule* m = context_.fit.ModuleInHand) {
+    if (const TModule* m = SelectedModule()) {
         std::string why;
         if (!context_.session.Favourites().RemoveFavourite(m, &why))
             context_.dialogs.ShowMessage(Format(kFavouriteNotRemoved, why));

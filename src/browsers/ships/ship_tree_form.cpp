@@ -89,10 +89,6 @@ TShipTreeForm::TShipTreeForm(TBrowserContext& context, QWidget* parent) : QWidge
             tree_->setCurrentIndex(i);
         ContextMenu()->popup(tree_->viewport()->mapToGlobal(at));
     });
-    connect(tree_, &QTreeView::pressed, this, [this](const QModelIndex&) {
-        // A drag takes the pressed node's ship in hand, or none.
-        context_.fit.ShipInHand = const_cast<TShip*>(SelectedShip());
-    });
 }
 
 const TShip* TShipTreeForm::SelectedShip() const
@@ -106,7 +102,6 @@ void TShipTreeForm::SelectionChanged()
     const TShip* ship = SelectedShip();
     if (!ship)
         return;
-    context_.fit.ShipInHand = const_cast<TShip*>(ship);
     details_->ShowShip(*ship, context_.fit.SelectedCharacter());
 }
 
@@ -139,19 +134,19 @@ void TShipTreeForm::AddToCompareList()
     if (!context_.compareShip)
         return;
     // The comparer is shown in every case; it gets the ship only when a ship is selected.
-    context_.compareShip(SelectedShip() ? context_.fit.ShipInHand : nullptr);
+    context_.compareShip(SelectedShip());
 }
 
 void TShipTreeForm::AddToFavourites()
 {
     std::string why;
-    if (TShip* ship = context_.fit.ShipInHand; ship && !context_.session.Favourites().AddFavourite(ship, &why))
+    if (const TShip* ship = SelectedShip(); ship && !context_.session.Favourites().AddFavourite(ship, &why))
         context_.dialogs.ShowMessage(Format(kFavouriteNotAdded, why));
 }
 
 void TShipTreeForm::RemoveFromFavourites()
 {
-    if (const TShip* ship = context_.fit.ShipInHand) {
+    if (const TShip* ship = SelectedShip()) {
         std::string why;
         if (!context_.session.Favourites().RemoveFavourite(ship, &why))
             context_.dialogs.ShowMessage(Format(kFavouriteNotRemoved, why));
