@@ -6,9 +6,9 @@
 // bundled data.
 #include "browsers/browser_tree_model.h"
 #include "browsers/comparer/compare_form.h"
+#include "browsers/modules/module_list_model.h"
 #include "catalogue/comparer.h"
 #include "catalogue/module_list.h"
-#include "browsers/modules/module_list_model.h"
 #include "catalogue/ship_tree.h"
 #include "characters/character.h"
 #include "common/clock.h"
@@ -57,7 +57,7 @@ struct TGeneratedGame
         }
         modules.RebuildMarketPaths(0, 0);
         for (int i = 0; i < 400; ++i) {
-            auto s = std::make_unique<kh::TShip>(0.0);
+            auto s = std::make_unique<kh::TShip>();
             s->typeName = "Ship " + std::to_string(i);
             s->typeID = 10000 + i;
             const int top = i % 4;

@@ -12,7 +12,7 @@
 namespace {
 
 // The search as the curve's definition states it: 1 ms steps from 1 up to the recharge time.
-int32_t SteppedLevel(kh::TShip& s, double level)
+int32_t SteppedLevel(kh::TFittedShip& s, double level)
 {
     int32_t i = 1;
     while (s.CapAt(i) < level && i <= s.rechargeRate)
@@ -23,7 +23,7 @@ int32_t SteppedLevel(kh::TShip& s, double level)
 void BM_SetCapLevelSolved(benchmark::State& state)
 {
     kh::ManualClock clock(45000.0);
-    kh::TShip s(clock.Now());
+    kh::TFittedShip s(clock.Now());
     s.capacitorCapacity = 1000;
     s.rechargeRate = 250000;
     double level = 0;
@@ -37,7 +37,7 @@ void BM_SetCapLevelSolved(benchmark::State& state)
 void BM_SetCapLevelStepped(benchmark::State& state)
 {
     kh::ManualClock clock(45000.0);
-    kh::TShip s(clock.Now());
+    kh::TFittedShip s(clock.Now());
     s.capacitorCapacity = 1000;
     s.rechargeRate = 250000;
     double level = 0;

@@ -38,7 +38,7 @@ void BM_ComputeShipFullFit(benchmark::State& state)
         return;
     }
     fit.SetCharacter(pilot.get());
-    kh::TShip* ship = d.ships.FindByName("Megathron");
+    const kh::TShip* ship = d.ships.FindByName("Megathron");
     if (!ship) {
         state.SkipWithError("the bundled data has no Megathron");
         return;

@@ -230,13 +230,13 @@ void AddShipAttributeRows(std::vector<TBrowserRow>& rows, const TShip& ship)
             if (ResonanceName(kind) == n) {
                 // A resistance without a base value has no row (rather than a nonsense number).
                 if (!IsUnset(ship.BaseResonance(kind)))
-                    AddPropertyRow(rows, n, ship.ResonanceNow(kind));
+                    AddPropertyRow(rows, n, ship.ResistanceOfType(kind));
                 resonance = true;
             }
         }
         if (resonance)
             continue;
-        if (double TShip::*member = TShip::FindDoubleAttribute(n))
+        if (double TShipValues::*member = TShipValues::FindDoubleAttribute(n))
             AddPropertyRow(rows, n, ship.*member, bonus ? 0 : kNoSkip);
     }
 }

@@ -85,7 +85,7 @@ int CmdCapacitor(const TOptions& o, std::ostream& out, std::ostream&)
         throw TUsageError{"capacitor needs --capacity, --recharge and --drain"};
     if (o.recharge > 1e9)
         throw TUsageError{"--recharge: at most 1,000,000,000 ms"};
-    TShip ship(0.0);
+    TFittedShip ship(0.0);
     ship.capacitorCapacity = o.capacity;
     ship.rechargeRate = o.recharge;
     TJsonWriter w;

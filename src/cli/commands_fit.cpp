@@ -174,7 +174,7 @@ int FitBatch(const TOptions& o, std::ostream& out, std::ostream& err)
 // values, the drones, then the effect log.
 void PrintFit(const TFit& fit, const TCharacter* character, std::ostream& out)
 {
-    const TShip& ship = fit.DisplayShip();
+    const TFittedShip& ship = fit.DisplayShip();
     const bool hasShip = fit.ActiveShip() != nullptr;
     out << (hasShip ? ship.typeName : std::string("<select a ship! (drag one here)>"));
     out << "  (" << (character ? character->name : std::string("no character")) << ")\n";
@@ -284,7 +284,7 @@ int CmdSimulate(const TOptions& o, std::ostream& out, std::ostream& err)
             return 1;
         }
     }
-    const TShip& ship = sim.Ship();
+    const TFittedShip& ship = sim.Ship();
     const double curveTime = ship.CurveTime(fit.clock());
     const bool hasShip = fit.ActiveShip() != nullptr;
     TJsonWriter w;

@@ -81,7 +81,7 @@ int CmdShip(const TOptions& o, std::ostream& out, std::ostream& err)
 {
     const std::string key = OneName(o, "ship");
     auto l = LoadForCommand(o, {}, err);
-    TShip* s = l->Data().ships.FindByName(key);
+    const TShip* s = l->Data().ships.FindByName(key);
     if (!s && TypeIdOf(key))
         s = l->Data().ships.FindByTypeID(*TypeIdOf(key));
     if (!s) {

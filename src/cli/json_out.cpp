@@ -14,6 +14,8 @@
 #include "engine/derived.h"
 #include "engine/fit.h"
 
+#include <functional>
+
 namespace kh {
 
 namespace {
@@ -88,6 +90,29 @@ template <typename T> void TypeIdOrNull(TJsonWriter& w, const char* key, const T
         w.Null();
 }
 
+// The eight resistances by one key set, null where the ship has no base value.
+void WriteResistanceObject(TJsonWriter& w, const TShipValues& ship,
+                           const std::function<double(TResistanceKind)>& resistance)
+{
+    static constexpr std::pair<const char*, TResistanceKind> kKinds[] = {{"shieldEm", rkShieldEm},
+                                                                         {"shieldThermal", rkShieldThermal},
+                                                                         {"shieldKinetic", rkShieldKinetic},
+                                                                         {"shieldExplosive", rkShieldExplosive},
+                                                                         {"armorEm", rkArmorEm},
+                                                                         {"armorThermal", rkArmorThermal},
+                                                                         {"armorKinetic", rkArmorKinetic},
+                                                                         {"armorExplosive", rkArmorExplosive}};
+    w.BeginObject();
+    for (const auto& [name, kind] : kKinds) {
+        w.Key(name);
+        if (IsUnset(ship.BaseResonance(kind)))
+            w.Null();
+        else
+            w.Number(resistance(kind));
+    }
+    w.EndObject();
+}
+
 } // namespace
 
 void WriteStrings(TJsonWriter& w, const std::vector<std::string>& list)
@@ -111,7 +136,7 @@ void WriteShipType(TJsonWriter& w, const TShip& s)
     w.Key("lowSlots").Int(s.lowSlots);
     w.Key("race").Int(s.race);
     w.Key("raceName").String(RaceName(s.race));
-    for (const auto& a : TShip::DoubleAttributes())
+    for (const auto& a : TShipValues::DoubleAttributes())
         w.Key(a.name).Number(s.*a.member);
     w.Key("basePrice");
     if (s.basePrice <= kUnsetWhole)
@@ -192,23 +217,12 @@ void WriteSkillType(TJsonWriter& w, const TBaseSkill& s)
 
 void WriteResistances(TJsonWriter& w, const TShip& ship)
 {
-    static constexpr std::pair<const char*, TResistanceKind> kKinds[] = {{"shieldEm", rkShieldEm},
-                                                                         {"shieldThermal", rkShieldThermal},
-                                                                         {"shieldKinetic", rkShieldKinetic},
-                                                                         {"shieldExplosive", rkShieldExplosive},
-                                                                         {"armorEm", rkArmorEm},
-                                                                         {"armorThermal", rkArmorThermal},
-                                                                         {"armorKinetic", rkArmorKinetic},
-                                                                         {"armorExplosive", rkArmorExplosive}};
-    w.BeginObject();
-    for (const auto& [name, kind] : kKinds) {
-        w.Key(name);
-        if (IsUnset(ship.BaseResonance(kind)))
-            w.Null();
-        else
-            w.Number(ship.ResonanceNow(kind));
-    }
-    w.EndObject();
+    WriteResistanceObject(w, ship, [&](TResistanceKind kind) { return ship.ResistanceOfType(kind); });
+}
+
+void WriteResistances(TJsonWriter& w, const TFittedShip& ship)
+{
+    WriteResistanceObject(w, ship, [&](TResistanceKind kind) { return ship.ResonanceNow(kind); });
 }
 
 void WriteSlotFields(TJsonWriter& w, const TSlot& s, const TSlotValues* v)
@@ -246,7 +260,7 @@ void WriteDroneBay(TJsonWriter& w, const TFit& fit)
 
 void WriteFitFields(TJsonWriter& w, const TFit& fit, const TCharacter* character)
 {
-    const TShip& ship = fit.DisplayShip();
+    const TFittedShip& ship = fit.DisplayShip();
     const bool hasShip = fit.ActiveShip() != nullptr;
     const std::vector<TLabelRow> labels = LabelRows(ShowShip(ship, SystemClock::Instance()));
 
@@ -258,7 +272,7 @@ void WriteFitFields(TJsonWriter& w, const TFit& fit, const TCharacter* character
         w.Null();
     w.Key("shipAttributes").BeginObject();
     if (hasShip)
-        for (const auto& a : TShip::DoubleAttributes())
+        for (const auto& a : TShipValues::DoubleAttributes())
             w.Key(a.name).Number(ship.*a.member);
     w.EndObject();
     w.Key("resistances");

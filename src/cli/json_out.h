@@ -11,6 +11,7 @@ class TFit;
 class TJsonWriter;
 class TModule;
 class TModuleList;
+class TFittedShip;
 class TShip;
 class TSlot;
 struct TSlotValues;
@@ -28,9 +29,10 @@ void WriteModuleType(TJsonWriter& w, const TModule& module, const TModuleList& l
 // A skill type of the data.
 void WriteSkillType(TJsonWriter& w, const TBaseSkill& skill);
 
-// The eight resistances of a ship as fractions of the damage resisted, keyed shieldEm ...
-// armorExplosive; null where the ship has no base value.
+// The eight resistances of a ship type, or of a fitted ship, as fractions of the damage resisted,
+// keyed shieldEm ... armorExplosive; null where the ship has no base value.
 void WriteResistances(TJsonWriter& w, const TShip& ship);
+void WriteResistances(TJsonWriter& w, const TFittedShip& ship);
 
 // A slot: its place, module and charge (names and type IDs, or null), switches, and with `values`
 // the module's numbers as the fit computes them.

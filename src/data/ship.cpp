@@ -22,11 +22,11 @@ std::string_view ResonanceName(TResistanceKind kind)
     return kNames[kind];
 }
 
-TShip::TShip(TDateTime now) : CapOrigin(now - 10000.0 / kSecondsPerDay) {}
+TFittedShip::TFittedShip(TDateTime now) : CapOrigin(now - 10000.0 / kSecondsPerDay) {}
 
-TShip::TShip() : TShip(SystemClock::Instance().Now()) {}
+TFittedShip::TFittedShip() : TFittedShip(SystemClock::Instance().Now()) {}
 
-double& TShip::BaseResonance(TResistanceKind kind)
+double& TShipValues::BaseResonance(TResistanceKind kind)
 {
     switch (kind) {
     case rkArmorExplosive:
@@ -48,42 +48,47 @@ double& TShip::BaseResonance(TResistanceKind kind)
     }
 }
 
-double TShip::BaseResonance(TResistanceKind kind) const
+double TShipValues::BaseResonance(TResistanceKind kind) const
 {
-    return const_cast<TShip*>(this)->BaseResonance(kind);
+    return const_cast<TShipValues*>(this)->BaseResonance(kind);
 }
 
-double TShip::ResonanceNow(TResistanceKind kind) const
+double TShip::ResistanceOfType(TResistanceKind kind) const
+{
+    return TPenaltyList().Resistance(BaseResonance(kind));
+}
+
+double TFittedShip::ResonanceNow(TResistanceKind kind) const
 {
     return penaltyLists[kind].Resistance(BaseResonance(kind));
 }
 
-const std::vector<TShip::DoubleAttribute>& TShip::DoubleAttributes()
+const std::vector<TShipValues::DoubleAttribute>& TShipValues::DoubleAttributes()
 {
     static const std::vector<DoubleAttribute> list = {
-        {"hp", &TShip::hp},
-        {"agility", &TShip::agility},
-        {"powerOutput", &TShip::powerOutput},
-        {"cpuOutput", &TShip::cpuOutput},
-        {"powerUsed", &TShip::powerUsed},
-        {"cpuUsed", &TShip::cpuUsed},
-        {"shieldNow", &TShip::shieldNow},
-        {"armorHP", &TShip::armorHP},
-        {"velocityNow", &TShip::velocityNow},
-#define KH_ENTRY(member) {#member, &TShip::member},
-        KH_SHIP_DOUBLE_ATTRIBUTES(KH_ENTRY){"shieldCapacity", &TShip::shieldCapacity},
-        {"capacitorCapacity", &TShip::capacitorCapacity},
-        {"velocityFactor", &TShip::velocityFactor},
+        {"hp", &TShipValues::hp},
+        {"agility", &TShipValues::agility},
+        {"powerOutput", &TShipValues::powerOutput},
+        {"cpuOutput", &TShipValues::cpuOutput},
+        {"powerUsed", &TShipValues::powerUsed},
+        {"cpuUsed", &TShipValues::cpuUsed},
+        {"shieldNow", &TShipValues::shieldNow},
+        {"armorHP", &TShipValues::armorHP},
+        {"velocityNow", &TShipValues::velocityNow},
+#define KH_ENTRY(member) {#member, &TShipValues::member},
+        KH_SHIP_DOUBLE_ATTRIBUTES(KH_ENTRY){"shieldCapacity", &TShipValues::shieldCapacity},
+        {"capacitorCapacity", &TShipValues::capacitorCapacity},
+        {"velocityFactor", &TShipValues::velocityFactor},
         KH_SHIP_RESONANCES(KH_ENTRY)
 #undef KH_ENTRY
     };
     return list;
 }
 
-double TShip::*TShip::FindDoubleAttribute(std::string_view name)
+double TShipValues::*TShipValues::FindDoubleAttribute(std::string_view name)
 {
-    static const std::unordered_map<std::string_view, double TShip::*> index = [] {
-        std::unordered_map<std::string_view, double TShip::*> m;
+    static const std::unordered_map<std::string_view, double TShipValues::*> index = [] {
+        std::unordered_map<std::string_view, double TShipValues::*> m;
         for (const auto& a : DoubleAttributes())
             m.emplace(a.name, a.member);
         return m;
@@ -92,32 +97,26 @@ double TShip::*TShip::FindDoubleAttribute(std::string_view name)
     return it == index.end() ? nullptr : it->second;
 }
 
-void TShip::Assign(const TShip* type)
+void TFittedShip::Assign(const TShip* from)
 {
-    if (!type || type == this)
+    if (!from)
         return;
-    typeID = type->typeID;
-    typeName = type->typeName;
-    description = type->description;
-    groupName = type->groupName;
-    hiSlots = type->hiSlots;
-    medSlots = type->medSlots;
-    lowSlots = type->lowSlots;
-    rigSlots = type->rigSlots;
+    type = from;
+    typeID = from->typeID;
+    typeName = from->typeName;
+    groupName = from->groupName;
+    hiSlots = from->hiSlots;
+    medSlots = from->medSlots;
+    lowSlots = from->lowSlots;
+    rigSlots = from->rigSlots;
+    // The speed of the moment is the simulation's, kept across its calculations.
     for (const auto& a : DoubleAttributes()) {
-        if (a.member == &TShip::velocityNow || a.member == &TShip::velocityFactor)
+        if (a.member == &TShipValues::velocityNow || a.member == &TShipValues::velocityFactor)
             continue;
-        this->*a.member = type->*a.member;
+        this->*a.member = from->*a.member;
     }
-    for (int k = 0; k < kResistanceKindCount; ++k)
-        penaltyLists[static_cast<size_t>(k)].AssignList(type->penaltyLists[static_cast<size_t>(k)]);
-    requiredSkills = type->requiredSkills;
-    shipTypeEffects.clear();
-    for (const auto& e : type->shipTypeEffects) {
-        auto copy = std::make_unique<TEffect>();
-        copy->Assign(*e);
-        shipTypeEffects.push_back(std::move(copy));
-    }
+    for (TPenaltyList& list : penaltyLists)
+        list.Clear();
     StaticModuleLog.clear();
     DynamicModuleLog.clear();
     ShipTypeLog.clear();
@@ -126,7 +125,7 @@ void TShip::Assign(const TShip* type)
     gameFit.reset();
 }
 
-double TShip::CapAt(double t) const
+double TFittedShip::CapAt(double t) const
 {
     const double c = capacitorCapacity;
     const double tau = rechargeRate;
@@ -150,7 +149,7 @@ namespace {
 
 // "Now" of the curve: the simulation clock's time when one is attached and the ship does not
 // follow the wall clock.
-double CurveNow(const TShip& ship, const Clock& wallClock)
+double CurveNow(const TFittedShip& ship, const Clock& wallClock)
 {
     if (ship.SimClockRef && !ship.RealTimeCapacitor)
         return ship.SimClockRef->CurveClockNow();
@@ -159,14 +158,14 @@ double CurveNow(const TShip& ship, const Clock& wallClock)
 
 } // namespace
 
-double TShip::CurveTime(const Clock& wallClock) const
+double TFittedShip::CurveTime(const Clock& wallClock) const
 {
     // Date-times near today carry about a microsecond of rounding; a hundredth of a millisecond
     // keeps a whole millisecond from truncating to the one before.
     return std::trunc(std::fabs(CurveNow(*this, wallClock) - CapOrigin) * kMsPerDay + 0.01);
 }
 
-void TShip::SetCapLevel(double level, const Clock& wallClock)
+void TFittedShip::SetCapLevel(double level, const Clock& wallClock)
 {
     const double tau = rechargeRate;
     const double c = capacitorCapacity;
@@ -195,7 +194,7 @@ void TShip::SetCapLevel(double level, const Clock& wallClock)
     CapT = static_cast<int32_t>(i);
 }
 
-double TShip::RechargePerSecond(double t) const
+double TFittedShip::RechargePerSecond(double t) const
 {
     const double before = t < 1000 ? capacitorCapacity : CapAt(t - 1000);
     return CapAt(t) - before;
@@ -319,7 +318,7 @@ private:
                 current->basePrice = StrToIntDef(text, kUnsetWhole);
             else if (kWhole.count(name))
                 current->*TShip::FindDoubleAttribute(name) = StrToIntDef(text, -1);
-            else if (double TShip::*m = ReadableDouble(name))
+            else if (double TShipValues::*m = ReadableDouble(name))
                 current->*m = StrToFloatTolerant(text);
             else
                 AppendOnce(list_.missedAttributes, name);
@@ -328,10 +327,10 @@ private:
 
     // The decimal attributes the ship data may set: agility, rechargeRate .. droneBandwidth
     // (shipBonusMF excepted) and the eight base resonances.
-    static double TShip::*ReadableDouble(std::string_view name)
+    static double TShipValues::*ReadableDouble(std::string_view name)
     {
-        static const std::unordered_map<std::string_view, double TShip::*> readable = [] {
-            std::unordered_map<std::string_view, double TShip::*> m;
+        static const std::unordered_map<std::string_view, double TShipValues::*> readable = [] {
+            std::unordered_map<std::string_view, double TShipValues::*> m;
             bool inRange = false;
             for (const auto& a : TShip::DoubleAttributes()) {
                 if (a.name == "rechargeRate")
@@ -341,8 +340,8 @@ private:
                 if (a.name == "droneBandwidth")
                     inRange = false;
             }
-            m.emplace("agility", &TShip::agility);
-#define KH_ENTRY(member) m.emplace(#member, &TShip::member);
+            m.emplace("agility", &TShipValues::agility);
+#define KH_ENTRY(member) m.emplace(#member, &TShipValues::member);
             KH_SHIP_RESONANCES(KH_ENTRY)
 #undef KH_ENTRY
             return m;
@@ -376,7 +375,7 @@ private:
         for (const TElementNode& n : nodes) {
             std::string_view name = n.name;
             if (name == "name") {
-                TShip* next = list_.FindByName(n.text);
+                TShip* next = list_.Find(n.text);
                 // An effect belongs to the ship it was declared for; a new ship starts afresh.
                 if (next != ship)
                     effect = nullptr;
@@ -465,12 +464,12 @@ void TShipList::Load(std::string_view shipData, std::string_view shipEffects)
     loaded = Count() > 0;
 }
 
-TShip* TShipList::FindByName(std::string_view name) const
+const TShip* TShipList::FindByName(std::string_view name) const
 {
     return Find(name);
 }
 
-TShip* TShipList::FindByTypeID(int32_t id) const
+const TShip* TShipList::FindByTypeID(int32_t id) const
 {
     for (const auto& e : *this)
         if (e.object->typeID == id)

@@ -56,29 +56,18 @@ inline constexpr uint8_t kRaceAmarr = 0, kRaceGallente = 1, kRaceMinmatar = 2, k
 // The race code's own bits; the high bit marks something else in the data of old.
 inline constexpr int kRaceCodeBits = 0x7F;
 
-// One ship type, or the working ship of a fit that is reset from a ship type before every
-// calculation.
 // A fit computed by the game's rules (the engine's, kept on the ship it computed).
 struct TGameFit;
 
-class TShip
+// What a ship type and a fitted ship both have: the identity and every attribute value. A type
+// holds the data's values (and leaves what only a fit uses, such as the power used, at its
+// default); a fitted ship holds them as its fit's calculation changed them.
+class TShipValues
 {
 public:
-    // `now` is the creation time; the capacitor curve starts 10,000 s before it.
-    explicit TShip(TDateTime now);
-    TShip();
-    TShip(const TShip&) = delete;
-    TShip& operator=(const TShip&) = delete;
-
-    TDateTime CapOrigin;
-    int32_t CapT = 0;
-    const TCurveClock* SimClockRef = nullptr;
-    std::array<TPenaltyList, kResistanceKindCount> penaltyLists;
     int32_t typeID = 0;
     std::string typeName;
-    std::string description;
     std::string groupName;
-    TRequiredSkills requiredSkills;
     int32_t groupID = 0;
     int32_t hiSlots = 0;
     int32_t medSlots = 0;
@@ -101,8 +90,66 @@ public:
     double capacitorCapacity = kUnset;
     int32_t basePrice = kUnsetWhole;
     double velocityFactor = 0;
-    bool RealTimeCapacitor = false;
+#define KH_DECLARE(member) double member = kUnset;
+    KH_SHIP_RESONANCES(KH_DECLARE)
+#undef KH_DECLARE
+
+    double& BaseResonance(TResistanceKind kind);
+    double BaseResonance(TResistanceKind kind) const;
+
+    // Every Double attribute by name, in declaration order.
+    struct DoubleAttribute
+    {
+        std::string_view name;
+        double TShipValues::*member;
+    };
+    static const std::vector<DoubleAttribute>& DoubleAttributes();
+    static double TShipValues::*FindDoubleAttribute(std::string_view name);
+
+protected:
+    TShipValues() = default;
+    TShipValues(const TShipValues&) = default;
+    TShipValues& operator=(const TShipValues&) = default;
+    ~TShipValues() = default;
+};
+
+// A ship type of the data, read-only once its list is loaded: its values, description, required
+// skills and the bonuses of its own (ship-type effects).
+class TShip : public TShipValues
+{
+public:
+    TShip() = default;
+    TShip(const TShip&) = delete;
+    TShip& operator=(const TShip&) = delete;
+
+    std::string description;
+    TRequiredSkills requiredSkills;
     std::vector<std::unique_ptr<TEffect>> shipTypeEffects;
+
+    // The resistance (0.25 = 25 %) of a kind, of the type unfitted: 1 - its base resonance.
+    double ResistanceOfType(TResistanceKind kind) const;
+};
+
+// The working ship of a fit: reset from its ship type before every calculation, which then
+// changes its values; beside them what only a fit has: the resistance penalty lists, the effect
+// logs, the capacitor curve and the clock it follows, and the whole fit when the game's rules
+// computed it.
+class TFittedShip : public TShipValues
+{
+public:
+    // `now` is the creation time; the capacitor curve starts 10,000 s before it.
+    explicit TFittedShip(TDateTime now);
+    TFittedShip();
+    TFittedShip(const TFittedShip&) = delete;
+    TFittedShip& operator=(const TFittedShip&) = delete;
+
+    // The ship type it was last reset from; null before the first.
+    const TShip* type = nullptr;
+    TDateTime CapOrigin;
+    int32_t CapT = 0;
+    const TCurveClock* SimClockRef = nullptr;
+    bool RealTimeCapacitor = false;
+    std::array<TPenaltyList, kResistanceKindCount> penaltyLists;
     TEffectLog StaticModuleLog;
     TEffectLog DynamicModuleLog;
     TEffectLog ShipTypeLog;
@@ -111,50 +158,28 @@ public:
     // Set when the game's rules computed this ship: the whole fit they computed, for what the
     // views show beyond the ship's own attributes.
     std::shared_ptr<const TGameFit> gameFit;
-#define KH_DECLARE(member) double member = kUnset;
-    KH_SHIP_RESONANCES(KH_DECLARE)
-#undef KH_DECLARE
 
-    // Resets a working ship from a ship type (nullptr changes nothing).
+    // Resets the ship from a ship type: its values, empty penalty lists and logs (nullptr
+    // changes nothing).
     void Assign(const TShip* type);
-    TPenaltyList& PenaltyList(TResistanceKind kind)
-    {
-        return penaltyLists[kind];
-    }
-    double& BaseResonance(TResistanceKind kind);
-    double BaseResonance(TResistanceKind kind) const;
+    TPenaltyList& PenaltyList(TResistanceKind kind) { return penaltyLists[kind]; }
     // The resistance (0.25 = 25 %) of a kind from its penalty list and base resonance.
     double ResonanceNow(TResistanceKind kind) const;
 
     // The capacitor curve: the level t milliseconds after it was empty. A ship the game's rules
     // computed recharges by the game's curve, c (1 - e^(-5t/tau))^2; otherwise by the classic one,
     // c (1 - sech(5t/tau)).
-    bool GameCapacitorCurve() const
-    {
-        return gameFit != nullptr;
-    }
+    bool GameCapacitorCurve() const { return gameFit != nullptr; }
     double CapAt(double t) const;
     // Milliseconds on the curve now: by the simulation clock when one is attached and
     // RealTimeCapacitor is off, else by the wall clock.
     double CurveTime(const Clock& wallClock) const;
     // The level now.
-    double CapNow(const Clock& wallClock) const
-    {
-        return CapAt(CurveTime(wallClock));
-    }
+    double CapNow(const Clock& wallClock) const { return CapAt(CurveTime(wallClock)); }
     // Moves the curve's origin so that the level now is `level` (and CapT to the point reached).
     void SetCapLevel(double level, const Clock& wallClock);
     // Capacitor gained during the 1000 ms of the curve before `t`.
     double RechargePerSecond(double t) const;
-
-    // Every Double attribute by name, in declaration order.
-    struct DoubleAttribute
-    {
-        std::string_view name;
-        double TShip::*member;
-    };
-    static const std::vector<DoubleAttribute>& DoubleAttributes();
-    static double TShip::*FindDoubleAttribute(std::string_view name);
 };
 
 // "Amarr", "Gallente", "Minmatar", "Caldari", "Jove" by the low seven bits; else "unknown".
@@ -174,10 +199,10 @@ public:
     const TBaseSkillSet* skills = nullptr;
     std::vector<std::string> missedAttributes;
 
-    // Reads the ship data text and then the ship-effects text.
+    // Reads the ship data text and then the ship-effects text; the types are read-only after.
     void Load(std::string_view shipData, std::string_view shipEffects);
-    TShip* FindByName(std::string_view name) const;
-    TShip* FindByTypeID(int32_t id) const;
+    const TShip* FindByName(std::string_view name) const;
+    const TShip* FindByTypeID(int32_t id) const;
 };
 
 } // namespace kh

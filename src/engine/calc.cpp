@@ -53,8 +53,8 @@ std::string ModuleChangeLine(int code, const std::string& module, double oldV, d
 
 } // namespace
 
-double ModuleValue(const TEffects* effects, const TShip* ship, const TCharacter* character, const TSlot* slot,
-                   double value, int code, const TModule* module, TShip* logTo, bool log)
+double ModuleValue(const TEffects* effects, const TFittedShip* ship, const TCharacter* character, const TSlot* slot,
+                   double value, int code, const TModule* module, TFittedShip* logTo, bool log)
 {
     if (!character || IsUnset(value))
         return value;
@@ -100,8 +100,8 @@ double ModuleValue(const TEffects* effects, const TShip* ship, const TCharacter*
                 logLine(*e, level, old, value, true);
         }
     }
-    if (ship) {
-        for (const auto& e : ship->shipTypeEffects) {
+    if (ship && ship->type) {
+        for (const auto& e : ship->type->shipTypeEffects) {
             if (e->Attribute != code || !InList(*e, module) || IsUnset(e->Value))
                 continue;
             bool has = false;
@@ -119,7 +119,7 @@ double ModuleValue(const TEffects* effects, const TShip* ship, const TCharacter*
 
 namespace {
 
-double* ShipAttribute(TShip& s, int code)
+double* ShipAttribute(TFittedShip& s, int code)
 {
     switch (code) {
     case 0:
@@ -156,7 +156,7 @@ double* ShipAttribute(TShip& s, int code)
 
 } // namespace
 
-void ApplyShipEffect(TShip& ship, const TEffect& e, int level)
+void ApplyShipEffect(TFittedShip& ship, const TEffect& e, int level)
 {
     TEffectLog& log = e.Scope == esStaticShip ? ship.StaticShipLog : ship.ShipTypeLog;
     // An effect whose amount is not known changes nothing.
@@ -218,7 +218,7 @@ void ApplyShipEffect(TShip& ship, const TEffect& e, int level)
     }
 }
 
-void ApplyStaticShipEffects(const TEffects* effects, const TCharacter* character, TShip& ship)
+void ApplyStaticShipEffects(const TEffects* effects, const TCharacter* character, TFittedShip& ship)
 {
     if (!character || !effects)
         return;
@@ -230,11 +230,11 @@ void ApplyStaticShipEffects(const TEffects* effects, const TCharacter* character
     }
 }
 
-void ApplyShipTypeEffects(const TEffects*, const TCharacter* character, TShip& ship)
+void ApplyShipTypeEffects(const TEffects*, const TCharacter* character, TFittedShip& ship)
 {
-    if (!character)
+    if (!character || !ship.type)
         return;
-    for (const auto& e : ship.shipTypeEffects) {
+    for (const auto& e : ship.type->shipTypeEffects) {
         bool has = false;
         const int level = TrainedLevel(character, e->SkillName, has);
         if (has)
@@ -244,12 +244,13 @@ void ApplyShipTypeEffects(const TEffects*, const TCharacter* character, TShip& s
 
 namespace {
 
-double Value(const TSlot& s, const TShip& ship, double v, int code, TShip* logTo = nullptr, bool log = false)
+double Value(const TSlot& s, const TFittedShip& ship, double v, int code, TFittedShip* logTo = nullptr,
+             bool log = false)
 {
     return ModuleValue(s.Effects, &ship, s.Character, &s, v, code, s.Module, logTo, log);
 }
 
-void ChargeRule(const TSlot& s, double& value, bool capacitor, TShip* logTo)
+void ChargeRule(const TSlot& s, double& value, bool capacitor, TFittedShip* logTo)
 {
     const TModule* c = s.Charge;
     if (!c || IsUnset(value))
@@ -272,7 +273,7 @@ void ChargeRule(const TSlot& s, double& value, bool capacitor, TShip* logTo)
 }
 
 // A value the loaded charge changes: capacitor use or range (unset when the module has none).
-double ChargedValue(const TSlot& s, const TShip& ship, bool capacitor, TShip* logTo)
+double ChargedValue(const TSlot& s, const TFittedShip& ship, bool capacitor, TFittedShip* logTo)
 {
     if (!s.Module)
         return kUnset;
@@ -289,42 +290,42 @@ double ChargedValue(const TSlot& s, const TShip& ship, bool capacitor, TShip* lo
 namespace {
 
 // The slot's values as the game's rules computed them, when they computed this ship and slot.
-const TSlotValues* GameValues(const TSlot& s, const TShip& ship)
+const TSlotValues* GameValues(const TSlot& s, const TFittedShip& ship)
 {
     return ship.gameFit ? ship.gameFit->ValuesOf(s) : nullptr;
 }
 
 } // namespace
 
-double CpuNeed(const TSlot& s, const TShip& ship)
+double CpuNeed(const TSlot& s, const TFittedShip& ship)
 {
     if (const TSlotValues* g = GameValues(s, ship))
         return g->cpu;
     return s.Module ? Value(s, ship, s.Module->cpu, acCpuNeed) : kUnset;
 }
 
-double PowerNeed(const TSlot& s, const TShip& ship)
+double PowerNeed(const TSlot& s, const TFittedShip& ship)
 {
     if (const TSlotValues* g = GameValues(s, ship))
         return g->power;
     return s.Module ? Value(s, ship, s.Module->power, acPowerNeed) : kUnset;
 }
 
-double CapacitorNeed(const TSlot& s, const TShip& ship)
+double CapacitorNeed(const TSlot& s, const TFittedShip& ship)
 {
     if (const TSlotValues* g = GameValues(s, ship))
         return g->capacitorNeed;
     return ChargedValue(s, ship, true, nullptr);
 }
 
-double MaxRange(const TSlot& s, const TShip& ship)
+double MaxRange(const TSlot& s, const TFittedShip& ship)
 {
     if (const TSlotValues* g = GameValues(s, ship))
         return g->maxRange;
     return ChargedValue(s, ship, false, nullptr);
 }
 
-double SpeedFactor(const TSlot& s, const TShip& ship)
+double SpeedFactor(const TSlot& s, const TFittedShip& ship)
 {
     if (const TSlotValues* g = GameValues(s, ship))
         return g->speedFactor;
@@ -347,7 +348,7 @@ std::pair<double, int> CycleSource(const TModule& m)
 
 } // namespace
 
-double CycleTime(const TSlot& s, const TShip& ship)
+double CycleTime(const TSlot& s, const TFittedShip& ship)
 {
     const TModule* m = s.Module;
     if (!m)
@@ -364,7 +365,7 @@ double CycleTime(const TSlot& s, const TShip& ship)
     return IsUnset(v) ? kUnset : RoundHalfEven(v);
 }
 
-TSlotValues SlotValues(const TSlot& slot, const TShip& ship)
+TSlotValues SlotValues(const TSlot& slot, const TFittedShip& ship)
 {
     return {CpuNeed(slot, ship),  PowerNeed(slot, ship),   CapacitorNeed(slot, ship),
             MaxRange(slot, ship), SpeedFactor(slot, ship), CycleTime(slot, ship)};
@@ -389,7 +390,7 @@ void Add(double& target, double v)
 
 } // namespace
 
-void ApplyModule(TSlot& slot, TShip& s)
+void ApplyModule(TSlot& slot, TFittedShip& s)
 {
     const TModule& m = *slot.Module;
     if (m.hardpoint == kHardpointTurret && Set(s.turretSlotsLeft))
@@ -431,7 +432,7 @@ void ApplyModule(TSlot& slot, TShip& s)
     s.shieldNow = s.shieldCapacity;
 }
 
-void AddModuleResistances(const TModule& m, TShip& s, const TSlot* slot)
+void AddModuleResistances(const TModule& m, TFittedShip& s, const TSlot* slot)
 {
     const uint8_t layer = m.ResistanceLayer();
     if (layer == kResistanceNone)
@@ -462,7 +463,7 @@ void AddModuleResistances(const TModule& m, TShip& s, const TSlot* slot)
     }
 }
 
-void LogModuleValues(TSlot& slot, TShip& s)
+void LogModuleValues(TSlot& slot, TFittedShip& s)
 {
     const TModule& m = *slot.Module;
     const std::pair<double, int> values[] = {
@@ -494,7 +495,7 @@ void LogModuleValues(TSlot& slot, TShip& s)
     slot.ComputedCharge = slot.Charge;
 }
 
-void ComputeShip(TShip& ship, const TShip* type, const TCharacter* character, const TEffects* effects,
+void ComputeShip(TFittedShip& ship, const TShip* type, const TCharacter* character, const TEffects* effects,
                  TFit::TSlots& slots, const TDogmaData* gameRules, const TDroneBay* drones)
 {
     ship.Assign(type);
@@ -519,7 +520,7 @@ void ComputeShip(TShip& ship, const TShip* type, const TCharacter* character, co
     ApplyShipTypeEffects(effects, character, ship);
 }
 
-TShipLabels ShowShip(const TShip& s, const Clock& clock)
+TShipLabels ShowShip(const TFittedShip& s, const Clock& clock)
 {
     TShipLabels l;
     auto f = [](const char* pat, double v) { return IsUnset(v) ? std::string() : FormatFloat(pat, v); };
@@ -606,7 +607,7 @@ std::vector<TLabelRow> LabelRows(const TShipLabels& l)
 }
 
 std::vector<TPropertyRow> ShowModuleProperties(const TModule* item, const TCharacter* character, const TSlot* slot,
-                                               const TShip& displayShip)
+                                               const TFittedShip& displayShip)
 {
     std::vector<TPropertyRow> rows;
     if (!item)
@@ -813,7 +814,7 @@ std::vector<TPropertyRow> ShowModuleProperties(const TModule* item, const TChara
     return rows;
 }
 
-std::vector<TEffectLogSection> EffectLogSections(const TShip& ship, const TCharacter* character,
+std::vector<TEffectLogSection> EffectLogSections(const TFittedShip& ship, const TCharacter* character,
                                                  int characterListEntries)
 {
     if (ship.gameFit) {
@@ -846,7 +847,7 @@ std::vector<TEffectLogSection> EffectLogSections(const TShip& ship, const TChara
     return sections;
 }
 
-std::string ShowEffectLog(const TShip& ship, const TCharacter* character, int characterListEntries)
+std::string ShowEffectLog(const TFittedShip& ship, const TCharacter* character, int characterListEntries)
 {
     std::string text;
     for (const TEffectLogSection& s : EffectLogSections(ship, character, characterListEntries)) {

@@ -12,20 +12,20 @@ namespace kh {
 // A module attribute after the character's skill effects and the ship type's bonuses on `ship`.
 // Reading a value changes nothing; a calculation that keeps the log passes the ship to log to
 // (`logTo`) and whether module lines are logged (ship-type lines follow their own rule).
-double ModuleValue(const TEffects* effects, const TShip* ship, const TCharacter* character, const TSlot* slot,
-                   double value, int code, const TModule* module, TShip* logTo = nullptr, bool log = false);
-void ApplyShipEffect(TShip& ship, const TEffect& effect, int level);
-void ApplyStaticShipEffects(const TEffects* effects, const TCharacter* character, TShip& ship);
-void ApplyShipTypeEffects(const TEffects* effects, const TCharacter* character, TShip& ship);
+double ModuleValue(const TEffects* effects, const TFittedShip* ship, const TCharacter* character, const TSlot* slot,
+                   double value, int code, const TModule* module, TFittedShip* logTo = nullptr, bool log = false);
+void ApplyShipEffect(TFittedShip& ship, const TEffect& effect, int level);
+void ApplyStaticShipEffects(const TEffects* effects, const TCharacter* character, TFittedShip& ship);
+void ApplyShipTypeEffects(const TEffects* effects, const TCharacter* character, TFittedShip& ship);
 
 // The slot values on `ship` (the ship of the computation that asks). Reading them writes no log.
-double CpuNeed(const TSlot& slot, const TShip& ship);
-double PowerNeed(const TSlot& slot, const TShip& ship);
-double CapacitorNeed(const TSlot& slot, const TShip& ship);
-double MaxRange(const TSlot& slot, const TShip& ship);
-double SpeedFactor(const TSlot& slot, const TShip& ship);
+double CpuNeed(const TSlot& slot, const TFittedShip& ship);
+double PowerNeed(const TSlot& slot, const TFittedShip& ship);
+double CapacitorNeed(const TSlot& slot, const TFittedShip& ship);
+double MaxRange(const TSlot& slot, const TFittedShip& ship);
+double SpeedFactor(const TSlot& slot, const TFittedShip& ship);
 // Whole milliseconds of one cycle (unset when the module has neither duration nor speed).
-double CycleTime(const TSlot& slot, const TShip& ship);
+double CycleTime(const TSlot& slot, const TFittedShip& ship);
 
 // The six values a slot shows, each unset when it does not apply.
 struct TSlotValues
@@ -37,16 +37,16 @@ struct TSlotValues
     double speedFactor = kUnset;
     double cycleTime = kUnset;
 };
-TSlotValues SlotValues(const TSlot& slot, const TShip& ship);
+TSlotValues SlotValues(const TSlot& slot, const TFittedShip& ship);
 
 // Resets `ship` from `type` and applies the active modules, then skill and ship-type effects; with
 // the game's rules (and a ship they know), they compute the fit instead.
-void ComputeShip(TShip& ship, const TShip* type, const TCharacter* character, const TEffects* effects,
+void ComputeShip(TFittedShip& ship, const TShip* type, const TCharacter* character, const TEffects* effects,
                  TFit::TSlots& slots, const TDogmaData* gameRules = nullptr, const TDroneBay* drones = nullptr);
-void ApplyModule(TSlot& slot, TShip& ship);
+void ApplyModule(TSlot& slot, TFittedShip& ship);
 // Adds a module's resistance reductions (above 0) to its layer's penalty lists, penalised.
-void AddModuleResistances(const TModule& module, TShip& ship, const TSlot* slot = nullptr);
-void LogModuleValues(TSlot& slot, TShip& ship);
+void AddModuleResistances(const TModule& module, TFittedShip& ship, const TSlot* slot = nullptr);
+void LogModuleValues(TSlot& slot, TFittedShip& ship);
 
 // What the fitting view shows for a ship.
 struct TShipLabels
@@ -72,7 +72,7 @@ struct TShipLabels
     std::string powerGaugeText, cpuGaugeText;
     TGauge calibrationGauge, bandwidthGauge, droneBayGauge;
 };
-TShipLabels ShowShip(const TShip& ship, const Clock& clock);
+TShipLabels ShowShip(const TFittedShip& ship, const Clock& clock);
 
 // One label of the fitting view: its identifier, its text and whether it shows an overload.
 struct TLabelRow
@@ -92,7 +92,7 @@ struct TPropertyRow
 // The rows of the module property list for an item on a slot, computed on a scratch copy of the
 // display ship so that no effect log changes.
 std::vector<TPropertyRow> ShowModuleProperties(const TModule* item, const TCharacter* character, const TSlot* slot,
-                                               const TShip& displayShip);
+                                               const TFittedShip& displayShip);
 
 inline constexpr std::string_view kNoCharacterEffects = "skill effects not applicable when no character is selected";
 inline constexpr std::string_view kImportHint =
@@ -106,9 +106,9 @@ struct TEffectLogSection
     std::string heading;
     std::vector<TLogLine> lines;
 };
-std::vector<TEffectLogSection> EffectLogSections(const TShip& ship, const TCharacter* character,
+std::vector<TEffectLogSection> EffectLogSections(const TFittedShip& ship, const TCharacter* character,
                                                  int characterListEntries);
 // The same as one text, as the page and keelhaven-cli print it.
-std::string ShowEffectLog(const TShip& ship, const TCharacter* character, int characterListEntries);
+std::string ShowEffectLog(const TFittedShip& ship, const TCharacter* character, int characterListEntries);
 
 } // namespace kh

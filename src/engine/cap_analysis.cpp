@@ -9,14 +9,14 @@ namespace kh {
 
 namespace {
 
-double Gain(const TShip& s, double n)
+double Gain(const TFittedShip& s, double n)
 {
     return s.CapAt(n) - s.CapAt(n - 1000);
 }
 
 // The first whole-second window from the top whose gain exceeds the drain, or none, looking at
 // every window in turn.
-std::optional<double> StableWindowByScan(const TShip& s, double top, double drain)
+std::optional<double> StableWindowByScan(const TFittedShip& s, double top, double drain)
 {
     for (double n = top; n >= 0; n -= 1000)
         if (Gain(s, n) > drain)
@@ -29,7 +29,7 @@ std::optional<double> StableWindowByScan(const TShip& s, double top, double drai
 // above the peak the gain falls window by window, so the first window from the top that gains more
 // than the drain is found by halving; below it the gain falls window by window downwards, so if no
 // window down to a little below the peak gains enough, none below does either.
-std::optional<double> StableWindow(const TShip& s, double drain)
+std::optional<double> StableWindow(const TFittedShip& s, double drain)
 {
     if (IsUnset(s.rechargeRate) || IsUnset(s.capacitorCapacity))
         return std::nullopt;
@@ -68,7 +68,7 @@ std::optional<double> StableWindow(const TShip& s, double drain)
 // The game's curve gains 10 c/tau (u - u^2) a second (tau in seconds) at level c u^2: a drain it can match
 // settles where the gain equals it, at the upper root (the lower one is the level below which the
 // capacitor empties). None when the drain is above the peak gain, 2.5 c/tau at a quarter.
-std::optional<std::pair<double, double>> GameCurveRoots(const TShip& s, double drain)
+std::optional<std::pair<double, double>> GameCurveRoots(const TFittedShip& s, double drain)
 {
     const double c = s.capacitorCapacity;
     const double tau = s.rechargeRate / 1000;
@@ -89,7 +89,7 @@ std::string Percent(double level, double capacity)
 
 } // namespace
 
-std::optional<double> StableLevel(const TShip& s, double drain)
+std::optional<double> StableLevel(const TFittedShip& s, double drain)
 {
     if (s.GameCapacitorCurve()) {
         const auto roots = GameCurveRoots(s, drain);
@@ -101,7 +101,7 @@ std::optional<double> StableLevel(const TShip& s, double drain)
     return s.CapAt(*n - 1000);
 }
 
-std::string CapacitorVerdict(const TShip& s, double drain)
+std::string CapacitorVerdict(const TFittedShip& s, double drain)
 {
     if (drain <= 0)
         return "no capacitor drain";
@@ -111,7 +111,7 @@ std::string CapacitorVerdict(const TShip& s, double drain)
     return Format("capacitor will stabilize around %s%s", Percent(*level, s.capacitorCapacity), "%");
 }
 
-std::string CapacitorExplanation(const TShip& s, double drain)
+std::string CapacitorExplanation(const TFittedShip& s, double drain)
 {
     if (drain <= 0)
         return "No (repeating) modules are currently draining your capacitor. Your capacitor will therefor not drain "
@@ -143,7 +143,7 @@ std::string CapacitorExplanation(const TShip& s, double drain)
                   "%", "0%");
 }
 
-TCapPlot PlotCapacitor(const TShip& s, double drain)
+TCapPlot PlotCapacitor(const TFittedShip& s, double drain)
 {
     TCapPlot p;
     p.title = s.typeName;

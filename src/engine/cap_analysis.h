@@ -9,11 +9,11 @@
 namespace kh {
 
 // The capacitor level at which recharge and a drain of D units per second balance, or none.
-std::optional<double> StableLevel(const TShip& ship, double drain);
+std::optional<double> StableLevel(const TFittedShip& ship, double drain);
 // The one-line verdict of the simulation tab.
-std::string CapacitorVerdict(const TShip& ship, double drain);
+std::string CapacitorVerdict(const TFittedShip& ship, double drain);
 // The longer explanation of the note window.
-std::string CapacitorExplanation(const TShip& ship, double drain);
+std::string CapacitorExplanation(const TFittedShip& ship, double drain);
 
 // The recharge graph as data: the level curve (A), the recharge rate (B), the drain line (C).
 struct TCapPlot
@@ -25,6 +25,6 @@ struct TCapPlot
     double bottomMax = 0;
     std::string title;
 };
-TCapPlot PlotCapacitor(const TShip& ship, double drain);
+TCapPlot PlotCapacitor(const TFittedShip& ship, double drain);
 
 } // namespace kh

@@ -19,7 +19,7 @@ static_assert(kCapacitorSlices % 4 == 0);
 
 } // namespace
 
-double Volley(const TSlot& slot, const TShip& ship, const TEffects* effects, const TCharacter* character)
+double Volley(const TSlot& slot, const TFittedShip& ship, const TEffects* effects, const TCharacter* character)
 {
     const TModule* m = slot.Module;
     if (!m)
@@ -57,7 +57,7 @@ double EffectiveHitPoints(double hitPoints, const double resistances[4], const T
     return through <= 0 ? hitPoints * 1e9 : hitPoints * total / through;
 }
 
-double AlignTime(const TShip& ship)
+double AlignTime(const TFittedShip& ship)
 {
     if (IsUnset(ship.agility) || IsUnset(ship.mass) || ship.agility <= 0 || ship.mass <= 0)
         return 0;
@@ -108,7 +108,7 @@ TDerived ComputeDerived(const TFit& fit, const TDamageProfile& profile)
     TDerived d;
     if (!fit.ActiveShip())
         return d;
-    const TShip& s = fit.DisplayShip();
+    const TFittedShip& s = fit.DisplayShip();
     if (s.gameFit)
         return GameDerived(fit, *s.gameFit, profile);
     struct TKnownVolley

@@ -48,12 +48,12 @@ struct TDerived
 
 // The damage of one cycle of a weapon on the computed ship, with the damage bonuses of the ship
 // type and the damage skills (which the program's own numbers list only).
-double Volley(const TSlot& slot, const TShip& ship, const TEffects* effects, const TCharacter* character);
+double Volley(const TSlot& slot, const TFittedShip& ship, const TEffects* effects, const TCharacter* character);
 // Effective hit points of a layer: its hit points over the profile's share of damage that gets
 // through its resistances.
 double EffectiveHitPoints(double hitPoints, const double resistances[4], const TDamageProfile& profile);
 // Seconds to reach 75 % of full speed in a new direction: ln 4 x agility x mass / 1,000,000.
-double AlignTime(const TShip& ship);
+double AlignTime(const TFittedShip& ship);
 
 TDerived ComputeDerived(const TFit& fit, const TDamageProfile& profile = {});
 

@@ -75,7 +75,7 @@ const char* const kRowHeadings[] = {"hi slots", "med slots", "low slots", "rig s
 
 } // namespace
 
-std::vector<std::string> ShipFragmentLines(const TShip& s, const TShip& type, const TFit::TSlots& slots)
+std::vector<std::string> ShipFragmentLines(const TFittedShip& s, const TShip& type, const TFit::TSlots& slots)
 {
     std::vector<std::string> l{"<H2>ship attributes</H2>", "<table>"};
     auto row = [&l](std::string_view label, const std::string& value) {
@@ -175,7 +175,7 @@ std::vector<std::string> TestSheetLines(const TFit& fit, const TCharacter& chara
     TExportShip computed(clock);
     if (type)
         ComputeExportShip(computed, fit, &character);
-    const TShip& s = computed.ship;
+    const TFittedShip& s = computed.ship;
     std::vector<std::string> l{
         "<HTML>", kPageStyle[0],
         "H2 {  background: #E1E1E1;  color: #00000;  font-family: Verdana, Arial, sans-serif;  font-size: 14px;}TD{  "

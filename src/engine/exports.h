@@ -32,7 +32,7 @@ std::string JoinPageLines(const std::vector<std::string>& lines);
 struct TExportShip
 {
     explicit TExportShip(const Clock& clock) : ship(clock.Now()) {}
-    TShip ship;
+    TFittedShip ship;
     TFit::TSlots slots{};
 };
 void ComputeExportShip(TExportShip& out, const TFit& fit, const TCharacter* character);
@@ -40,7 +40,7 @@ void ComputeExportShip(TExportShip& out, const TFit& fit, const TCharacter* char
 // The "Ship HTML" page; `now` is the export's date.
 std::vector<std::string> ShipHtmlLines(const TFit& fit, const TCharacter* character, const Clock& clock);
 // The "ship attributes", "resistance", "Slots" and "effects" part of it.
-std::vector<std::string> ShipFragmentLines(const TShip& ship, const TShip& type, const TFit::TSlots& slots);
+std::vector<std::string> ShipFragmentLines(const TFittedShip& ship, const TShip& type, const TFit::TSlots& slots);
 // The "Test Sheet" page for a character; `version` is the program's file version.
 std::vector<std::string> TestSheetLines(const TFit& fit, const TCharacter& character, const Clock& clock,
                                         std::string_view version);

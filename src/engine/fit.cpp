@@ -67,7 +67,7 @@ TDroneLoad LoadOf(const TDroneBay& bay)
 
 // A value of the computed ship where it was computed for the hull and the rules gave one, else the
 // hull's (inside a batch that changed the ship, the computed ship is still the one before).
-double ShipValue(const TShip& computed, const TShip* type, double TShip::*member)
+double ShipValue(const TFittedShip& computed, const TShip* type, double TShipValues::*member)
 {
     if (type && computed.typeID == type->typeID && !IsUnset(computed.*member))
         return computed.*member;
@@ -81,7 +81,7 @@ bool HasCharges(const TModule* module)
     return module && module->chargeGroups.any();
 }
 
-bool CanActivate(const TSlot& slot, const TShip& ship)
+bool CanActivate(const TSlot& slot, const TFittedShip& ship)
 {
     if (!slot.Module || slot.OnlineOnly)
         return false;
@@ -90,7 +90,7 @@ bool CanActivate(const TSlot& slot, const TShip& ship)
     return !HasCharges(slot.Module) || slot.Charge;
 }
 
-bool HardpointFree(const TModule* module, const TShip* ship)
+bool HardpointFree(const TModule* module, const TFittedShip* ship)
 {
     if (!module || !ship)
         return false;
@@ -109,7 +109,7 @@ bool HardpointFree(const TModule* module, const TShip* ship)
 TFit::TFit(const TEffects* effects, const Clock& clock) : TFit(effects, nullptr, clock) {}
 
 TFit::TFit(const TEffects* effects, const TDogmaData* gameRules, const Clock& clock)
-    : displayShip_(std::make_unique<TShip>(clock.Now())), effects_(effects), gameRules_(gameRules), clock_(clock)
+    : displayShip_(std::make_unique<TFittedShip>(clock.Now())), effects_(effects), gameRules_(gameRules), clock_(clock)
 {
     for (int t = 0; t < kSlotRows; ++t) {
         for (int n = 1; n <= kSlotsPerRow; ++n) {
@@ -256,7 +256,7 @@ void TFit::ResetSlot(const TSlot& target)
     SetModule(target, nullptr);
 }
 
-bool TFit::SetShip(TShip* ship)
+bool TFit::SetShip(const TShip* ship)
 {
     if (Simulating())
         return false; // the fit stands still while its simulation runs
@@ -320,7 +320,7 @@ std::string TFit::RefusalForSlot(const TSlot& target, const TModule& module, con
     if (!IsUnset(ship.rigSize) && !IsUnset(module.rigSize) && ship.rigSize != module.rigSize)
         return Format(kRigWrongSize, module.typeName, RigSizeName(module.rigSize), ship.typeName,
                       RigSizeName(ship.rigSize));
-    const double capacity = ShipValue(*displayShip_, activeShip_, &TShip::upgradeCapacity);
+    const double capacity = ShipValue(*displayShip_, activeShip_, &TShipValues::upgradeCapacity);
     if (IsUnset(capacity) || IsUnset(module.upgradeCost))
         return {};
     // What the other rigs take: the one in the target is replaced, one dragged from its slot moves.
@@ -354,12 +354,12 @@ std::string TFit::DroneRefusal(const TDroneBay& bay) const
 {
     const auto [volume, bandwidth, launched] = LoadOf(bay);
     const std::string shipName = activeShip_ ? activeShip_->typeName : std::string();
-    const double bay_ = ShipValue(*displayShip_, activeShip_, &TShip::droneCapacity);
+    const double bay_ = ShipValue(*displayShip_, activeShip_, &TShipValues::droneCapacity);
     if (!IsUnset(bay_) && volume > bay_ + 1e-9)
         return Format(kDroneBayFull, shipName, FormatFloat("0.##", bay_), FormatFloat("0.##", volume));
     if (launched > kMostDronesLaunched)
         return Format(kTooManyDronesLaunched, IntToText(kMostDronesLaunched));
-    const double width = ShipValue(*displayShip_, activeShip_, &TShip::droneBandwidth);
+    const double width = ShipValue(*displayShip_, activeShip_, &TShipValues::droneBandwidth);
     if (!IsUnset(width) && bandwidth > width + 1e-9)
         return Format(kBandwidthExceeded, shipName, FormatFloat("0.##", width), FormatFloat("0.##", bandwidth));
     return {};

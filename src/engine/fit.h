@@ -85,9 +85,9 @@ inline constexpr std::string_view kBandwidthExceeded =
 bool HasCharges(const TModule* module);
 // A module is installed and not held online, its cycle time on `ship` is known and, if it takes
 // charges, one is loaded.
-bool CanActivate(const TSlot& slot, const TShip& ship);
+bool CanActivate(const TSlot& slot, const TFittedShip& ship);
 // Whether the ship has a hardpoint left for the module.
-bool HardpointFree(const TModule* module, const TShip* ship);
+bool HardpointFree(const TModule* module, const TFittedShip* ship);
 
 enum class TSaveAnswer
 {
@@ -119,7 +119,7 @@ struct TDrag
     // A charge (ammunition browser).
     const TModule* charge = nullptr;
     // A ship (ship browser).
-    TShip* ship = nullptr;
+    const TShip* ship = nullptr;
     // The slot a module is dragged from (a slot picture's own drag).
     const TSlot* fromSlot = nullptr;
 };
@@ -146,7 +146,7 @@ struct TFitState
         bool autoRepeat = false;
         bool operator==(const TSlotState&) const = default;
     };
-    TShip* ship = nullptr;
+    const TShip* ship = nullptr;
     std::array<TSlotState, kSlotCount> slots{};
     TDroneBay drones;
     bool operator==(const TFitState&) const = default;
@@ -181,16 +181,16 @@ public:
 
     const TSlot& Slot(int type, int nr) const { return slots_[static_cast<size_t>(type)][static_cast<size_t>(nr - 1)]; }
     const TSlots& Slots() const { return slots_; }
-    TShip* ActiveShip() const { return activeShip_; }
+    const TShip* ActiveShip() const { return activeShip_; }
     const TCharacter* SelectedCharacter() const { return character_; }
-    const TShip& DisplayShip() const { return *displayShip_; }
+    const TFittedShip& DisplayShip() const { return *displayShip_; }
     // While a simulation runs the fit stands still: every operation that would change what it holds
     // (ship, modules, charges, switches, drones, a state restored) does nothing; only the
     // simulation's own controls (auto-repeat, the cycles) go on.
     bool Simulating() const { return simulation_ != nullptr; }
 
     // Makes a ship type the fitted one; false when the save question was cancelled.
-    bool SetShip(TShip* ship);
+    bool SetShip(const TShip* ship);
     // The character the fit is computed for.
     void SetCharacter(const TCharacter* character);
     // Installs or removes a module; a new module is switched on and any charge is unloaded.
@@ -283,8 +283,8 @@ private:
     TDroneBay drones_;
     std::string refusal_;
     TFitState savedState_;
-    std::unique_ptr<TShip> displayShip_;
-    TShip* activeShip_ = nullptr;
+    std::unique_ptr<TFittedShip> displayShip_;
+    const TShip* activeShip_ = nullptr;
     const TCharacter* character_ = nullptr;
     const TEffects* effects_;
     const TDogmaData* gameRules_ = nullptr;

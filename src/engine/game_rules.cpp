@@ -29,7 +29,7 @@ struct TNamedAttributes
     uint64_t generation = 0;
     uint16_t cpu = kNoAttribute, power = kNoAttribute, capacitorNeed = kNoAttribute, maxRange = kNoAttribute,
              maxVelocity = kNoAttribute, explosionDelay = kNoAttribute, speedFactor = kNoAttribute;
-    std::vector<uint16_t> ship; // one per TShip::DoubleAttributes()
+    std::vector<uint16_t> ship; // one per TShipValues::DoubleAttributes()
 };
 
 const TNamedAttributes& NamedAttributes(const TDogmaData& data)
@@ -45,7 +45,7 @@ const TNamedAttributes& NamedAttributes(const TDogmaData& data)
         named.explosionDelay = data.AttributeByName("explosionDelay");
         named.speedFactor = data.AttributeByName("speedFactor");
         named.ship.clear();
-        for (const auto& a : TShip::DoubleAttributes())
+        for (const auto& a : TShipValues::DoubleAttributes())
             named.ship.push_back(data.AttributeByName(a.name));
     }
     return named;
@@ -143,7 +143,7 @@ TDogmaFitInput GameFitInput(const TShip& type, const TCharacter* character, cons
     return input;
 }
 
-void ApplyGameRules(const TDogmaData& rules, TShip& ship, const TShip& type, const TCharacter* character,
+void ApplyGameRules(const TDogmaData& rules, TFittedShip& ship, const TShip& type, const TCharacter* character,
                     TFit::TSlots& slots, const TDroneBay& drones, TRunningModules running)
 {
     if (!ComputedByGameRules(&rules, &type))
@@ -164,10 +164,11 @@ void ApplyGameRules(const TDogmaData& rules, TShip& ship, const TShip& type, con
     // The ship's attributes by their names in the game's data.
     const auto shipItem = static_cast<int32_t>(fit.ShipItem());
     const std::vector<uint16_t>& shipAttributes = NamedAttributes(rules).ship;
-    for (size_t k = 0; k < TShip::DoubleAttributes().size(); ++k) {
-        const auto& a = TShip::DoubleAttributes()[k];
-        if (a.member == &TShip::powerUsed || a.member == &TShip::cpuUsed || a.member == &TShip::shieldNow ||
-            a.member == &TShip::velocityNow || a.member == &TShip::velocityFactor)
+    for (size_t k = 0; k < TShipValues::DoubleAttributes().size(); ++k) {
+        const auto& a = TShipValues::DoubleAttributes()[k];
+        if (a.member == &TShipValues::powerUsed || a.member == &TShipValues::cpuUsed ||
+            a.member == &TShipValues::shieldNow || a.member == &TShipValues::velocityNow ||
+            a.member == &TShipValues::velocityFactor)
             continue;
         if (const double v = ValueIfAny(fit, shipItem, shipAttributes[k]); !IsUnset(v))
             ship.*a.member = v;

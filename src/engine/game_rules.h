@@ -60,7 +60,7 @@ bool ComputedByGameRules(const TDogmaData* rules, const TShip* type);
 // Computes the fit by the game's rules and writes the result on `ship` (already assigned from
 // `type`) and the slots: the ship's attributes, resistances, fitting use, the slots' cycle and
 // capacitor use; the classic effect logs are emptied, the effect page reads `ship.gameFit`.
-void ApplyGameRules(const TDogmaData& rules, TShip& ship, const TShip& type, const TCharacter* character,
+void ApplyGameRules(const TDogmaData& rules, TFittedShip& ship, const TShip& type, const TCharacter* character,
                     TFit::TSlots& slots, const TDroneBay& drones = {},
                     TRunningModules running = TRunningModules::SwitchedOn);
 

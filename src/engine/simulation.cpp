@@ -252,7 +252,7 @@ void TSimulation::ApplyCyclingModule(TSlot& slot)
     const TModule* m = slot.Module;
     if (!m || !slot.Active || !Cycling(slot) || IsUnset(m->duration))
         return;
-    TShip& s = ship_;
+    TFittedShip& s = ship_;
     if (!IsUnset(m->shieldBonus) && !IsUnset(s.shieldNow)) {
         s.shieldNow += m->shieldBonus;
         if (!IsUnset(s.shieldCapacity))
@@ -290,7 +290,7 @@ void TSimulation::SimulationStep()
 {
     if (!Running() || !fit_.ActiveShip())
         return;
-    TShip& s = ship_;
+    TFittedShip& s = ship_;
     texts_.caption = "Simulate - " + FormatDateTime("hh:nn:ss", clock_.SimTime);
     const double curveTime = s.CurveTime(fit_.clock());
     // The ship of a step depends only on what is fitted, switched on and cycling: a step that
@@ -361,7 +361,7 @@ void TSimulation::LogRow(const TSlot* slot, TLogRowType type)
 {
     if (!logSwitch)
         return;
-    const TShip& s = ship_;
+    const TFittedShip& s = ship_;
     const bool none = type == TLogRowType::Periodic || !slot || !slot->Module;
     const double velocity = IsUnset(s.velocityNow) ? 0 : s.velocityNow;
     const double curveTime = s.CurveTime(fit_.clock());

@@ -111,7 +111,7 @@ public:
     // The 200 ms step (Advance runs it; the benchmark times it alone).
     void SimulationStep();
 
-    const TShip& Ship() const { return ship_; }
+    const TFittedShip& Ship() const { return ship_; }
     const TsimClock& Clock() const { return clock_; }
     const TSimulationTexts& Texts() const { return texts_; }
     double LastDrain() const { return lastDrain_; }
@@ -153,7 +153,7 @@ private:
 
     TFit& fit_;
     TMessageSink* messages_;
-    TShip ship_;
+    TFittedShip ship_;
     TsimClock clock_;
     TSimulationTexts texts_;
     double lastDrain_ = 0;

@@ -18,7 +18,7 @@ void LoadList(const std::filesystem::path& file, std::vector<TFavourite<T>>& lis
     if (!text)
         return;
     for (std::string& line : SplitLines(*text)) {
-        T* item = find(StrToIntDef(line, -1));
+        const T* item = find(StrToIntDef(line, -1));
         list.push_back({std::move(line), item});
     }
 }

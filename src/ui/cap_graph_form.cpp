@@ -111,7 +111,7 @@ QList<QPointF> DrawnPoints(const std::vector<std::pair<double, double>>& data)
     return out;
 }
 
-void TCapGraphForm::Plot(const TShip& ship, double drain)
+void TCapGraphForm::Plot(const TFittedShip& ship, double drain)
 {
     const TCapPlot p = PlotCapacitor(ship, drain);
     // The chart lays out all of a series' points again whenever it is handed new points and

@@ -32,7 +32,7 @@ class TCapGraphForm final : public QWidget
 
 public:
     explicit TCapGraphForm(Dialogs& dialogs, QWidget* parent = nullptr);
-    void Plot(const TShip& ship, double drain);
+    void Plot(const TFittedShip& ship, double drain);
 
     QLineSeries* Level() const { return level_; }
     QLineSeries* Rate() const { return rate_; }

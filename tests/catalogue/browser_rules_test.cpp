@@ -90,7 +90,7 @@ protected:
     }
     void AddShip(const char* name, int group, uint8_t race, const char* requirement)
     {
-        auto s = std::make_unique<TShip>(0.0);
+        auto s = std::make_unique<TShip>();
         s->typeName = name;
         s->typeID = static_cast<int>(ships.Count()) + 1;
         s->groupID = group;
@@ -189,7 +189,7 @@ TEST_F(ShipTree, ExpansionComesBackForCategoriesThatStay)
 
 TEST(ShipProperties, RowsAndSkips)
 {
-    TShip s(0.0);
+    TShip s;
     s.race = 4;
     s.hiSlots = 3;
     s.powerOutput = 37.25;

@@ -27,7 +27,7 @@ Strings Names(const TComparer& c)
 
 std::unique_ptr<TShip> Ship(const char* name, double power, double mass, double speed)
 {
-    auto s = std::make_unique<TShip>(0.0);
+    auto s = std::make_unique<TShip>();
     s->typeName = name;
     s->race = kRaceMinmatar;
     s->hiSlots = 3;

@@ -167,7 +167,7 @@ TEST(ShippedLibrary, EverySetupLoadsAndFits)
             for (const TSlot& s : row)
                 installed += s.Module != nullptr;
         EXPECT_EQ(installed, static_cast<int>(setup->Slots.size()));
-        const TShip& ship = fit.DisplayShip();
+        const TFittedShip& ship = fit.DisplayShip();
         EXPECT_LE(ship.cpuUsed, ship.cpuOutput);
         EXPECT_LE(ship.powerUsed, ship.powerOutput);
         EXPECT_GE(ship.turretSlotsLeft, 0);

@@ -122,7 +122,7 @@ TEST(Requirements, CanFlyAndCanUse)
     EXPECT_FALSE(c.CanUse(&m).anyMet);
     EXPECT_FALSE(c.CanUse(nullptr).allMet);
     EXPECT_FALSE(c.CanFly(nullptr).anyMet);
-    TShip s(0.0);
+    TShip s;
     s.requiredSkills = {{"gunnery=2", nullptr}};
     EXPECT_TRUE(c.CanFly(&s).allMet);
 }

@@ -27,7 +27,7 @@ TEST_F(Ships, ReadsTheShipData)
     ASSERT_EQ(ships.Count(), 3u);
     EXPECT_EQ(ships.shipsVersion, 7);
     EXPECT_EQ(ships.shipEffectsVersion, 3);
-    TShip* inc = ships.FindByName("INCURSUS");
+    const TShip* inc = ships.FindByName("INCURSUS");
     ASSERT_NE(inc, nullptr);
     EXPECT_EQ(inc, ships.FindByTypeID(594));
     EXPECT_EQ(inc->race, kRaceGallente);
@@ -57,7 +57,7 @@ TEST_F(Ships, ReadsTheShipData)
 
 TEST_F(Ships, ShipTypeEffects)
 {
-    TShip* inc = ships.FindByName("Incursus");
+    const TShip* inc = ships.FindByName("Incursus");
     ASSERT_EQ(inc->shipTypeEffects.size(), 3u);
     const TEffect& rof = *inc->shipTypeEffects[0];
     EXPECT_EQ(rof.Attribute, acRateOfFire);
@@ -70,7 +70,7 @@ TEST_F(Ships, ShipTypeEffects)
     EXPECT_TRUE(IsUnset(inc->shipTypeEffects[2]->Value));
     EXPECT_EQ(inc->shipTypeEffects[2]->SkillName, "Gunnery");
 
-    TShip* tristan = ships.FindByName("Tristan");
+    const TShip* tristan = ships.FindByName("Tristan");
     EXPECT_EQ(tristan->shipTypeEffects.size(), 3u); // copied
     EXPECT_EQ(tristan->shipTypeEffects[0]->TypeName, "RoF_Hybrid_S");
     EXPECT_EQ(tristan->mass, 1100000); // copied, then "heavy" keeps it
@@ -79,24 +79,25 @@ TEST_F(Ships, ShipTypeEffects)
 
 TEST_F(Ships, AssignResetsAWorkingShipButKeepsItsCapacitor)
 {
-    TShip* inc = ships.FindByName("Incursus");
-    inc->PenaltyList(rkArmorEm).AddModifier(nullptr, 20);
-    TShip work(1000.0);
+    const TShip* inc = ships.FindByName("Incursus");
+    TFittedShip work(1000.0);
     const TDateTime origin = work.CapOrigin;
     EXPECT_DOUBLE_EQ(origin, 1000.0 - 10000.0 / 86400.0);
     work.velocityNow = 99;
     work.ShipTypeLog.push_back({"old", -1});
-    work.shipTypeEffects.push_back(std::make_unique<TEffect>());
+    work.PenaltyList(rkArmorEm).AddModifier(nullptr, 20);
     work.Assign(inc);
+    EXPECT_EQ(work.type, inc);
     EXPECT_EQ(work.typeName, "Incursus");
     EXPECT_EQ(work.CapOrigin, origin);
     EXPECT_EQ(work.velocityNow, 99);
     EXPECT_EQ(work.shieldNow, 300);
     EXPECT_EQ(work.race, kRaceNone); // not copied
-    EXPECT_EQ(work.shipTypeEffects.size(), 3u);
-    EXPECT_NE(work.shipTypeEffects[0].get(), inc->shipTypeEffects[0].get());
+    // The type's own bonuses stay with the type; the working ship reaches them through it.
+    EXPECT_EQ(work.type->shipTypeEffects.size(), 3u);
     EXPECT_TRUE(work.ShipTypeLog.empty());
-    EXPECT_NEAR(work.ResonanceNow(rkArmorEm), 1 - 0.5 * 0.8, 1e-12);
+    EXPECT_EQ(work.PenaltyList(rkArmorEm).Count(), 0u);
+    EXPECT_NEAR(work.ResonanceNow(rkArmorEm), 1 - 0.5, 1e-12);
     work.Assign(nullptr);
     EXPECT_EQ(work.typeName, "Incursus");
 }

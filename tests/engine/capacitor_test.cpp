@@ -20,7 +20,7 @@ TEST(CapacitorCurve, SolvedLevelLandsOnTheSteppedMillisecond)
     std::vector<double> taus = {1, 2, 3, 7, 999, 1000, 1001, 4567.5, 125000, 250000, 312345.7, 1e6, 9999999, 1e7};
     int checked = 0;
     for (double tau : taus) {
-        TShip s(clock.Now());
+        TFittedShip s(clock.Now());
         s.capacitorCapacity = 1000;
         s.rechargeRate = tau;
         const double limit = std::floor(tau) + 1;
@@ -51,7 +51,7 @@ TEST(CapacitorCurve, SolvedLevelLandsOnTheSteppedMillisecond)
     }
     EXPECT_EQ(checked, 14 * 15);
 
-    TShip dead(clock.Now());
+    TFittedShip dead(clock.Now());
     dead.capacitorCapacity = 300;
     dead.rechargeRate = 0;
     EXPECT_EQ(dead.CapNow(clock), 0);
@@ -101,7 +101,7 @@ TEST_F(Sim, EnteringFillsTheCapacitorAndCyclesDrainIt)
     const TSlot& booster = fit.Slot(kSlotMedium, 1);
     fit.SetModule(booster, modules.Find("Booster"));
     ASSERT_TRUE(sim.StartSimulation());
-    const TShip& s = sim.Ship();
+    const TFittedShip& s = sim.Ship();
     EXPECT_DOUBLE_EQ(s.CapNow(clock), s.CapAt(100001)); // about 98.65 %
     EXPECT_NEAR(s.CapNow(clock) / 100, 0.98652, 1e-4);
 
@@ -280,7 +280,7 @@ TEST(CapacitorAnalysis, StableLevelMatchesTheWindowByWindowWalk)
     int compared = 0;
     for (double tau : {900.0, 63999.0, 75000.0, 250000.0, 312345.7, 1125000.0, 2999999.0}) {
         for (double cap : {1.0, 250.0, 5625.0}) {
-            TShip s(0.0);
+            TFittedShip s(0.0);
             s.capacitorCapacity = cap;
             s.rechargeRate = tau;
             auto gain = [&](double n) { return s.CapAt(n) - s.CapAt(n - 1000); };
@@ -314,7 +314,7 @@ TEST(CapacitorAnalysis, StableLevelMatchesTheWindowByWindowWalk)
 
 TEST(CapacitorAnalysis, VerdictsExplanationsAndPlot)
 {
-    TShip s(0.0);
+    TFittedShip s(0.0);
     s.typeName = "Test";
     s.capacitorCapacity = 1000;
     s.rechargeRate = 250000;
@@ -328,7 +328,7 @@ TEST(CapacitorAnalysis, VerdictsExplanationsAndPlot)
     const std::string ex = CapacitorExplanation(s, 5);
     EXPECT_EQ(ex.rfind("When starting with a capacitor level between 100% and ", 0), 0u);
     EXPECT_NE(ex.find("\nStarting with a capacitor level lower than "), std::string::npos);
-    TShip quick(0.0);
+    TFittedShip quick(0.0);
     quick.capacitorCapacity = 1000;
     quick.rechargeRate = 900;
     EXPECT_EQ(CapacitorVerdict(quick, 0.1), "capacitor will drain to 0");
@@ -351,7 +351,7 @@ TEST(CapacitorAnalysis, VerdictsExplanationsAndPlot)
         size_t levels, rates;
     } grids[] = {{1300, 14, 13}, {1234, 14, 13}, {1234.4, 13, 13}, {1234.6, 13, 13}, {99, 2, 1}};
     for (const auto& g : grids) {
-        TShip t(0.0);
+        TFittedShip t(0.0);
         t.capacitorCapacity = 1000;
         t.rechargeRate = g.rechargeRate;
         const TCapPlot q = PlotCapacitor(t, 0);

@@ -26,7 +26,7 @@ TEST(Derived, EffectiveHitPoints)
 
 TEST(Derived, AlignTime)
 {
-    TShip s(0.0);
+    TFittedShip s(0.0);
     s.agility = 3.2;
     s.mass = 1067000;
     // ln 4 x 3.2 x 1,067,000 / 1,000,000 = 1.386294 x 3.4144 = 4.73336 s

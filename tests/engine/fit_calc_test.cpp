@@ -95,7 +95,7 @@ protected:
     }
 
     const TModule* M(const char* name) { return modules.Find(name); }
-    TShip* Frig() { return ships.FindByName("Frig"); }
+    const TShip* Frig() { return ships.FindByName("Frig"); }
 
     ManualClock clock{45000.0};
     TBaseSkillSet skills;
@@ -113,7 +113,7 @@ TEST_F(World, CpuSampleOfTheCalculation)
     fit.SetCharacter(pilot.get());
     fit.SetShip(Frig());
     fit.SetModule(fit.Slot(kSlotLow, 1), M("Chip"));
-    const TShip& s = fit.DisplayShip();
+    const TFittedShip& s = fit.DisplayShip();
     EXPECT_DOUBLE_EQ(s.cpuUsed, 16);
     EXPECT_DOUBLE_EQ(s.cpuOutput, 125);
     TShipLabels l = ShowShip(s, clock);
@@ -145,7 +145,7 @@ TEST_F(World, StackedMembranesTargetRangeAndRedPower)
     fit.SetModule(fit.Slot(kSlotMedium, 1), M("Booster"));
     fit.SetModule(fit.Slot(kSlotHigh, 1), M("Blaster"));
     fit.SetModule(fit.Slot(kSlotMedium, 2), M("Battery"));
-    const TShip& s = fit.DisplayShip();
+    const TFittedShip& s = fit.DisplayShip();
     TShipLabels l = ShowShip(s, clock);
     EXPECT_EQ(l.armorEm, "69.18 %");
     EXPECT_NEAR(s.ResonanceNow(rkArmorEm), 1 - 0.5 * 0.616423, 1e-6);
@@ -173,7 +173,7 @@ TEST_F(World, StackedMembranesTargetRangeAndRedPower)
 
 TEST_F(World, PowerLabelOverOutput)
 {
-    TShip s(clock.Now());
+    TFittedShip s(clock.Now());
     s.powerOutput = 50;
     s.powerUsed = 50.26;
     s.cpuOutput = 10;
@@ -194,7 +194,7 @@ TEST_F(World, SlotValuesCycleTimeAndChargeRules)
     const TSlot& hi = fit.Slot(kSlotHigh, 1);
     fit.SetModule(hi, M("Blaster"));
     fit.SetCharge(hi, M("Charge S"));
-    const TShip& s = fit.DisplayShip();
+    const TFittedShip& s = fit.DisplayShip();
     // The ship bonus of -10 % per level at level 5 halves the cycle.
     EXPECT_EQ(CycleTime(hi, s), 2000);
     EXPECT_EQ(MaxRange(hi, s), 500);
@@ -239,7 +239,7 @@ TEST_F(World, MendedEffectRules)
 {
     auto pilot = Pilot({{"Gallente Frigate", 5}, {"Long Range Targeting", 4}});
     // A percent armor resistance bonus of 5 % at level 5 adds 25 %, not 1.25 %.
-    TShip s(clock.Now());
+    TFittedShip s(clock.Now());
     s.Assign(Frig());
     ApplyShipTypeEffects(&effects, pilot.get(), s);
     EXPECT_DOUBLE_EQ(s.PenaltyList(rkArmorEm).Item(0).Value, 0.25);
@@ -248,7 +248,7 @@ TEST_F(World, MendedEffectRules)
     EXPECT_EQ(s.cpuOutput, 100);
     // Level 0 adds no modifier.
     auto rookie = Pilot({{"Gallente Frigate", 0}});
-    TShip r(clock.Now());
+    TFittedShip r(clock.Now());
     r.Assign(Frig());
     ApplyShipTypeEffects(&effects, rookie.get(), r);
     EXPECT_EQ(r.PenaltyList(rkArmorEm).Count(), 0u);

@@ -140,7 +140,7 @@ TEST_F(BundledData, AllSkillsFiveRifter)
     TFit fit(&data_->effects);
     fit.SetCharacter(pilot.get());
     fit.SetShip(data_->ships.FindByName("Rifter"));
-    const TShip& s = fit.DisplayShip();
+    const TFittedShip& s = fit.DisplayShip();
     EXPECT_DOUBLE_EQ(s.cpuOutput, 130 * 1.25);
     EXPECT_DOUBLE_EQ(s.powerOutput, 41 * 1.25);
     EXPECT_DOUBLE_EQ(s.maxVelocity, 365 * 1.25);
@@ -256,7 +256,7 @@ TEST_F(BundledData, KeptSlotValuesAreTheValuesReadAfresh)
         for (TCharacter* who : {static_cast<TCharacter*>(nullptr), pilot.get()}) {
             TFit fit(&data_->effects);
             fit.SetCharacter(who);
-            TShip* ship = data_->ships.FindByName(hull);
+            const TShip* ship = data_->ships.FindByName(hull);
             ASSERT_NE(ship, nullptr) << hull;
             fit.SetShip(ship);
             for (const auto& entry : data_->modules) {
@@ -272,7 +272,7 @@ TEST_F(BundledData, KeptSlotValuesAreTheValuesReadAfresh)
                                                      [m](const TModule* c) { return ChargeFits(*c, *m); });
                     fit.SetCharge(slot, charge == charges.end() ? nullptr : *charge);
                 }
-                const TShip& s = fit.DisplayShip();
+                const TFittedShip& s = fit.DisplayShip();
                 ASSERT_EQ(slot.ComputedModule, m);
                 ASSERT_EQ(slot.ComputedCharge, slot.Charge);
                 ASSERT_EQ(slot.ComputedCycleTime, CycleTime(slot, s)) << hull << " " << m->typeName;

@@ -102,7 +102,7 @@ TEST_F(GameRulesFit, ReferenceFitsShowTheReferenceNumbers)
             const auto character = MakeAllSkillsCharacter(data_->skills, level, SystemClock::Instance());
             fit.SetCharacter(character.get());
             const json& c = expected["characters"][name];
-            const TShip& ship = fit.DisplayShip();
+            const TFittedShip& ship = fit.DisplayShip();
             const TDerived d = ComputeDerived(fit);
             auto near = [](double ours, double theirs, const char* what) {
                 EXPECT_LE(std::abs(ours - theirs), std::max(0.005 * std::abs(theirs), 1e-6))
@@ -254,7 +254,7 @@ TEST_F(GameRulesFit, CapacitorBoosterInjectsAndReloads)
     ASSERT_NE(booster.Charge, nullptr);
     TSimulation sim(fit, nullptr);
     ASSERT_TRUE(sim.StartSimulation());
-    const TShip& ship = sim.Ship();
+    const TFittedShip& ship = sim.Ship();
     ASSERT_TRUE(ship.GameCapacitorCurve());
     EXPECT_EQ(ship.CapNow(fit.clock()), ship.capacitorCapacity); // full, so the gauge shows 100 %
     // At t = tau ln 2 / 5 the game's curve stands at c (1 - 1/2)^2, a quarter.

@@ -126,7 +126,7 @@ void TShipTreeForm::ActivateShip()
     const TShip* ship = SelectedShip();
     if (!ship || context_.fit.Simulating())
         return;
-    context_.history.Run([&] { context_.fit.SetShip(const_cast<TShip*>(ship)); });
+    context_.history.Run([&] { context_.fit.SetShip(ship); });
 }
 
 void TShipTreeForm::AddToCompareList()
