@@ -17,6 +17,7 @@
 #include "engine/setup_file.h"
 #include "engine/simulation.h"
 #include "shell/about_box.h"
+#include "shell/commands.h"
 #include "ui/dialogs.h"
 #include "ui/fit_bridge.h"
 #include "ui/fit_form.h"
@@ -142,120 +143,11 @@ TMainWindow::TMainWindow(AppPaths paths, std::unique_ptr<Dialogs> dialogs, const
         return ship ? ship->race & kRaceCodeBits : -1;
     };
 
-    // Commands.
-    auto action = [this](const char* name, const QString& caption, const QString& hint) {
-        auto* a = new QAction(caption, this);
-        a->setObjectName(name);
-        a->setToolTip(hint);
-        a->setStatusTip(hint);
-        return a;
-    };
-    QAction* load = action("acLoadTemplate", "Load Ship Template", "load a ship set-up from a file");
-    load->setShortcut(QKeySequence::Open);
-    connect(load, &QAction::triggered, this, [this] { LoadSetupWithDialog(); });
-    QAction* save = action("acSaveTemplate", "Save Ship Template", "save the ship set-up to a file");
-    save->setShortcut(QKeySequence::Save);
-    connect(save, &QAction::triggered, this, [this] { SaveSetupWithDialog(); });
-    QAction* clear = action("acClearShipyard", "Clear Shipyard", "clear shipyard");
-    connect(clear, &QAction::triggered, this, [this] { ClearShipyard(); });
-    QAction* exit = action("acExit", "E&xit", "close the program");
-    exit->setShortcut(QKeySequence::Quit);
-    connect(exit, &QAction::triggered, this, &QWidget::close);
-    undo_ = action("acUndo", "&Undo", "undo the last change of the fit");
-    undo_->setShortcut(QKeySequence::Undo);
-    connect(undo_, &QAction::triggered, this, [this] { history_->Undo(); });
-    redo_ = action("acRedo", "&Redo", "redo the change undone last");
-    redo_->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence::Redo});
-    connect(redo_, &QAction::triggered, this, [this] { history_->Redo(); });
-    // While simulating the fit stands still: no undo or redo either.
-    auto historyChanged = [this] {
-        undo_->setEnabled(history_->CanUndo() && !fit_->Simulating());
-        redo_->setEnabled(history_->CanRedo() && !fit_->Simulating());
-    };
-    history_->onChanged = historyChanged;
-    historyChanged();
-    QAction* saveLog =
-        action("acSaveSimData", "Save simulation data", "save the simulation log as a tab separated file");
-    connect(saveLog, &QAction::triggered, this, [this] { SaveSimulationData(); });
-    QAction* clearLog = action("acClearSimLog", "Clear simulation log", "empty the simulation log");
-    connect(clearLog, &QAction::triggered, this, [this] { simulation_->ClearLog(); });
-    QAction* refresh = action("acRefresh", "Refresh", "compute the fit again for the selected character");
-    connect(refresh, &QAction::triggered, this, [this] { fit_->Recalculate(); });
-
-    QAction* shipHtml = action("acShipHtml", "Ship HTML", "write the ship set-up as an HTML page");
-    connect(shipHtml, &QAction::triggered, this, [this] { ExportShipHtml(); });
-    QAction* imageMap =
-        action("acSlotImageMap", "Ship Slot ImageMap", "pictures of the slots and gauges with an image map");
-    connect(imageMap, &QAction::triggered, this, [this] { ExportSlotImageMap(); });
-    QAction* fxVerbose = action("acFxVerbose", "Display FX list (verbose)", "every skill effect with its modules");
-    connect(fxVerbose, &QAction::triggered, this, [this] { WriteFxList(TFxList::Verbose); });
-    QAction* fxShort = action("acFxShort", "Display FX list (short)", "every skill effect, in short");
-    connect(fxShort, &QAction::triggered, this, [this] { WriteFxList(TFxList::Short); });
-    QAction* fxShips = action("acFxShipTypes", "Ship type module FX", "the effects of every ship type");
-    connect(fxShips, &QAction::triggered, this, [this] { WriteFxList(TFxList::ShipTypes); });
-    QAction* testSheet =
-        action("acTestSheet", "Test Sheet", "the program's values beside blanks for the game's, to compare");
-    connect(testSheet, &QAction::triggered, this, [this] { WriteTestSheet(); });
-
-    QMenu* fileMenu = menuBar()->addMenu(tr("&File"));
-    fileMenu->setObjectName("File");
-    fileMenu->addAction(load);
-    fileMenu->addAction(save);
-    QMenu* exportMenu = fileMenu->addMenu(tr("Export"));
-    exportMenu->setObjectName("Export");
-    exportMenu->addAction(shipHtml);
-    exportMenu->addAction(imageMap);
-    fileMenu->addSeparator();
-    fileMenu->addAction(saveLog);
-    fileMenu->addAction(clearLog);
-    fileMenu->addSeparator();
-    fileMenu->addAction(exit);
-    QAction* copyFit = action("acCopyFit", "Copy fit", "copy the fit as text for the game and other tools");
-    copyFit->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
-    connect(copyFit, &QAction::triggered, this, [this] { CopyFit(); });
-    QAction* pasteFit = action("acPasteFit", "Paste fit", "take a fit copied as text");
-    pasteFit->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
-    connect(pasteFit, &QAction::triggered, this, [this] { PasteFit(FromQ(QGuiApplication::clipboard()->text())); });
-    QMenu* editMenu = menuBar()->addMenu(tr("&Edit"));
-    editMenu->setObjectName("Edit");
-    editMenu->addAction(undo_);
-    editMenu->addAction(redo_);
-    editMenu->addSeparator();
-    editMenu->addAction(copyFit);
-    editMenu->addAction(pasteFit);
-    editMenu->addSeparator();
-    editMenu->addAction(clear);
-    QMenu* compare = menuBar()->addMenu(tr("&Compare"));
-    compare->setObjectName("Compare");
-    QAction* compareShips = action("acCompareShips", "Ships", "show or hide the ship comparer");
-    connect(compareShips, &QAction::triggered, this, [this] { ToggleComparer(*shipComparer_); });
-    QAction* compareModules = action("acCompareModules", "Modules", "show or hide the module comparer");
-    connect(compareModules, &QAction::triggered, this, [this] { ToggleComparer(*moduleComparer_); });
-    compare->addAction(compareShips);
-    compare->addAction(compareModules);
-    QAction* library = action("acShipLibrary", "Ship Library", "set-ups and links to use and to learn from");
-    connect(library, &QAction::triggered, this, [this] { ShowLibrary(true); });
-    QMenu* tools = menuBar()->addMenu(tr("&Tools"));
-    tools->setObjectName("Tools");
-    tools->addAction(library);
-    tools->addAction(refresh);
-    tools->addSeparator();
-    tools->addAction(fxVerbose);
-    tools->addAction(fxShort);
-    tools->addAction(fxShips);
-    tools->addAction(testSheet);
-    QMenu* help = menuBar()->addMenu(tr("&Help"));
-    help->setObjectName("Help");
-    QAction* about = action("acAbout", "About", "the program's and the data's versions");
-    connect(about, &QAction::triggered, this, [this] { ShowAbout(true); });
-    help->addAction(about);
-
-    QToolBar* bar = addToolBar(tr("Set-ups"));
-    bar->setObjectName("toolBar");
-    bar->addAction(load);
-    bar->addAction(save);
-    bar->addSeparator();
-    bar->addAction(clear);
+    // The commands, their menus and tool bar; undo and redo follow the history.
+    commands_ = std::make_unique<TCommandSet>(
+        *this, CommandTable(), MenuLayout(),
+        std::vector<const char*>{"acLoadTemplate", "acSaveTemplate", "-", "acClearShipyard"});
+    history_->onChanged = [this] { commands_->Update(); };
 
     // The sibling integration's menu in front of "Help", and the roster it finds.
     if (options.registry) {
@@ -319,14 +211,11 @@ TMainWindow::TMainWindow(AppPaths paths, std::unique_ptr<Dialogs> dialogs, const
     shipyardLayout->setContentsMargins(0, 0, 0, 0);
     fitForm_ = new TFitForm(*fit_, session_->Data(), *bridge_, *history_, *pictures_, shipyard);
     fitForm_->AttachSimulation(*simulation_, *bridge_, *dialogs_);
-    connect(bridge_.get(), &TFitBridge::simulationEvent, this,
-            [this, historyChanged, pasteFit](TSimulationEvent kind, int) {
-                if (kind == TSimulationEvent::Started || kind == TSimulationEvent::Stopped) {
-                    historyChanged();
-                    // A pasted fit would not take while the fit stands still.
-                    pasteFit->setEnabled(!fit_->Simulating());
-                }
-            });
+    // While simulating the fit stands still: what would change it is not offered.
+    connect(bridge_.get(), &TFitBridge::simulationEvent, this, [this](TSimulationEvent kind, int) {
+        if (kind == TSimulationEvent::Started || kind == TSimulationEvent::Stopped)
+            commands_->Update();
+    });
     shipyardLayout->addWidget(fitForm_);
     pages_ = new QTabWidget(middle);
     pages_->setObjectName("pages");
@@ -481,7 +370,7 @@ bool TMainWindow::PlaceFromConfig()
 void TMainWindow::RunLoadSequence()
 {
     // The ships tab is in front while loading.
-    tabs_->setCurrentIndex(2);
+    tabs_->setCurrentWidget(shipForm_);
     loadingCharacters_ = false;
     repaint();
     // The data steps (skill effects and their linking join them with the effects file).
@@ -629,17 +518,15 @@ void TMainWindow::SelectCharacter(int index)
     fit_->SetCharacter(characterList_[static_cast<size_t>(index)].character);
     // The browser in front follows the character at once; the others when they come to the front.
     // While loading, the load fills the browsers itself once the characters are in.
-    const TCharacter* selected = fit_->SelectedCharacter();
     if (!loadDone_)
         return;
-    if (tabs_->currentWidget() == shipForm_) {
-        shipForm_->BuildShipTree(selected);
-    } else if (tabs_->currentWidget() == moduleForm_) {
-        moduleForm_->BuildModuleTree(selected);
-        moduleForm_->RefreshModuleList();
-    } else if (tabs_->currentWidget() == ammoForm_ || tabs_->currentWidget() == droneForm_) {
-        static_cast<TAmmoForm*>(tabs_->currentWidget())->BuildAmmoTree(selected);
-    }
+    if (TBrowserPage* page = FrontBrowser())
+        page->ShowFor(fit_->SelectedCharacter());
+}
+
+TBrowserPage* TMainWindow::FrontBrowser() const
+{
+    return dynamic_cast<TBrowserPage*>(tabs_->currentWidget());
 }
 
 void TMainWindow::BrowserTabChanged()
@@ -647,20 +534,8 @@ void TMainWindow::BrowserTabChanged()
     if (!loadDone_)
         return;
     const TCharacter* selected = fit_->SelectedCharacter();
-    if (tabs_->currentWidget() == shipForm_) {
-        if (!shipForm_->Built() || shipForm_->BuiltFor() != selected)
-            shipForm_->BuildShipTree(selected);
-    } else if (tabs_->currentWidget() == moduleForm_) {
-        // The tree is built again too, so that its root names the character the list is for.
-        if (moduleForm_->BuiltFor() != selected) {
-            moduleForm_->BuildModuleTree(selected);
-            moduleForm_->RefreshModuleList();
-        }
-    } else if (tabs_->currentWidget() == ammoForm_ || tabs_->currentWidget() == droneForm_) {
-        auto* form = static_cast<TAmmoForm*>(tabs_->currentWidget());
-        if (!form->Built() || form->BuiltFor() != selected)
-            form->BuildAmmoTree(selected);
-    }
+    if (TBrowserPage* page = FrontBrowser(); page && !page->ShowsFor(selected))
+        page->ShowFor(selected);
 }
 
 void TMainWindow::ShowEffectLogPage()

@@ -24,7 +24,11 @@ class QTabWidget;
 namespace kh {
 
 class TAmmoForm;
+class TBrowserPage;
 class TCompareForm;
+class TCommandSet;
+struct TCommand;
+struct TMenuLayout;
 class TShipLibraryForm;
 class TFitBridge;
 class TModuleTreeForm;
@@ -141,6 +145,8 @@ public:
     void ShowEffectLogPage();
     // The browser coming to the front is rebuilt when it was built for another character.
     void BrowserTabChanged();
+    // The browser tab in front.
+    TBrowserPage* FrontBrowser() const;
     // "Show Portraits" / "Show Names".
     void ShowPortraits(bool on);
     // A pilot's portrait from the roster's portrait folder, or the default picture.
@@ -182,8 +188,10 @@ private:
     QPlainTextEdit* effectLog_ = nullptr;
     QTabWidget* pages_ = nullptr;
     TSplashForm* about_ = nullptr;
-    QAction* undo_ = nullptr;
-    QAction* redo_ = nullptr;
+    // The commands of the menus and the tool bar (made from CommandTable and MenuLayout).
+    std::unique_ptr<TCommandSet> commands_;
+    std::vector<TCommand> CommandTable();
+    std::vector<TMenuLayout> MenuLayout();
     QAction* showPortraits_ = nullptr;
     QAction* showNames_ = nullptr;
     std::unique_ptr<Registry> ownRegistry_;

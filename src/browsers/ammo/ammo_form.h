@@ -1,7 +1,8 @@
 #pragma once
 
-#include "catalogue/ammo_tree.h"
 #include "browsers/browser_context.h"
+#include "browsers/browser_page.h"
+#include "catalogue/ammo_tree.h"
 
 #include <QWidget>
 
@@ -18,7 +19,7 @@ class TItemDetails;
 // matching type in one flat list), the selected charge's details below, and the charges to drag
 // onto a fitted module. The drone browser is the same for drones, dragged onto the drone panel
 // (or added to the bay with a double-click).
-class TAmmoForm final : public QWidget
+class TAmmoForm final : public QWidget, public TBrowserPage
 {
     Q_OBJECT
 
@@ -29,6 +30,8 @@ public:
     void BuildAmmoTree(const TCharacter* character);
     bool Built() const { return built_; }
     const TCharacter* BuiltFor() const { return builtFor_; }
+    void ShowFor(const TCharacter* character) override { BuildAmmoTree(character); }
+    bool ShowsFor(const TCharacter* character) const override { return built_ && builtFor_ == character; }
     void ApplyFilter();
     void FocusSearch();
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browsers/browser_context.h"
+#include "browsers/browser_page.h"
 #include "catalogue/module_list.h"
 
 #include <QWidget>
@@ -22,7 +23,7 @@ class TModuleListModel;
 // (or, with the filter on, of the modules matching a text or a search template), the selected
 // module's details below, and the modules to drag onto the fitting view or to install with a
 // double-click.
-class TModuleTreeForm final : public QWidget
+class TModuleTreeForm final : public QWidget, public TBrowserPage
 {
     Q_OBJECT
 
@@ -34,6 +35,13 @@ public:
     void BuildModuleTree(const TCharacter* character);
     void RefreshModuleList();
     const TCharacter* BuiltFor() const { return builtFor_; }
+    // The tree is built again too, so that its root names the character the list is for.
+    void ShowFor(const TCharacter* character) override
+    {
+        BuildModuleTree(character);
+        RefreshModuleList();
+    }
+    bool ShowsFor(const TCharacter* character) const override { return builtFor_ == character; }
     // Applies the filter button's state and the text (the filter button's click).
     void ApplyFilter();
     // Installs into the first free slot, or says there is none.

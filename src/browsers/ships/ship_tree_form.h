@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browsers/browser_context.h"
+#include "browsers/browser_page.h"
 #include "catalogue/ship_tree.h"
 
 #include <QWidget>
@@ -17,7 +18,7 @@ class TItemDetails;
 // The ship browser: the ships in their market categories (limited to what the character can fly,
 // to the favourites, divided by race when asked), the selected ship's details below, and the
 // ships to drag onto the fitting view.
-class TShipTreeForm final : public QWidget
+class TShipTreeForm final : public QWidget, public TBrowserPage
 {
     Q_OBJECT
 
@@ -28,6 +29,8 @@ public:
     void BuildShipTree(const TCharacter* character);
     bool Built() const { return built_; }
     const TCharacter* BuiltFor() const { return builtFor_; }
+    void ShowFor(const TCharacter* character) override { BuildShipTree(character); }
+    bool ShowsFor(const TCharacter* character) const override { return built_ && builtFor_ == character; }
 
     // The context menu's commands, on the selected node.
     void ActivateShip();
