@@ -5,18 +5,13 @@
 #include "browsers/library/library_form.h"
 #include "browsers/modules/module_tree_form.h"
 #include "browsers/ships/ship_tree_form.h"
-#include "common/file_io.h"
 #include "common/format.h"
 #include "common/ini_file.h"
 #include "common/numbers.h"
 #include "common/version.h"
 #include "engine/calc.h"
-#include "engine/exports.h"
-#include "engine/fit_text.h"
 #include "engine/requirements.h"
-#include "engine/setup_file.h"
 #include "engine/simulation.h"
-#include "shell/about_box.h"
 #include "shell/commands.h"
 #include "ui/dialogs.h"
 #include "ui/fit_bridge.h"
@@ -25,16 +20,13 @@
 #include "ui/qt_services.h"
 #include "ui/qt_text.h"
 #include "ui/skill_queue_form.h"
-#include "ui/slot_image_map.h"
 #include "ui/text_lines.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QFile>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QImageReader>
 #include <QLabel>
@@ -547,173 +539,6 @@ void TMainWindow::ShowEffectLogPage()
                              : QString();
     // Only the lines that changed are replaced: the reader keeps their place in a long log.
     ReplaceChangedLines(*effectLog_, text);
-}
-
-void TMainWindow::LoadSetupWithDialog()
-{
-    const std::string file = dialogs_->OpenFileName("Load Ship Template", paths_.WritableDir().string(),
-                                                    "ship templates (*.xml);;all files (*.*)");
-    if (file.empty())
-        return;
-    history_->Do([&] {
-        const TLoadSetupResult r = session_->LoadSetup(*fit_, file);
-        // A file read only in part is reported by the session.
-        if (r.code == kResultFileMissing)
-            dialogs_->ShowMessage(file + ": file not found");
-        return r.applied;
-    });
-}
-
-void TMainWindow::ShowAbout(bool modal)
-{
-    if (!about_)
-        about_ = new TSplashForm(this);
-    const TGameData& d = Data();
-    about_->ShowAbout(
-        {d.modules.version, d.skills.version, d.effects.version, d.ships.shipsVersion, d.ships.shipEffectsVersion},
-        modal);
-}
-
-bool TMainWindow::SaveSimulationData()
-{
-    const std::string file = dialogs_->SaveFileName("Save simulation data", paths_.WritableDir().string(),
-                                                    "tab separated (*.tab);;all files (*.*)");
-    if (file.empty())
-        return false;
-    std::string why;
-    if (!WriteFileAtomic(file, simulation_->LogText(), &why)) {
-        dialogs_->ShowMessage(why);
-        return false;
-    }
-    return true;
-}
-
-bool TMainWindow::WriteAndOpen(const std::filesystem::path& file, const std::string& content)
-{
-    std::string why;
-    if (!WriteFileAtomic(file, content, &why)) {
-        dialogs_->ShowMessage(why);
-        return false;
-    }
-    documents_->Open(file.string());
-    return true;
-}
-
-bool TMainWindow::ExportShipHtml()
-{
-    if (!fit_->ActiveShip()) {
-        dialogs_->ShowMessage(kSelectShipFirst);
-        return false;
-    }
-    const std::string file = dialogs_->SaveFileName(kExportShipCaption, paths_.WritableDir().string(),
-                                                    "html files (*.html);;all files (*.*)");
-    if (file.empty())
-        return false;
-    return WriteAndOpen(file, JoinPageLines(ShipHtmlLines(*fit_, fit_->SelectedCharacter(), clock_)));
-}
-
-bool TMainWindow::WriteTestSheet()
-{
-    const TCharacter* character = fit_->SelectedCharacter();
-    if (!character) {
-        dialogs_->ShowMessage(kNoCharacterSelected);
-        return false;
-    }
-    return WriteAndOpen(paths_.UserFile(kTestSheetFile),
-                        JoinPageLines(TestSheetLines(*fit_, *character, clock_, GetVersionString("FileVersion"))));
-}
-
-bool TMainWindow::ExportSlotImageMap()
-{
-    const TShip* ship = fit_->ActiveShip();
-    if (!ship) {
-        dialogs_->ShowMessage(kSelectShipFirst);
-        return false;
-    }
-    const std::filesystem::path folder = paths_.UserFile("export");
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    const TSlotImageMap map = GrabSlotImageMap(*fitForm_, *fit_);
-    std::string why;
-    if (!WritePicture(map.slotsPicture, "JPG", folder / "slots.jpg", &why) ||
-        !WritePicture(map.statsPicture, "JPG", folder / "stats.jpg", &why)) {
-        dialogs_->ShowMessage(why);
-        return false;
-    }
-    return WriteAndOpen(folder / "slots.html",
-                        JoinPageLines(SlotImageMapLines(ship->typeName, map.statsAreas, map.slotAreas)));
-}
-
-bool TMainWindow::WriteFxList(TFxList which)
-{
-    const std::string dataDir = (paths_.DataDir() / "").string();
-    if (which == TFxList::ShipTypes)
-        return WriteAndOpen(paths_.UserFile(kShipTypeFxFile),
-                            JoinPageLines(ShipTypeFxLines(session_->Data().ships, dataDir)));
-    // Both lists are written to the one page, as the long and the short view of it.
-    return WriteAndOpen(paths_.UserFile(kVerboseFxFile),
-                        JoinPageLines(FxListLines(session_->Data().effects, which == TFxList::Short, dataDir)));
-}
-
-bool TMainWindow::CopyFit()
-{
-    if (!fit_->ActiveShip()) {
-        dialogs_->ShowMessage(kNoActiveShip);
-        return false;
-    }
-    QGuiApplication::clipboard()->setText(ToQ(WriteFitText(*fit_, fit_->ActiveShip()->typeName + " fit")));
-    return true;
-}
-
-bool TMainWindow::PasteFit(const std::string& text)
-{
-    if (fit_->Simulating())
-        return false;
-    const TFitText read = ReadFitText(text, Data().ships, Data().modules, Data().gameRules.get());
-    if (!read.ok) {
-        dialogs_->ShowMessage(read.error);
-        return false;
-    }
-    bool applied = false;
-    history_->Run([&] { applied = ApplySetup(*fit_, read.setup, Data().ships, Data().modules); });
-    if (applied && !read.Report().empty())
-        dialogs_->ShowMessage(read.fitName + ":\n" + read.Report());
-    return applied;
-}
-
-void TMainWindow::ClearShipyard()
-{
-    history_->Do([&] { return fit_->SetShip(nullptr); });
-}
-
-TSaveAnswer TMainWindow::AskSaveSetup()
-{
-    switch (dialogs_->AskYesNoCancel(kSaveQuestion)) {
-    case TAnswer::Yes:
-        return SaveSetupWithDialog() ? TSaveAnswer::Yes : TSaveAnswer::Cancel;
-    case TAnswer::No:
-        return TSaveAnswer::No;
-    default:
-        return TSaveAnswer::Cancel;
-    }
-}
-
-bool TMainWindow::SaveSetupWithDialog()
-{
-    if (!fit_->ActiveShip()) {
-        dialogs_->ShowMessage(kNoActiveShip);
-        return false;
-    }
-    const std::string file = dialogs_->SaveFileName("Save Ship Template", paths_.WritableDir().string(),
-                                                    "ship templates (*.xml);;all files (*.*)");
-    if (file.empty())
-        return false;
-    std::string why;
-    if (!SaveSetupFile(*fit_, file, &why)) {
-        dialogs_->ShowMessage(why);
-        return false;
-    }
-    return true;
 }
 
 void TMainWindow::closeEvent(QCloseEvent* event)

@@ -14,6 +14,7 @@
 #include <string>
 
 class QCheckBox;
+class QDragMoveEvent;
 class QLabel;
 class QProgressBar;
 class QTabWidget;
@@ -29,6 +30,9 @@ class TFitForm;
 class TPictureBook;
 class TSimulation;
 class TSimulationPage;
+
+// Accepts a drag over a slot (or over the background, with none) when the fit's rules take it.
+void ConsiderDrop(TFitForm& form, const TSlot* slot, QDragMoveEvent* e);
 
 // A part of a slot on screen (its picture or its charge picture): the slot it shows and the drops
 // it takes, by the fit's rules.

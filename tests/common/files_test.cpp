@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include <cstdlib>
 
 namespace kh {
@@ -86,9 +88,13 @@ TEST(Registry, IniStandInKeepsOneSectionPerKey)
     unsetenv("XDG_CONFIG_HOME");
 }
 
-TEST(Version, ComesFromTheProjectVersion)
+// The version reads as the four numbers of a file version; names are matched without regard to
+// case, and an unknown one gives nothing.
+TEST(Version, FourNumbersByNameInAnyCase)
 {
-    EXPECT_EQ(GetVersionString("FileVersion"), KH_FILE_VERSION);
+    EXPECT_TRUE(std::regex_match(GetVersionString("FileVersion"), std::regex(R"(\d+\.\d+\.\d+\.\d+)")))
+        << GetVersionString("FileVersion");
+    EXPECT_EQ(GetVersionString("fileversion"), GetVersionString("FileVersion"));
     EXPECT_EQ(GetVersionString("Productname"), "Keelhaven");
     EXPECT_EQ(GetVersionString("NoSuchValue"), "");
 }

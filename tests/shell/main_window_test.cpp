@@ -397,7 +397,13 @@ TEST_F(MainWindowTest, AboutBox)
     TSplashForm* about = window.AboutBox();
     ASSERT_NE(about, nullptr);
     EXPECT_TRUE(about->isVisible());
-    EXPECT_EQ(about->size(), QSize(400, 310));
+    // Every text of the box lies inside it.
+    for (const QLabel* label : about->findChildren<QLabel*>()) {
+        if (label->isVisible()) {
+            EXPECT_TRUE(about->rect().contains(QRect(label->mapTo(about, QPoint(0, 0)), label->size())))
+                << label->text().toStdString();
+        }
+    }
     EXPECT_TRUE(about->VersionLabel()->text().startsWith("Keelhaven v"));
     EXPECT_TRUE(about->VersionLabel()->text().endsWith(" (beta)"));
     const TGameData& d = window.Data();

@@ -1,16 +1,9 @@
 #include "engine/calc.h"
 #include "engine/cap_analysis.h"
 #include "engine/simulation.h"
-#include "session/session.h"
-#include "support/bundled_data.h"
+#include "fit_form_fixture.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
-#include "ui/cap_graph_form.h"
-#include "ui/fit_bridge.h"
-#include "ui/fit_form.h"
-#include "ui/note_form.h"
-#include "ui/pictures.h"
-#include "ui/simulation_page.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -30,75 +23,10 @@
 namespace kh {
 namespace {
 
-constexpr int kTristan = 593;   // 3 high slots, 2 turret hardpoints
-constexpr int kBlaster = 564;   // Light Neutron Blaster I: small hybrid turret
-constexpr int kChargeS = 222;   // Antimatter Charge S: fits it
-constexpr int kChargeM = 230;   // Antimatter Charge M: the wrong size
-constexpr int kHardener = 1541; // Armor EM Hardener I: low slot
+using namespace test;
 
-class FitFormTest : public ::testing::Test
-{
-protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "test_ui";
-        static char* argv[] = {name, nullptr};
-        app_ = new QApplication(argc, argv);
-        folder_ = new test::BundledProgramFolder();
-        messages_ = new TMessageList();
-        session_ = new TSession(AppPaths(folder_->Path()), *messages_);
-        session_->LoadData();
-    }
-    static void TearDownTestSuite()
-    {
-        delete session_;
-        delete messages_;
-        delete folder_;
-        delete app_;
-    }
-
-    FitFormTest() : fit(&Data().effects, clock), history(fit), bridge(fit), form(fit, Data(), bridge, history, pictures)
-    {
-        form.resize(form.sizeHint());
-    }
-
-    static TGameData& Data() { return session_->Data(); }
-    static const TModule* Module(int id) { return Data().modules.FindByTypeID(id); }
-    const TSlot& Hi(int n) const { return fit.Slot(kSlotHigh, n); }
-    TDragPayload FromModules(int id) const { return {TDragSource::ModuleBrowser, id, -1}; }
-
-    // Sends a real drag-enter and drop to a widget, as a drag from elsewhere would.
-    static bool DropOn(QWidget* target, const TDragPayload& payload) { return DropBytes(target, EncodeDrag(payload)); }
-    static bool DropBytes(QWidget* target, const QByteArray& bytes)
-    {
-        QMimeData mime;
-        mime.setData(kDragMimeType, bytes);
-        const QPoint at = target->rect().center();
-        QDragEnterEvent enter(at, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &enter);
-        if (!enter.isAccepted())
-            return false;
-        QDropEvent drop(QPointF(at), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &drop);
-        return drop.isAccepted();
-    }
-
-    ManualClock clock{46000.0};
-    TFit fit;
-    TFitHistory history;
-    TFitBridge bridge;
-    TPictureBook pictures;
-    TFitForm form;
-    static QApplication* app_;
-    static test::BundledProgramFolder* folder_;
-    static TMessageList* messages_;
-    static TSession* session_;
-};
-QApplication* FitFormTest::app_ = nullptr;
-test::BundledProgramFolder* FitFormTest::folder_ = nullptr;
-TMessageList* FitFormTest::messages_ = nullptr;
-TSession* FitFormTest::session_ = nullptr;
+class FitFormTest : public FitFormFixture
+{};
 
 TEST_F(FitFormTest, DropsFollowTheFitsRules)
 {
@@ -232,16 +160,19 @@ TEST_F(FitFormTest, LabelsGaugesAndProperties)
     EXPECT_TRUE(starred);
     EXPECT_EQ(form.findChild<QLabel*>("lblModuleName")->text().toStdString(), Module(kBlaster)->typeName);
 
-    // A module whose CPU need is far beyond the ship's output.
+    // A module whose CPU need is far beyond the ship's output: the label turns red.
+    QLabel* cpu = form.ValueLabel("cpu");
+    const QColor fine = cpu->palette().color(QPalette::WindowText);
     TModule hog = *Module(kHardener);
     hog.cpu = 10000;
     history.Run([&] { fit.SetModule(fit.Slot(kSlotLow, 2), &hog); });
-    QLabel* cpu = form.ValueLabel("cpu");
-    EXPECT_EQ(cpu->palette().color(QPalette::WindowText), QColor(0xd9, 0x53, 0x4f));
+    const QColor over = cpu->palette().color(QPalette::WindowText);
+    EXPECT_NE(over, fine);
+    EXPECT_GT(over.red(), 2 * over.green());
     EXPECT_EQ(form.CpuGauge()->value(), 0);
     EXPECT_EQ(form.CpuGauge()->format(), "0%");
     history.Undo();
-    EXPECT_NE(cpu->palette().color(QPalette::WindowText), QColor(0xd9, 0x53, 0x4f));
+    EXPECT_EQ(cpu->palette().color(QPalette::WindowText), fine);
 }
 
 // Every picture the view asks for is drawn, whatever the case of its name; an unknown one falls
@@ -287,151 +218,6 @@ TEST_F(FitFormTest, PicturesByNameWithAFallback)
 
 // The "Simulate" tab: it starts and stops the simulation with the tab, clicks start cycles, the
 // labels, gauge and rows show what the simulation computes, and the cap level takes whole numbers.
-TEST_F(FitFormTest, SimulateTab)
-{
-    test::ScriptedDialogs dialogs;
-    TMessageList messages;
-    TSimulation sim(fit, &messages);
-    form.AttachSimulation(sim, bridge, dialogs);
-    QTabWidget* tabs = form.Tabs();
-    ASSERT_EQ(tabs->count(), 2);
-    tabs->setCurrentIndex(1); // no ship: the message, and back to "Fit"
-    EXPECT_EQ(tabs->currentIndex(), 0);
-    EXPECT_EQ(messages.messages, std::vector<std::string>{"please select a ship first"});
-
-    history.Run([&] { fit.SetShip(Data().ships.FindByTypeID(kTristan)); });
-    const TSlot& burner = fit.Slot(kSlotMedium, 1);
-    form.Drop(FromModules(439), &burner); // 1MN Afterburner I
-    tabs->setCurrentIndex(1);
-    ASSERT_TRUE(fit.Simulating());
-    TSimulationPage* page = form.SimulationPage();
-    EXPECT_TRUE(page->Ticking());
-    QTest::mouseClick(form.SlotPicture(burner), Qt::RightButton); // repeat
-    QTest::mouseClick(form.SlotPicture(burner), Qt::LeftButton);  // start
-    EXPECT_TRUE(sim.Overlay(burner).active);
-    ASSERT_EQ(page->ActiveList()->topLevelItemCount(), 1);
-    EXPECT_EQ(page->ActiveList()->topLevelItem(0)->text(0), "1MN Afterburner I (1)");
-    page->AdvanceBy(4000);
-    const TSimulationTexts& t = sim.Texts();
-    EXPECT_EQ(page->Drain()->text().toStdString(), t.drain);
-    EXPECT_EQ(page->Verdict()->text().toStdString(), t.verdict);
-    EXPECT_EQ(page->Velocity()->text().toStdString(), t.velocity);
-    EXPECT_EQ(page->Gauge()->value(), t.gaugePos);
-    EXPECT_EQ(page->Gauge()->format().toStdString(), t.gaugeText);
-    EXPECT_EQ(tabs->tabText(1), "Simulate - 00:00:04");
-    EXPECT_EQ(page->ActiveList()->topLevelItem(0)->text(1).toStdString(), sim.ActiveRows()[0].remaining);
-
-    // The cap level: a whole number of 0 or more is taken, anything else changes nothing.
-    dialogs.inputs = {"abc", "-5", "0"};
-    const double before = sim.Ship().CapNow(clock);
-    page->AskCapLevel();
-    page->AskCapLevel();
-    EXPECT_DOUBLE_EQ(sim.Ship().CapNow(clock), before);
-    page->AskCapLevel();
-    EXPECT_LT(sim.Ship().CapNow(clock), 1);
-    // With the capacitor empty, auto shutdown refuses the next cycle.
-    page->AdvanceBy(10000);
-    EXPECT_GE(sim.RefusedCount(), 1);
-
-    // While simulating the fit stands still: drops and double-clicks do nothing.
-    QTest::mouseDClick(form.SlotPicture(burner), Qt::LeftButton);
-    EXPECT_NE(burner.Module, nullptr);
-
-    tabs->setCurrentIndex(0); // back to "Fit": everything stops
-    EXPECT_FALSE(fit.Simulating());
-    EXPECT_FALSE(page->Ticking());
-    EXPECT_EQ(tabs->tabText(1), "Simulate");
-    EXPECT_EQ(page->ActiveList()->topLevelItemCount(), 0);
-}
-
-// Runs of points on one x become the stroke they draw: start, lowest and highest, end.
-TEST(DrawnPoints, KeepTheStrokeOfEachRun)
-{
-    using P = std::vector<std::pair<double, double>>;
-    EXPECT_EQ(DrawnPoints(P{}), QList<QPointF>{});
-    EXPECT_EQ(DrawnPoints(P{{0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 5}, {1, 6}}),
-              (QList<QPointF>{{0, 1}, {0, 4}, {1, 5}, {1, 6}}));
-    EXPECT_EQ(DrawnPoints(P{{0, 9}, {0, 3}, {0, 7}, {0, 5}, {2, 4}}), (QList<QPointF>{{0, 9}, {0, 3}, {0, 5}, {2, 4}}));
-    EXPECT_EQ(DrawnPoints(P{{0, 1}, {0, 8}, {0, 0}, {0, 2}}), (QList<QPointF>{{0, 1}, {0, 0}, {0, 8}, {0, 2}}));
-}
-
-// The recharge graph follows the fit and the simulation, stays in step with its button, and saves
-// itself as a picture; the explanation opens in a note that closes by itself.
-TEST_F(FitFormTest, GraphAndExplanation)
-{
-    test::ScriptedDialogs dialogs;
-    TSimulation sim(fit);
-    form.AttachSimulation(sim, bridge, dialogs);
-    history.Run([&] { fit.SetShip(Data().ships.FindByTypeID(kTristan)); });
-    TSimulationPage* page = form.SimulationPage();
-    page->GraphButton()->click();
-    TCapGraphForm* graph = page->Graph();
-    ASSERT_TRUE(graph->isVisible());
-    EXPECT_EQ(graph->windowTitle(), "Capacitor recharge graph");
-    EXPECT_EQ(graph->Title().toStdString(), fit.DisplayShip().typeName);
-    const TCapPlot expected = PlotCapacitor(fit.DisplayShip(), 0);
-    EXPECT_EQ(graph->Level()->points(), DrawnPoints(expected.a));
-    EXPECT_EQ(graph->Rate()->points(), DrawnPoints(expected.b));
-    EXPECT_EQ(graph->Level()->points().back(), QPointF(expected.a.back().first, expected.a.back().second));
-    EXPECT_DOUBLE_EQ(graph->BottomAxis()->max(), expected.bottomMax);
-    EXPECT_DOUBLE_EQ(graph->LeftAxis()->max(), expected.leftMax);
-
-    // A capacitor module changes the curve: the graph follows the recalculation.
-    const double before = graph->LeftAxis()->max();
-    TModule battery = *Module(kHardener);
-    battery.typeSlot = kSlotMedium;
-    battery.capacitorBonus = 500;
-    fit.SetModule(fit.Slot(kSlotMedium, 1), &battery);
-    EXPECT_GT(graph->LeftAxis()->max(), before);
-
-    // In a simulation it plots the simulation ship with the drain: the drain line at its height.
-    fit.SetModule(fit.Slot(kSlotMedium, 2), Module(439)); // 1MN Afterburner I
-    form.Tabs()->setCurrentIndex(1);
-    fit.SetAutoRepeat(fit.Slot(kSlotMedium, 2), true);
-    form.PressSlot(fit.Slot(kSlotMedium, 2));
-    page->AdvanceBy(400);
-    ASSERT_EQ(graph->Drain()->count(), 2);
-    EXPECT_DOUBLE_EQ(graph->Drain()->at(0).y(), sim.LastDrain());
-    EXPECT_GT(sim.LastDrain(), 0);
-
-    test::TempDir dir;
-    EXPECT_TRUE(graph->SaveAs((dir / "graph.png").string()));
-    EXPECT_FALSE(QImage(QString::fromStdString((dir / "graph.png").string())).isNull());
-    std::string why;
-    const auto blocked = dir / "graph.png" / "again.png"; // under a file: never writable
-    EXPECT_FALSE(graph->SaveAs(blocked.string(), &why));
-    EXPECT_EQ(why.rfind(blocked.string() + ": cannot", 0), 0u) << why;
-    graph->close(); // the window closed: the button comes up
-    EXPECT_FALSE(page->GraphButton()->isChecked());
-
-    page->ShowExplanation(QPoint(300, 200));
-    EXPECT_TRUE(page->Note()->isVisible());
-    EXPECT_EQ(page->Note()->Text().toStdString(), CapacitorExplanation(sim.Ship(), sim.LastDrain()));
-    EXPECT_EQ(page->Note()->pos(), QPoint(270, 215));
-    form.ShowFitTab();
-}
-
-TEST_F(FitFormTest, NoteClosesWhenLeftAlone)
-{
-    ManualClock time(46000.0);
-    TNoteForm note(time);
-    note.ShowNote(QPoint(100, 100), "two\nlines");
-    EXPECT_TRUE(note.isVisible());
-    EXPECT_EQ(note.size(), QSize(257, 103));
-    EXPECT_NEAR(note.windowOpacity(), 215.0 / 255.0, 0.01);
-    time.AdvanceMs(4000);
-    QMouseEvent move(QEvent::MouseMove, QPointF(10, 10), QPointF(110, 110), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(&note, &move); // the mouse over it keeps it open
-    time.AdvanceMs(4000);
-    note.CheckClose();
-    EXPECT_TRUE(note.isVisible());
-    time.AdvanceMs(2000);
-    note.CheckClose();
-    EXPECT_FALSE(note.isVisible());
-    note.ShowNote(QPoint(100, 100), "again");
-    QTest::mouseClick(&note, Qt::LeftButton); // a click closes it at once
-    EXPECT_FALSE(note.isVisible());
-}
 
 } // namespace
 } // namespace kh

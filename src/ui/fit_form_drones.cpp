@@ -1,0 +1,205 @@
+#include "ui/fit_form.h"
+
+#include "ui/qt_text.h"
+
+#include <QDragEnterEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+// The fitting view's drone panel: the bay's stacks, their counts in the bay and in space.
+
+namespace kh {
+
+namespace {
+
+// The drone panel takes drones dropped from the browsers.
+class TDroneDropBox final : public QGroupBox
+{
+public:
+    TDroneDropBox(TFitForm& form, QWidget* parent) : QGroupBox("Drones", parent), form_(form) { setAcceptDrops(true); }
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* e) override { Consider(e); }
+    void dragMoveEvent(QDragMoveEvent* e) override { Consider(e); }
+    void dropEvent(QDropEvent* e) override
+    {
+        if (const auto payload = DragPayloadOf(e->mimeData()); payload && form_.AcceptsDroneDrop(*payload)) {
+            form_.DropDrone(*payload);
+            e->acceptProposedAction();
+        }
+    }
+
+private:
+    void Consider(QDragMoveEvent* e)
+    {
+        const auto payload = DragPayloadOf(e->mimeData());
+        if (payload && form_.AcceptsDroneDrop(*payload))
+            e->acceptProposedAction();
+        else
+            e->ignore();
+    }
+    TFitForm& form_;
+};
+
+} // namespace
+
+QWidget* TFitForm::MakeDronePanel()
+{
+    auto* box = new TDroneDropBox(*this, this);
+    box->setObjectName("pnDrones");
+    box->setToolTip("drop drones here from the Drones browser; set how many are in the bay and how many are "
+                    "launched (at most five, within the bandwidth)");
+    dronePanel_ = box;
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(6, 4, 6, 4);
+    layout->setSpacing(2);
+    droneList_ = new QTreeWidget(box);
+    droneList_->setObjectName("droneList");
+    droneList_->setHeaderLabels({"Drone", "Bay", "Launched"});
+    droneList_->setRootIsDecorated(false);
+    droneList_->setUniformRowHeights(true);
+    droneList_->setTextElideMode(Qt::ElideMiddle);
+    droneList_->header()->setStretchLastSection(false);
+    droneList_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    droneList_->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    droneList_->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    droneList_->setMinimumWidth(220);
+    droneList_->installEventFilter(this);
+    layout->addWidget(droneList_, 1);
+    auto* gauges = new QGridLayout;
+    gauges->setHorizontalSpacing(6);
+    gauges->setVerticalSpacing(1);
+    int row = 0;
+    for (auto [id, caption, gaugeName, gauge] :
+         {std::tuple{"droneBay", "Bay:", "gaugeDroneBay", &droneBayGauge_},
+          std::tuple{"bandwidth", "Bandwidth:", "gaugeBandwidth", &bandwidthGauge_}}) {
+        gauges->addWidget(new QLabel(caption, box), row, 0);
+        auto* value = new QLabel(box);
+        value->setObjectName(QString("lbl") + id);
+        values_[id] = value;
+        gauges->addWidget(value, row, 1);
+        auto* g = new QProgressBar(box);
+        g->setObjectName(gaugeName);
+        g->setMaximumHeight(14);
+        g->setToolTip(std::string_view(id) == "droneBay" ? "drone bay left" : "drone bandwidth left");
+        *gauge = g;
+        gauges->addWidget(g, row, 2);
+        ++row;
+    }
+    removeDrone_ = new QToolButton(box);
+    removeDrone_->setObjectName("btnRemoveDrones");
+    removeDrone_->setText("Remove");
+    removeDrone_->setToolTip("take the selected drones out of the bay (Delete)");
+    gauges->addWidget(removeDrone_, 0, 3, 2, 1, Qt::AlignVCenter);
+    gauges->setColumnStretch(2, 1);
+    layout->addLayout(gauges);
+    connect(removeDrone_, &QToolButton::clicked, this, [this] {
+        if (QTreeWidgetItem* item = droneList_->currentItem())
+            RemoveDrones(static_cast<size_t>(droneList_->indexOfTopLevelItem(item)));
+    });
+    return box;
+}
+
+void TFitForm::ShowDrones()
+{
+    const TDroneBay& bay = fit_.Drones();
+    // The rows stay while the stacks stay (a count changed): the box being clicked keeps its focus.
+    bool same = droneList_->topLevelItemCount() == static_cast<int>(bay.size());
+    for (size_t i = 0; same && i < bay.size(); ++i)
+        same = droneList_->topLevelItem(static_cast<int>(i))->data(0, Qt::UserRole).value<quintptr>() ==
+               reinterpret_cast<quintptr>(bay[i].drone);
+    if (!same) {
+        droneList_->clear();
+        for (size_t i = 0; i < bay.size(); ++i) {
+            auto* item = new QTreeWidgetItem({ToQ(bay[i].drone->typeName)});
+            item->setToolTip(0, ToQ(bay[i].drone->typeName));
+            item->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(bay[i].drone)));
+            droneList_->addTopLevelItem(item);
+            auto spin = [&](const char* name, const char* tip, void (TFitForm::*apply)(size_t, int)) {
+                auto* box = new QSpinBox(droneList_);
+                box->setObjectName(name);
+                box->setToolTip(tip);
+                box->setKeyboardTracking(false);
+                connect(box, &QSpinBox::valueChanged, this, [this, i, apply](int v) { (this->*apply)(i, v); });
+                return box;
+            };
+            droneList_->setItemWidget(
+                item, 1,
+                spin("spDroneCount", "drones of this type in the bay (0 removes them)", &TFitForm::SetDroneCount));
+            droneList_->setItemWidget(
+                item, 2, spin("spDronesLaunched", "drones of this type in space", &TFitForm::SetDronesLaunched));
+        }
+    }
+    for (size_t i = 0; i < bay.size(); ++i) {
+        QTreeWidgetItem* item = droneList_->topLevelItem(static_cast<int>(i));
+        auto* count = static_cast<QSpinBox*>(droneList_->itemWidget(item, 1));
+        auto* launched = static_cast<QSpinBox*>(droneList_->itemWidget(item, 2));
+        const QSignalBlocker quietCount(count);
+        const QSignalBlocker quietLaunched(launched);
+        count->setRange(0, 999);
+        count->setValue(bay[i].count);
+        launched->setRange(0, bay[i].count);
+        launched->setValue(bay[i].launched);
+    }
+    removeDrone_->setEnabled(!bay.empty());
+    dronePanel_->setEnabled(fit_.ActiveShip() != nullptr);
+}
+
+bool TFitForm::AcceptsDroneDrop(const TDragPayload& payload) const
+{
+    return payload.source != TDragSource::ShipBrowser && payload.source != TDragSource::SlotPicture &&
+           fit_.TakesDrone(data_.modules.FindByTypeID(payload.typeID));
+}
+
+void TFitForm::DropDrone(const TDragPayload& payload)
+{
+    if (!AcceptsDroneDrop(payload))
+        return;
+    const TModule* drone = data_.modules.FindByTypeID(payload.typeID);
+    history_.Run([&] { fit_.AddDrones(drone, 1); });
+    ShowRefusal();
+}
+
+void TFitForm::SetDroneCount(size_t stack, int count)
+{
+    bool done = false;
+    history_.Run([&] { done = fit_.SetDroneCount(stack, count); });
+    ShowRefusal();
+    if (!done)
+        ShowDrones(); // the box goes back to what the bay holds
+}
+
+void TFitForm::SetDronesLaunched(size_t stack, int launched)
+{
+    bool done = false;
+    history_.Run([&] { done = fit_.SetDronesLaunched(stack, launched); });
+    ShowRefusal();
+    if (!done)
+        ShowDrones();
+}
+
+void TFitForm::RemoveDrones(size_t stack)
+{
+    history_.Run([&] { fit_.RemoveDrones(stack); });
+    ShowRefusal();
+}
+
+bool TFitForm::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == droneList_ && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Delete) {
+        if (QTreeWidgetItem* item = droneList_->currentItem())
+            RemoveDrones(static_cast<size_t>(droneList_->indexOfTopLevelItem(item)));
+        return true;
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+} // namespace kh

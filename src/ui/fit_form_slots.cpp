@@ -1,0 +1,193 @@
+#include "ui/fit_form.h"
+
+#include "engine/simulation.h"
+#include "ui/pictures.h"
+
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QKeyEvent>
+
+// The fitting view's slot actions: drops, drags, clicks and keys, each one step of the history.
+
+namespace kh {
+
+TDrag TFitForm::DragOf(const TDragPayload& payload) const
+{
+    TDrag drag{.source = payload.source};
+    switch (payload.source) {
+    case TDragSource::ModuleBrowser:
+    case TDragSource::Comparer:
+        drag.module = data_.modules.FindByTypeID(payload.typeID);
+        break;
+    case TDragSource::SlotPicture:
+        // The slot dragged from, when the drag started here and the slot still holds the module.
+        if (payload.local && payload.slotIndex >= 0 && payload.slotIndex < kSlotCount) {
+            const TSlot& from = fit_.Slot(payload.slotIndex / kSlotsPerRow, payload.slotIndex % kSlotsPerRow + 1);
+            if (from.Module && from.Module->typeID == payload.typeID) {
+                drag.fromSlot = &from;
+                drag.module = from.Module;
+            }
+        }
+        break;
+    case TDragSource::AmmoBrowser:
+        drag.charge = data_.modules.FindByTypeID(payload.typeID);
+        break;
+    case TDragSource::ShipBrowser:
+        drag.ship = data_.ships.FindByTypeID(payload.typeID);
+        break;
+    default:
+        break;
+    }
+    return drag;
+}
+
+bool TFitForm::AcceptsDrop(const TDragPayload& payload, const TSlot* target)
+{
+    if (payload.source == TDragSource::DroneBrowser)
+        return !target && AcceptsDroneDrop(payload);
+    const TDrag drag = DragOf(payload);
+    return target ? fit_.AcceptsDropOnSlot(*target, drag) : fit_.AcceptsDropOnBackground(drag);
+}
+
+void TFitForm::Drop(const TDragPayload& payload, const TSlot* target)
+{
+    if (payload.source == TDragSource::DroneBrowser)
+        return DropDrone(payload);
+    if (!AcceptsDrop(payload, target))
+        return;
+    const TDrag drag = DragOf(payload);
+    bool filled = false;
+    history_.Run([&] {
+        if (target)
+            filled = fit_.DropOnSlot(*target, drag);
+        else
+            fit_.DropOnBackground(drag);
+    });
+    ShowRefusal();
+    // The change itself arrives through the bridge; the selection moves to the slot filled.
+    if (filled) {
+        showingCharge_ = payload.source == TDragSource::AmmoBrowser;
+        Select(target);
+    }
+}
+
+void TFitForm::StartSlotDrag(const TSlot& slot)
+{
+    if (!slot.Module || fit_.Simulating())
+        return;
+    auto* drag = new QDrag(slots_[static_cast<size_t>(slot.Index())]);
+    drag->setMimeData(MakeDragData({TDragSource::SlotPicture, slot.Module->typeID, slot.Index()}).release());
+    drag->setPixmap(pictures_.Picture("B32_" + slot.Module->typeIcon, devicePixelRatioF()));
+    drag->exec(Qt::MoveAction);
+}
+
+void TFitForm::PressSlot(const TSlot& slot)
+{
+    if (!slot.Enabled)
+        return;
+    if (fit_.Simulating()) {
+        // A click starts a cycle, or ends the repetition of a running one.
+        if (simulation_)
+            simulation_->ClickSlot(slot);
+        return;
+    }
+    showingCharge_ = false;
+    Select(&slot);
+}
+
+void TFitForm::ToggleAutoRepeat(const TSlot& slot)
+{
+    if (!slot.Enabled)
+        return;
+    history_.Run([&] { fit_.SetAutoRepeat(slot, !slot.AutoRepeat); });
+}
+
+void TFitForm::EmptySlot(const TSlot& slot)
+{
+    history_.Run([&] {
+        TFit::TBatch batch(fit_);
+        fit_.SetModule(slot, nullptr);
+        fit_.SetCharge(slot, nullptr);
+    });
+}
+
+void TFitForm::PressCharge(const TSlot& slot)
+{
+    if (!slot.Enabled || fit_.Simulating())
+        return;
+    showingCharge_ = true;
+    Select(&slot);
+}
+
+void TFitForm::Select(const TSlot* slot)
+{
+    const TSlot* before = selected_;
+    selected_ = slot;
+    for (const TSlot* s : {before, selected_})
+        if (s)
+            SlotPicture(*s)->update();
+    ShowProperties();
+}
+
+void TFitForm::UnloadCharge(const TSlot& slot)
+{
+    history_.Run([&] { fit_.SetCharge(slot, nullptr); });
+}
+
+void TFitForm::SetSlotActive(const TSlot& slot, bool on)
+{
+    SetSlotState(slot, on, false);
+}
+
+void TFitForm::SetSlotState(const TSlot& slot, bool on, bool onlineOnly)
+{
+    history_.Run([&] {
+        TFit::TBatch batch(fit_);
+        fit_.SetActive(slot, on);
+        fit_.SetOnlineOnly(slot, on && onlineOnly);
+    });
+    // The box shows what the slot holds (the fit refuses a change while its simulation runs).
+    SlotPicture(slot)->Refresh();
+}
+
+void TFitForm::RemoveSelected()
+{
+    const TSlot* slot = selected_;
+    if (!slot)
+        return;
+    history_.Run([&] {
+        TFit::TBatch batch(fit_);
+        fit_.SetActive(*slot, false);
+        fit_.SetModule(*slot, nullptr);
+    });
+}
+
+void TFitForm::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Period || e->key() == Qt::Key_Delete) {
+        RemoveSelected();
+        e->accept();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void TFitForm::dragEnterEvent(QDragEnterEvent* e)
+{
+    ConsiderDrop(*this, nullptr, e);
+}
+
+void TFitForm::dragMoveEvent(QDragMoveEvent* e)
+{
+    ConsiderDrop(*this, nullptr, e);
+}
+
+void TFitForm::dropEvent(QDropEvent* e)
+{
+    if (const auto payload = DragPayloadOf(e->mimeData())) {
+        Drop(*payload, nullptr);
+        e->acceptProposedAction();
+    }
+}
+
+} // namespace kh

@@ -1,0 +1,215 @@
+#include "ui/fit_form.h"
+
+#include "engine/game_rules.h"
+#include "engine/simulation.h"
+#include "ui/pictures.h"
+#include "ui/qt_text.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDragEnterEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace kh {
+
+namespace {
+
+inline constexpr std::string_view kEmptySlotHint = "empty slot";
+constexpr const char* kRowNames[] = {"hi", "med", "lo", "rig"};
+constexpr const char* kEmptyPictures[] = {"32_HISLOT", "32_MEDSLOT", "32_LOSLOT", "32_RIGSLOT"};
+
+} // namespace
+
+// Accepts a drag over a slot (or the background, with none) when the fit's rules take it.
+void ConsiderDrop(TFitForm& form, const TSlot* slot, QDragMoveEvent* e)
+{
+    const auto payload = DragPayloadOf(e->mimeData());
+    if (payload && form.AcceptsDrop(*payload, slot))
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
+// ---- slot pictures ---------------------------------------------------------------------------
+
+TSlotPart::TSlotPart(TFitForm& form, const TSlot& slot, QWidget* parent) : QWidget(parent), form_(form), slot_(slot)
+{
+    setAcceptDrops(true);
+}
+
+void TSlotPart::dragEnterEvent(QDragEnterEvent* e)
+{
+    ConsiderDrop(form_, &slot_, e);
+}
+
+void TSlotPart::dragMoveEvent(QDragMoveEvent* e)
+{
+    ConsiderDrop(form_, &slot_, e);
+}
+
+void TSlotPart::dropEvent(QDropEvent* e)
+{
+    if (const auto payload = DragPayloadOf(e->mimeData())) {
+        form_.Drop(*payload, &slot_);
+        e->acceptProposedAction();
+    }
+}
+
+TSlotPicture::TSlotPicture(TFitForm& form, const TSlot& slot, QWidget* parent)
+    : TSlotPart(form, slot, parent), activeBox_(new QCheckBox(this))
+{
+    setObjectName(QString("%1Slot%2").arg(kRowNames[slot.SlotType]).arg(slot.SlotNr));
+    setFixedSize(40, 40);
+    setMouseTracking(true);
+    activeBox_->setObjectName("activeBox");
+    activeBox_->setToolTip("module switched on");
+    activeBox_->setFocusPolicy(Qt::NoFocus);
+    activeBox_->adjustSize();
+    activeBox_->move(width() - activeBox_->width() + 3, height() - activeBox_->height() + 3);
+    connect(activeBox_, &QCheckBox::clicked, this, [this](bool) {
+        // Under the game's rules a module that can be activated goes offline, online, active.
+        switch (activeBox_->checkState()) {
+        case Qt::Unchecked:
+            form_.SetSlotState(slot_, false, false);
+            break;
+        case Qt::PartiallyChecked:
+            form_.SetSlotState(slot_, true, true);
+            break;
+        case Qt::Checked:
+            form_.SetSlotState(slot_, true, false);
+            break;
+        }
+    });
+    Refresh();
+}
+
+std::string TSlotPicture::PictureName() const
+{
+    if (!slot_.Enabled)
+        return "32_disabled";
+    if (slot_.Module)
+        return "B32_" + slot_.Module->typeIcon;
+    return kEmptyPictures[slot_.SlotType];
+}
+
+void TSlotPicture::Refresh()
+{
+    // A rig is always online: it has no switch.
+    activeBox_->setVisible(slot_.Enabled && slot_.Module && slot_.SlotType != kSlotRig);
+    const TDogmaData* rules = form_.Fit().GameRules();
+    const bool threeStates = rules && slot_.Module && ActivatableByRules(rules, *slot_.Module);
+    activeBox_->setTristate(threeStates);
+    activeBox_->setCheckState(!slot_.Active                     ? Qt::Unchecked
+                              : threeStates && slot_.OnlineOnly ? Qt::PartiallyChecked
+                                                                : Qt::Checked);
+    activeBox_->setToolTip(threeStates ? "offline, online or active (click to switch)"
+                           : rules     ? "module online"
+                                       : "module switched on");
+    setToolTip(!slot_.Enabled ? QString() : slot_.Module ? ToQ(slot_.Module->typeName) : ToQ(kEmptySlotHint));
+    update();
+}
+
+void TSlotPicture::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPixmap picture = form_.Pictures().Picture(PictureName(), devicePixelRatioF());
+    p.drawPixmap(QPoint(4, 4), picture);
+    if (slot_.Module && !slot_.Active) {
+        // A switched-off module is shown dimmed.
+        p.fillRect(QRect(4, 4, 32, 32), QColor(0x1c, 0x20, 0x28, 140));
+    }
+    const TSimulation* sim = form_.Fit().Simulating() ? form_.Simulation() : nullptr;
+    const TSlotOverlay overlay = sim ? sim->Overlay(slot_) : TSlotOverlay{false, false, slot_.AutoRepeat};
+    if (overlay.active || overlay.stopping) {
+        // A running cycle: a green rim; one that ends after this cycle: amber.
+        p.setPen(QPen(overlay.stopping ? QColor(0xf0, 0xa0, 0x30) : QColor(0x5c, 0xd0, 0x6c), 2.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(5, 5, 30, 30), 5, 5);
+    }
+    if (overlay.repeat && slot_.Module) {
+        p.setPen(QPen(QColor(0xf2, 0xc9, 0x4c), 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(6, 6, 9, 9), 30 * 16, 300 * 16);
+    }
+    if (form_.SelectedSlot() == &slot_) {
+        p.setPen(QPen(QColor(0xe0, 0x3c, 0x3c), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(2, 2, 36, 36), 6, 6);
+    }
+}
+
+void TSlotPicture::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton) {
+        form_.PressSlot(slot_);
+        pressAt_ = e->position().toPoint();
+        dragArmed_ = slot_.Enabled && slot_.Module && !form_.Fit().Simulating();
+    } else if (e->button() == Qt::RightButton) {
+        form_.ToggleAutoRepeat(slot_);
+    }
+}
+
+void TSlotPicture::mouseMoveEvent(QMouseEvent* e)
+{
+    // While simulating: the hand over a slot that can cycle.
+    if (form_.Fit().Simulating() && form_.Simulation())
+        setCursor(form_.Simulation()->CanActivate(slot_) ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    else
+        unsetCursor();
+    if (!dragArmed_ || !(e->buttons() & Qt::LeftButton))
+        return;
+    if ((e->position().toPoint() - pressAt_).manhattanLength() < QApplication::startDragDistance())
+        return;
+    dragArmed_ = false;
+    form_.StartSlotDrag(slot_);
+}
+
+void TSlotPicture::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton)
+        form_.EmptySlot(slot_);
+}
+
+TChargePicture::TChargePicture(TFitForm& form, const TSlot& slot, QWidget* parent) : TSlotPart(form, slot, parent)
+{
+    setObjectName(QString("hiCharge%1").arg(slot.SlotNr));
+    setFixedSize(18, 18);
+    Refresh();
+}
+
+std::string TChargePicture::PictureName() const
+{
+    return slot_.Charge ? "16B_16_" + slot_.Charge->typeIcon : "16B_EMPTY";
+}
+
+void TChargePicture::Refresh()
+{
+    // The charge position shows on an open high slot whose module takes charges.
+    setVisible(slot_.Enabled && slot_.Module && HasCharges(slot_.Module));
+    setToolTip(slot_.Charge ? ToQ(slot_.Charge->typeName) : QString("no charge loaded"));
+    update();
+}
+
+void TChargePicture::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.drawPixmap(QPoint(1, 1), form_.Pictures().Picture(PictureName(), devicePixelRatioF()));
+}
+
+void TChargePicture::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton)
+        form_.PressCharge(slot_);
+}
+
+void TChargePicture::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton)
+        form_.UnloadCharge(slot_);
+}
+
+// ---- the view -------------------------------------------------------------------------------
+
+} // namespace kh
