@@ -1,7 +1,7 @@
 # Run with -DRULES=file (written by kh_check_layers: LAYER, DIR, LAYER_FOLDERS, ALLOWED,
 # TOOLKIT_FREE) -DSTAMP=file, optionally -DFILES_DIR=folder to check another folder by the same
-# rules. Fails when a file includes from a layer above or beside its own, or, in a toolkit-free
-# layer, a Qt header; touches STAMP when all is well.
+# rules. Fails when a file includes from a layer above or beside its own, in a toolkit-free layer
+# a Qt header, or when a file is longer than MOST_LINES lines (600); touches STAMP when all is well.
 cmake_policy(VERSION 3.25)
 include(${RULES})
 if(DEFINED FILES_DIR)
@@ -9,9 +9,18 @@ if(DEFINED FILES_DIR)
 endif()
 file(GLOB_RECURSE files ${DIR}/*.h ${DIR}/*.hpp ${DIR}/*.cpp ${DIR}/*.cc)
 list(SORT files)
+if(NOT DEFINED MOST_LINES)
+    set(MOST_LINES 600)
+endif()
 string(REPLACE ";" ", " allowed_text "${ALLOWED}")
 set(bad "")
 foreach(f IN LISTS files)
+    file(READ ${f} content)
+    string(REGEX MATCHALL "\n" breaks "${content}")
+    list(LENGTH breaks line_count)
+    if(line_count GREATER MOST_LINES)
+        list(APPEND bad "${f}: ${line_count} lines (a source file has at most ${MOST_LINES}: split it by what it does)")
+    endif()
     file(STRINGS ${f} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
     foreach(line IN LISTS includes)
         if(line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([A-Za-z0-9_]+)/")

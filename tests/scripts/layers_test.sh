@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The build's layer rules: a small project of layers builds when every include points down and
-# fails, naming the file and the include, on an upward include, a Qt include in a toolkit-free
-# layer, a circle of layers and a folder that is no layer. Then the program's own rules, as the
-# build wrote them, reject an upward include in the engine.
+# fails, naming the file, on an upward include, a Qt include in a toolkit-free layer, a file over
+# 600 lines, a circle of layers and a folder that is no layer. Then the program's own rules, as
+# the build wrote them, reject an upward include in the engine.
 set -uo pipefail
 source_dir="$1"
 build_dir="$2"
@@ -49,6 +49,12 @@ printf '#include <QString>\n#include "low/low.h"\nint Low() { return 1; }\n' >"$
 configure "$work/qt" || fail "the Qt project does not configure"
 build "$work/qt" && fail "a Qt include in a toolkit-free layer builds"
 grep -q 'low is toolkit-free and must not include Qt' "$work/qt/build.log" || fail "the Qt include is not named: $(cat "$work/qt/build.log")"
+
+make_project "$work/long"
+{ printf '#include "low/low.h"\nint Low() { return 1; }\n'; for i in $(seq 1 600); do echo "// line $i"; done; } >"$work/long/src/low/low.cpp"
+configure "$work/long" || fail "the long project does not configure"
+build "$work/long" && fail "a source file over 600 lines builds"
+grep -q 'low.cpp: 602 lines' "$work/long/build.log" || fail "the long file is not named: $(cat "$work/long/build.log")"
 
 make_project "$work/circle"
 echo 'kh_add_layer(NAME low SOURCES low.cpp DEPENDS high)' >"$work/circle/src/low/CMakeLists.txt"
