@@ -85,10 +85,11 @@ public:
     const std::string& settingsFile() const { return settingsFile_; }
     const TBaseSkillSet& skills() const { return skills_; }
     const Clock& clock() const { return clock_; }
-    void Message(std::string_view text) const
+    // What went wrong reading a pilot's files: a warning, the program carries on without it.
+    void Message(std::string_view text, TMessageKind kind = TMessageKind::Warning) const
     {
         if (messages)
-            messages->Message(text);
+            messages->Message(text, kind);
     }
 
 private:

@@ -120,10 +120,11 @@ public:
     // Messages the user must see while the character's files are read.
     TMessageSink* messages = nullptr;
 
-    void Message(std::string_view text) const
+    // What went wrong reading a pilot's files: a warning, the program carries on without it.
+    void Message(std::string_view text, TMessageKind kind = TMessageKind::Warning) const
     {
         if (messages)
-            messages->Message(text);
+            messages->Message(text, kind);
     }
 
     // The training queue.

@@ -63,7 +63,7 @@ void TQorintegrator::Register(const std::string& executablePath)
                                                 : "";
     if (product.empty()) {
         if (messages_)
-            messages_->Message(std::string(kUnknownQorApplication) + file);
+            messages_->Message(std::string(kUnknownQorApplication) + file, TMessageKind::Warning);
         return;
     }
     std::string why;
@@ -71,7 +71,7 @@ void TQorintegrator::Register(const std::string& executablePath)
         !WriteRegistryString(registry_, KeyOf(product), "Version", GetVersionString("FileVersion"), &why)) {
         // The sibling applications will not find this one; the program itself works on.
         if (messages_)
-            messages_->Message(Format(kCannotRegister, product, why));
+            messages_->Message(Format(kCannotRegister, product, why), TMessageKind::Warning);
     }
     ownProduct = product;
 }
@@ -107,7 +107,8 @@ void TQorintegrator::Launch(std::string_view caption)
     }
     if (messages_)
         messages_->Message(std::string(kNoInstalledVersion) + product + std::string(kCouldNotBeFound) + "\n" +
-                           std::string(kForumSentence));
+                               std::string(kForumSentence),
+                           TMessageKind::Error);
 }
 
 void TQorintegrator::AddAction(std::string_view caption, std::function<void()> command)

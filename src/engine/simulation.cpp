@@ -38,7 +38,7 @@ bool TSimulation::StartSimulation()
 {
     if (!fit_.ActiveShip()) {
         if (messages_)
-            messages_->Message(kSelectShipFirst);
+            messages_->Message(kSelectShipFirst, TMessageKind::Error);
         return false;
     }
     for (auto& row : fit_.slots_)

@@ -31,7 +31,7 @@ public:
     void Critical(std::string_view text)
     {
         if (messages_)
-            messages_->Message(text);
+            messages_->Message(text, TMessageKind::Error);
     }
 
 private:

@@ -87,7 +87,7 @@ TLoadSetupResult TSession::LoadSetup(TFit& fit, const std::filesystem::path& fil
 {
     TLoadSetupResult r = LoadSetupFile(fit, file, data_->ships, data_->modules);
     if (r.code == kResultOk && !r.complete)
-        messages_.Message(Format(kSetupIncomplete, file.filename().string()));
+        messages_.Message(Format(kSetupIncomplete, file.filename().string()), TMessageKind::Warning);
     return r;
 }
 
@@ -103,7 +103,7 @@ bool TSession::WriteConfig(bool maximized, const TWindowRect& window)
     std::string why;
     if (ini.UpdateFile(&why))
         return true;
-    messages_.Message(Format(kCannotWriteFile, "config.dat", why));
+    messages_.Message(Format(kCannotWriteFile, "config.dat", why), TMessageKind::Error);
     return false;
 }
 
@@ -123,7 +123,7 @@ void TSession::WriteLog(std::string_view text)
     if (runLog_->WriteLog(text) || logFailureShown_)
         return;
     logFailureShown_ = true;
-    messages_.Message(Format(kCannotWriteFile, "keelhaven.log", paths_.WritableDir().string()));
+    messages_.Message(Format(kCannotWriteFile, "keelhaven.log", paths_.WritableDir().string()), TMessageKind::Warning);
 }
 
 std::string FindRosterkeepFolder(Registry& registry, const AppPaths& paths)

@@ -16,6 +16,7 @@
 #include "ui/dialogs.h"
 #include "ui/fit_bridge.h"
 #include "ui/fit_form.h"
+#include "ui/notice_bar.h"
 #include "ui/pictures.h"
 #include "ui/qt_services.h"
 #include "ui/qt_text.h"
@@ -86,15 +87,33 @@ private:
     TMainWindow& w_;
 };
 
-// Shows the messages of the run in message boxes.
-class TDialogMessages final : public TMessageSink
+// Shows the messages of the run: errors in a dialog, notices and warnings in the window's bar
+// (kept until the bar is made, for those of the first steps).
+class TWindowMessages final : public TMessageSink
 {
 public:
-    explicit TDialogMessages(Dialogs& dialogs) : dialogs_(dialogs) {}
-    void Message(std::string_view text) override { dialogs_.ShowMessage(text); }
+    explicit TWindowMessages(Dialogs& dialogs) : dialogs_(dialogs) {}
+    void Message(std::string_view text, TMessageKind kind) override
+    {
+        if (kind == TMessageKind::Error)
+            dialogs_.ShowMessage(text);
+        else if (bar_)
+            bar_->Add(text, kind);
+        else
+            waiting_.push_back({std::string(text), kind});
+    }
+    void ShowIn(TNoticeBar& bar)
+    {
+        bar_ = &bar;
+        for (const auto& [text, kind] : waiting_)
+            bar.Add(text, kind);
+        waiting_.clear();
+    }
 
 private:
     Dialogs& dialogs_;
+    TNoticeBar* bar_ = nullptr;
+    std::vector<std::pair<std::string, TMessageKind>> waiting_;
 };
 
 QSize ScreenSize()
@@ -112,7 +131,9 @@ TMainWindow::TMainWindow(AppPaths paths, std::unique_ptr<Dialogs> dialogs, const
     if (!dialogs_)
         dialogs_ = std::make_unique<TQtDialogs>(this);
     setObjectName("MainForm");
-    messages_ = std::make_unique<TDialogMessages>(*dialogs_);
+    auto messages = std::make_unique<TWindowMessages>(*dialogs_);
+    TWindowMessages& windowMessages = *messages;
+    messages_ = std::move(messages);
     session_ = std::make_unique<TSession>(paths_, *messages_, clock_);
     // The caption.
     setWindowTitle(ToQ(Format(kMainCaption, GetVersionString("FileVersion"))));
@@ -261,7 +282,17 @@ TMainWindow::TMainWindow(AppPaths paths, std::unique_ptr<Dialogs> dialogs, const
     });
     split->setStretchFactor(1, 1);
     split->setSizes({140, 660, 340});
-    setCentralWidget(split);
+    // The notice bar over the content.
+    auto* central = new QWidget(this);
+    central->setObjectName("central");
+    auto* centralLayout = new QVBoxLayout(central);
+    centralLayout->setContentsMargins(0, 0, 0, 0);
+    centralLayout->setSpacing(0);
+    notices_ = new TNoticeBar(central);
+    centralLayout->addWidget(notices_);
+    centralLayout->addWidget(split, 1);
+    setCentralWidget(central);
+    windowMessages.ShowIn(*notices_);
 
     // The requirements and the effect log follow every calculation and ship change.
     auto showRequirements = [this] {
@@ -409,111 +440,6 @@ void TMainWindow::ReadConfig()
 void TMainWindow::WriteConfig()
 {
     session_->WriteConfig(isMaximized(), TWindowRect{x(), y(), width(), height()});
-}
-
-void TMainWindow::ReloadCharacterData()
-{
-    loadingCharacters_ = true;
-    session_->ReloadRoster();
-    FillCharacterList();
-    loadingCharacters_ = false;
-    fit_->Recalculate();
-}
-
-namespace {
-
-// The picture of a pilot without a portrait: a head and shoulders.
-QPixmap DefaultPortrait(qreal dpr)
-{
-    QPixmap p(QSize(64, 64) * dpr);
-    p.setDevicePixelRatio(dpr);
-    p.fill(QColor(0x2a, 0x2f, 0x38));
-    QPainter painter(&p);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0x8a, 0x94, 0xa6));
-    painter.drawEllipse(QPointF(32, 24), 11, 12);
-    painter.drawRoundedRect(QRectF(12, 40, 40, 30), 14, 14);
-    return p;
-}
-
-} // namespace
-
-QIcon TMainWindow::PortraitOf(const TCharacter* character)
-{
-    const QIcon fallback(DefaultPortrait(devicePixelRatioF()));
-    if (!character || Cfg().portraitDir.empty())
-        return fallback;
-    const std::string file = Format("%s%d.jpg", Cfg().ResolvePath(Cfg().portraitDir), character->characterID);
-    const auto path = AppPaths::FromStoredPath(file);
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
-        return fallback;
-    QPixmap portrait;
-    switch (LoadPortrait(path, QImageReader::supportedImageFormats(), &portrait)) {
-    case TPortraitLoad::Loaded:
-        return QIcon(portrait.scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    case TPortraitLoad::Unreadable:
-        return fallback;
-    case TPortraitLoad::Damaged:
-        break;
-    }
-    // A damaged portrait is deleted, so the next start does not trip over it again.
-    if (std::filesystem::remove(path, ec))
-        dialogs_->ShowMessage(std::string(kPortraitDeleted) + "\n" + file);
-    else
-        dialogs_->ShowMessage(Format(kPortraitNotDeleted, file, ec.message()));
-    return fallback;
-}
-
-void TMainWindow::ShowPortraits(bool on)
-{
-    session_->Config().showPortraits = on;
-    (on ? showPortraits_ : showNames_)->setChecked(true);
-    charList_->setViewMode(on ? QListView::IconMode : QListView::ListMode);
-    charList_->setIconSize(on ? QSize(64, 64) : QSize(0, 0));
-    charList_->setGridSize(on ? QSize(100, 96) : QSize());
-}
-
-void TMainWindow::FillCharacterList()
-{
-    const TCharacter* selected = fit_->SelectedCharacter();
-    characterList_ = session_->CharacterList();
-    rosterEntries_ = session_->RosterEntryCount();
-    const bool wasLoading = loadingCharacters_;
-    loadingCharacters_ = true;
-    charList_->clear();
-    int index = 0;
-    for (size_t i = 0; i < characterList_.size(); ++i) {
-        const TCharacterChoice& c = characterList_[i];
-        auto* item = new QListWidgetItem(c.fromRoster ? PortraitOf(c.character) : PortraitOf(nullptr), ToQ(c.caption),
-                                         charList_);
-        item->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        if (c.character && c.character == selected)
-            index = static_cast<int>(i);
-    }
-    charList_->setCurrentRow(index);
-    loadingCharacters_ = wasLoading;
-    SelectCharacter(index);
-}
-
-void TMainWindow::SelectCharacter(int index)
-{
-    if (index < 0 || static_cast<size_t>(index) >= characterList_.size())
-        return;
-    if (charList_->currentRow() != index) {
-        const bool wasLoading = loadingCharacters_;
-        loadingCharacters_ = true;
-        charList_->setCurrentRow(index);
-        loadingCharacters_ = wasLoading;
-    }
-    fit_->SetCharacter(characterList_[static_cast<size_t>(index)].character);
-    // The browser in front follows the character at once; the others when they come to the front.
-    // While loading, the load fills the browsers itself once the characters are in.
-    if (!loadDone_)
-        return;
-    if (TBrowserPage* page = FrontBrowser())
-        page->ShowFor(fit_->SelectedCharacter());
 }
 
 TBrowserPage* TMainWindow::FrontBrowser() const

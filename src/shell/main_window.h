@@ -35,6 +35,7 @@ class TModuleTreeForm;
 class TShipTreeForm;
 struct TBrowserContext;
 class TFitForm;
+class TNoticeBar;
 class TPictureBook;
 class TQtMenuBuilder;
 class TQtOpener;
@@ -94,6 +95,8 @@ public:
     // Compare > "Ships" / "Modules": shows the comparer when hidden, hides it when shown.
     void ToggleComparer(TCompareForm& comparer);
     QPlainTextEdit* EffectLog() const { return effectLog_; }
+    // The bar of notices and warnings over the window's content (errors come as dialogs).
+    TNoticeBar& Notices() { return *notices_; }
     TPictureBook& Pictures() { return *pictures_; }
     TAccounts& Accounts() { return session_->Accounts(); }
     TTextStyle& Styles() { return session_->Styles(); }
@@ -184,6 +187,7 @@ private:
     std::unique_ptr<TFitBridge> bridge_;
     std::unique_ptr<TPictureBook> pictures_;
     TFitForm* fitForm_ = nullptr;
+    TNoticeBar* notices_ = nullptr;
     TSkillQueueForm* queueForm_ = nullptr;
     QPlainTextEdit* effectLog_ = nullptr;
     QTabWidget* pages_ = nullptr;

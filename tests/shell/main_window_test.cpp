@@ -11,6 +11,7 @@
 #include "support/program_folder.h"
 #include "support/scripted_dialogs.h"
 #include "ui/fit_form.h"
+#include "ui/notice_bar.h"
 #include "ui/simulation_page.h"
 #include "ui/titler.h"
 
@@ -26,9 +27,12 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace kh {
 namespace {
@@ -293,6 +297,27 @@ TEST_F(MainWindowTest, PagesRequirementsAndUndo)
     window.close();
 }
 
+// A pilot's damaged character file does not stop the start: the warning naming it waits in the
+// bar over the window, with no dialog to click away, and the other pilots load.
+TEST_F(MainWindowTest, LoadWarningsGoToTheBar)
+{
+    RosterFolder setup;
+    {
+        std::ofstream damaged(setup.roster / "xml" / "90000001.xml", std::ios::trunc);
+        damaged << "<characterSheet><name>Tomas";
+    }
+    TMainWindow window(AppPaths(setup.folder.Path()), std::make_unique<test::ScriptedDialogs>(),
+                       SystemClock::Instance(), setup.Options());
+    window.RunLoadSequence();
+    ASSERT_FALSE(window.Notices().isHidden());
+    ASSERT_FALSE(window.Notices().Lines().isEmpty());
+    EXPECT_TRUE(window.Notices().Lines().join('\n').contains("90000001.xml"))
+        << window.Notices().Lines().join('\n').toStdString();
+    EXPECT_TRUE(window.Notices().Lines().front().startsWith("Warning: "));
+    EXPECT_GE(window.CharacterList().size(), 8u);
+    window.close();
+}
+
 // "Reload Character Data" brings in a pilot added to the roster since the start.
 TEST_F(MainWindowTest, ReloadPicksUpANewPilot)
 {
@@ -333,8 +358,14 @@ TEST_F(MainWindowTest, LoadAndSaveCommands)
 
     folder.Write("broken.xml", "not a set-up at all <");
     script->fileNames = {(folder / "broken.xml").string()};
-    script->expectedMessages = {"broken.xml could not be read completely"};
     window.findChild<QAction*>("acLoadTemplate")->trigger();
+    // Read in part: a warning in the bar over the window, no dialog to click away; Dismiss hides it.
+    EXPECT_TRUE(script->shown.empty() || script->shown.back() != "broken.xml could not be read completely");
+    ASSERT_FALSE(window.Notices().isHidden());
+    EXPECT_EQ(window.Notices().Lines(), QStringList({"Warning: broken.xml could not be read completely"}));
+    window.Notices().DismissButton()->click();
+    EXPECT_TRUE(window.Notices().isHidden());
+    EXPECT_TRUE(window.Notices().Lines().isEmpty());
     ASSERT_NE(fit.ActiveShip(), nullptr);
     EXPECT_EQ(fit.ActiveShip()->typeName, "Rifter");
 
