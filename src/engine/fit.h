@@ -152,8 +152,8 @@ struct TFitState
     bool operator==(const TFitState&) const = default;
 };
 
-// The fit: the ship type being fitted, its slots and its drone bay, with the hand-over state shared with the
-// browsers. Listeners learn of every change; a batch of changes recalculates and notifies once.
+// The fit: the ship type being fitted, its slots and its drone bay; what the views select or drag
+// is theirs. Listeners learn of every change; a batch of changes recalculates and notifies once.
 class TFit
 {
 public:

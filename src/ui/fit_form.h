@@ -146,8 +146,8 @@ public:
     QLabel* ShipName() const { return shipName_; }
 
     // What a drag over a slot (or its charge picture, or the background with no slot) may drop,
-    // and the drop itself: the item in hand is taken from the payload, the rules are the fit's.
-    bool AcceptsDrop(const TDragPayload& payload, const TSlot* target);
+    // and the drop itself: what the drag carries comes from the payload, the rules are the fit's.
+    bool AcceptsDrop(const TDragPayload& payload, const TSlot* target) const;
     void Drop(const TDragPayload& payload, const TSlot* target);
     // Starts dragging the module of a slot (a left press that moves).
     void StartSlotDrag(const TSlot& slot);

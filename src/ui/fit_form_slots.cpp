@@ -41,7 +41,7 @@ TDrag TFitForm::DragOf(const TDragPayload& payload) const
     return drag;
 }
 
-bool TFitForm::AcceptsDrop(const TDragPayload& payload, const TSlot* target)
+bool TFitForm::AcceptsDrop(const TDragPayload& payload, const TSlot* target) const
 {
     if (payload.source == TDragSource::DroneBrowser)
         return !target && AcceptsDroneDrop(payload);
