@@ -72,6 +72,17 @@ std::unique_ptr<TCommandData> LoadForCommand(const TOptions& o, const TLoadWhat&
 
 namespace kh {
 
+int PrintWithMessages(TJsonWriter& w, const TCommandData& d, std::ostream& out)
+{
+    w.Key("messages").BeginArray();
+    for (const std::string& m : d.messages.messages)
+        w.String(m);
+    w.EndArray();
+    w.EndObject();
+    out << w.Text() << "\n";
+    return 0;
+}
+
 int WritePage(const std::vector<std::string>& lines, const std::filesystem::path& file, std::ostream& out,
               std::ostream& err)
 {

@@ -13,6 +13,7 @@ namespace kh {
 
 class TCharacter;
 class TFit;
+class TJsonWriter;
 class TSession;
 struct TGameData;
 
@@ -56,6 +57,10 @@ TCharacter* LoadPilot(TCommandData& d, const TOptions& o, const std::string& nam
 } // namespace kh
 
 namespace kh {
+
+// Closes the command's JSON object with the messages of the run (key "messages") and prints it
+// as one line; the exit status (0).
+int PrintWithMessages(TJsonWriter& w, const TCommandData& d, std::ostream& out);
 
 // Writes a page (whole or not at all) to `file` and prints where and how many lines as JSON;
 // the exit status.

@@ -254,11 +254,7 @@ int CmdFit(const TOptions& o, std::ostream& out, std::ostream& err)
     WriteFitFields(w, fit, l->character);
     if (!leftOut.empty())
         w.Key("leftOut").String(leftOut);
-    w.Key("messages");
-    WriteStrings(w, l->messages.messages);
-    w.EndObject();
-    out << w.Text() << "\n";
-    return 0;
+    return PrintWithMessages(w, *l, out);
 }
 
 int CmdSimulate(const TOptions& o, std::ostream& out, std::ostream& err)
@@ -313,11 +309,7 @@ int CmdSimulate(const TOptions& o, std::ostream& out, std::ostream& err)
     w.EndArray();
     w.Key("refused").Int(sim.RefusedCount());
     w.Key("explanation").String(hasShip ? CapacitorExplanation(ship, sim.LastDrain()) : std::string());
-    w.Key("messages");
-    WriteStrings(w, l->messages.messages);
-    w.EndObject();
-    out << w.Text() << "\n";
-    return 0;
+    return PrintWithMessages(w, *l, out);
 }
 
 int CmdExport(const TOptions& o, std::ostream& out, std::ostream& err)

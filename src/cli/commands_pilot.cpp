@@ -44,11 +44,7 @@ int CmdCharacter(const TOptions& o, std::ostream& out, std::ostream& err)
     TJsonWriter w;
     w.BeginObject();
     WriteCharacterFields(w, *c);
-    w.Key("messages");
-    WriteStrings(w, l->messages.messages);
-    w.EndObject();
-    out << w.Text() << "\n";
-    return 0;
+    return PrintWithMessages(w, *l, out);
 }
 
 int CmdQueue(const TOptions& o, std::ostream& out, std::ostream& err)
@@ -76,11 +72,7 @@ int CmdQueue(const TOptions& o, std::ostream& out, std::ostream& err)
     }
     w.EndArray();
     w.Key("total").String(view.total);
-    w.Key("messages");
-    WriteStrings(w, l->messages.messages);
-    w.EndObject();
-    out << w.Text() << "\n";
-    return 0;
+    return PrintWithMessages(w, *l, out);
 }
 
 } // namespace kh

@@ -70,11 +70,7 @@ int CmdData(const TOptions& o, std::ostream& out, std::ostream& err)
     w.Key("ships");
     WriteStrings(w, d.ships.missedAttributes);
     w.EndObject();
-    w.Key("messages");
-    WriteStrings(w, l->messages.messages);
-    w.EndObject();
-    out << w.Text() << "\n";
-    return 0;
+    return PrintWithMessages(w, *l, out);
 }
 
 int CmdShip(const TOptions& o, std::ostream& out, std::ostream& err)

@@ -9,12 +9,12 @@ namespace kh {
 namespace {
 
 // Every option of the command line and whether it takes a value.
-struct TOptionSpec
+struct TOptionRule
 {
     std::string_view spelling;
     bool takesValue;
 };
-constexpr TOptionSpec kOptionSpecs[] = {
+constexpr TOptionRule kOptionRules[] = {
     {"--program-folder", true},
     {"--all-skills", true},
     {"--character", true},
@@ -34,11 +34,11 @@ constexpr TOptionSpec kOptionSpecs[] = {
     {"--plot", false},
 };
 
-const TOptionSpec* FindSpec(std::string_view option)
+const TOptionRule* FindRule(std::string_view option)
 {
-    const auto it = std::find_if(std::begin(kOptionSpecs), std::end(kOptionSpecs),
-                                 [&](const TOptionSpec& s) { return s.spelling == option; });
-    return it == std::end(kOptionSpecs) ? nullptr : it;
+    const auto it = std::find_if(std::begin(kOptionRules), std::end(kOptionRules),
+                                 [&](const TOptionRule& s) { return s.spelling == option; });
+    return it == std::end(kOptionRules) ? nullptr : it;
 }
 
 double NumberOption(const std::string& option, const std::string& value)
@@ -91,13 +91,13 @@ void Store(TOptions& o, const std::string& option, const std::string& v)
 
 bool IsSwitch(std::string_view option)
 {
-    const TOptionSpec* spec = FindSpec(option);
-    return spec && !spec->takesValue;
+    const TOptionRule* rule = FindRule(option);
+    return rule && !rule->takesValue;
 }
 
 bool IsKnownOption(std::string_view option)
 {
-    return FindSpec(option) != nullptr;
+    return FindRule(option) != nullptr;
 }
 
 TOptions ParseOptions(const std::vector<std::string>& args, const std::vector<std::string_view>& allowed)
@@ -110,13 +110,13 @@ TOptions ParseOptions(const std::vector<std::string>& args, const std::vector<st
             o.positional.push_back(option);
             continue;
         }
-        const TOptionSpec* spec = FindSpec(option);
-        if (!spec || std::find(allowed.begin(), allowed.end(), option) == allowed.end())
+        const TOptionRule* rule = FindRule(option);
+        if (!rule || std::find(allowed.begin(), allowed.end(), option) == allowed.end())
             throw TUsageError{"this command does not take " + option};
         if (std::find(seen.begin(), seen.end(), option) != seen.end())
             throw TUsageError{option + " is given twice"};
         seen.push_back(option);
-        if (!spec->takesValue) {
+        if (!rule->takesValue) {
             (option == "--text" ? o.text : option == "--plot" ? o.plot : o.explain) = true;
             continue;
         }
