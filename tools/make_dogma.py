@@ -8,10 +8,14 @@ published ships, modules (rigs among them), charges, skills and drones and the c
 every attribute definition and every effect those types carry, with its modifiers.
 
 The file is a zlib stream of little-endian records (see src/dogma/dogma_data.h for the layout).
+Then writes src/dogma/game_ids.h from it (make_game_ids.py): the game's identifiers the program
+reads, by name.
 
 usage: make_dogma.py SDE_FSD_FOLDER OUT_BIN [SDE_VERSION]
 """
+import os
 import struct
+import subprocess
 import sys
 import zlib
 
@@ -124,6 +128,9 @@ def main():
     print('dogma: %d attributes, %d effects, %d groups, %d types; %d bytes, %d packed; modifiers left out: %s' % (
         len(attributes), len(used_effects), len(groups), len(kept), len(out), len(zlib.compress(bytes(out), 9)),
         sorted(str(f) for f in skipped_funcs)), file=sys.stderr)
+    # The identifiers the program reads, by name, from the table just written.
+    here = os.path.dirname(os.path.abspath(__file__))
+    subprocess.run([sys.executable, os.path.join(here, 'make_game_ids.py'), out_path], check=True)
 
 
 if __name__ == '__main__':

@@ -1,6 +1,7 @@
 #include "cli/command_data.h"
 #include "cli/commands.h"
 #include "cli/json_out.h"
+#include "dogma/mechanics/mechanic.h"
 
 #include "common/datetime.h"
 #include "common/json.h"
@@ -58,6 +59,13 @@ int CmdData(const TOptions& o, std::ostream& out, std::ostream& err)
         w.Key("attributes").Int(static_cast<int64_t>(d.gameRules->attributes.size()));
         w.Key("effects").Int(static_cast<int64_t>(d.gameRules->effects.size()));
         w.Key("types").Int(static_cast<int64_t>(d.gameRules->types.size()));
+        // The mechanics the program states in place of the table, and what it noticed of them.
+        w.Key("mechanics").BeginArray();
+        for (const TMechanic* m : Mechanics())
+            w.String(m->name);
+        w.EndArray();
+        w.Key("notes");
+        WriteStrings(w, d.gameRules->notes);
         w.EndObject();
     } else {
         w.Null();

@@ -1,4 +1,6 @@
 #include "dogma/dogma_data.h"
+#include "dogma/game_ids.h"
+#include "dogma/mechanics/mechanic.h"
 
 #include "common/text.h"
 #include "data/zlib_pak.h"
@@ -60,35 +62,6 @@ private:
 };
 
 constexpr char kMagic[8] = {'K', 'H', 'D', 'O', 'G', 'M', 'A', '\0'};
-
-// Skill effects the data publishes without their modifiers, as the game applies them: the missile
-// skills' damage bonus on their charges, the specialisation skills' rate of fire on the modules
-// that require them, the drone skills' damage on their drones (each "the skill carrying the
-// effect", filter -1).
-struct TSupplement
-{
-    uint16_t effect;
-    TDogmaDomain domain;
-    TDogmaFunction function;
-    uint16_t modified;
-    uint16_t modifying;
-    TDogmaOperation operation;
-};
-constexpr uint16_t kDamageMultiplierBonus = 292, kRofBonus = 293;
-constexpr TSupplement kSupplements[] = {
-    {660, TDogmaDomain::Character, TDogmaFunction::OwnerRequiredSkill, 114, kDamageMultiplierBonus,
-     TDogmaOperation::PostPercent}, // missileEMDmgBonus
-    {661, TDogmaDomain::Character, TDogmaFunction::OwnerRequiredSkill, 116, kDamageMultiplierBonus,
-     TDogmaOperation::PostPercent}, // missileExplosiveDmgBonus
-    {662, TDogmaDomain::Character, TDogmaFunction::OwnerRequiredSkill, 118, kDamageMultiplierBonus,
-     TDogmaOperation::PostPercent}, // missileThermalDmgBonus
-    {668, TDogmaDomain::Character, TDogmaFunction::OwnerRequiredSkill, 117, kDamageMultiplierBonus,
-     TDogmaOperation::PostPercent}, // missileKineticDmgBonus2
-    {1851, TDogmaDomain::Ship, TDogmaFunction::LocationRequiredSkill, 51, kRofBonus,
-     TDogmaOperation::PostPercent}, // selfRof
-    {1730, TDogmaDomain::Character, TDogmaFunction::OwnerRequiredSkill, 64, kDamageMultiplierBonus,
-     TDogmaOperation::PostPercent}, // droneDmgBonus
-};
 
 } // namespace
 
@@ -168,16 +141,9 @@ bool TDogmaData::Read(std::string_view bytes, std::string* error)
             m.function = static_cast<TDogmaFunction>(function);
             modifiers.push_back(m);
         }
+        if (const TMechanic* mechanic = MechanicOfEffect(e.id))
+            ApplyMechanic(*mechanic, e);
         e.modifierCount = static_cast<uint32_t>(modifiers.size()) - e.firstModifier;
-        if (e.modifierCount == 0) {
-            for (const TSupplement& s : kSupplements) {
-                if (s.effect != e.id || Attribute(s.modified) == kNoAttribute || Attribute(s.modifying) == kNoAttribute)
-                    continue;
-                modifiers.push_back(
-                    {s.domain, s.function, Attribute(s.modified), Attribute(s.modifying), s.operation, -1});
-                ++e.modifierCount;
-            }
-        }
     }
 
     const uint32_t groupCount = r.Count(10);
@@ -217,7 +183,7 @@ bool TDogmaData::Read(std::string_view bytes, std::string* error)
         for (uint16_t k = 0; k < e && !r.Failed(); ++k) {
             const uint16_t effect = Effect(r.Get<uint16_t>());
             const bool isDefault = r.Get<uint8_t>() != 0;
-            if (effect == 0xFFFF)
+            if (effect == kNoEffect)
                 continue;
             if (isDefault)
                 t.defaultEffect = effect;
@@ -243,6 +209,39 @@ bool TDogmaData::Read(std::string_view bytes, std::string* error)
         typesByName_.emplace_back(AsciiLowerCase(types[i].name), i);
     std::sort(typesByName_.begin(), typesByName_.end());
     return true;
+}
+
+void TDogmaData::ApplyMechanic(const TMechanic& mechanic, const TDogmaEffect& effect)
+{
+    auto states = [&](uint16_t modified) {
+        for (const TMechanicModifier& m : mechanic.modifiers)
+            if (Attribute(m.attribute) == modified)
+                return true;
+        for (const TMechanicEffectModifier& m : mechanic.effectModifiers)
+            if (Attribute(m.modified) == modified)
+                return true;
+        return false;
+    };
+    // The effect's modifiers are the last read. One the table files under the wrong attribute goes
+    // where the game applies it; one of an attribute the mechanic states is the mechanic's to give.
+    const uint16_t from = mechanic.retargetFrom ? Attribute(mechanic.retargetFrom) : kNoAttribute;
+    const uint16_t to = mechanic.retargetTo ? Attribute(mechanic.retargetTo) : kNoAttribute;
+    for (size_t k = effect.firstModifier; k < modifiers.size();) {
+        TDogmaModifier& m = modifiers[k];
+        if (from != kNoAttribute && to != kNoAttribute && m.modified == from) {
+            m.modified = to;
+        } else if (states(m.modified)) {
+            notes.push_back("the rules' table gives " + effect.name + " a modifier of " + attributes[m.modified].name +
+                            ": the program's own (" + std::string(mechanic.name) + ") is used in its place");
+            modifiers.erase(modifiers.begin() + static_cast<std::ptrdiff_t>(k));
+            continue;
+        }
+        ++k;
+    }
+    for (const TMechanicEffectModifier& m : mechanic.effectModifiers)
+        if (Attribute(m.modified) != kNoAttribute && Attribute(m.modifying) != kNoAttribute)
+            modifiers.push_back(
+                {m.domain, m.function, Attribute(m.modified), Attribute(m.modifying), m.operation, m.filter});
 }
 
 bool TDogmaData::Load(const std::filesystem::path& file, std::string* error)
@@ -320,7 +319,7 @@ uint16_t TDogmaData::Effect(uint16_t id) const
 {
     auto it = std::lower_bound(effects.begin(), effects.end(), id,
                                [](const TDogmaEffect& e, uint16_t want) { return e.id < want; });
-    return it != effects.end() && it->id == id ? static_cast<uint16_t>(it - effects.begin()) : 0xFFFF;
+    return it != effects.end() && it->id == id ? static_cast<uint16_t>(it - effects.begin()) : kNoEffect;
 }
 
 bool TDogmaData::HasEffect(const TDogmaType& type, uint16_t effectID) const
@@ -333,8 +332,11 @@ bool TDogmaData::HasEffect(const TDogmaType& type, uint16_t effectID) const
 
 std::vector<std::pair<uint32_t, int>> TDogmaData::RequiredSkills(const TDogmaType& type) const
 {
-    static constexpr uint16_t kSkills[] = {182, 183, 184, 1285, 1289, 1290};
-    static constexpr uint16_t kLevels[] = {277, 278, 279, 1286, 1287, 1288};
+    using namespace game::attr;
+    static constexpr uint16_t kSkills[] = {kRequiredSkill1, kRequiredSkill2, kRequiredSkill3,
+                                           kRequiredSkill4, kRequiredSkill5, kRequiredSkill6};
+    static constexpr uint16_t kLevels[] = {kRequiredSkill1Level, kRequiredSkill2Level, kRequiredSkill3Level,
+                                           kRequiredSkill4Level, kRequiredSkill5Level, kRequiredSkill6Level};
     std::vector<std::pair<uint32_t, int>> out;
     for (size_t i = 0; i < std::size(kSkills); ++i) {
         const uint16_t skill = Attribute(kSkills[i]);

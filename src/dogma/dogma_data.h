@@ -9,6 +9,8 @@
 
 namespace kh {
 
+struct TMechanic;
+
 // The game's published rules as the converters compile them (data/dogma.bin): every attribute
 // definition, the effects the kept types carry with their modifiers, the groups, and the types
 // (ships, modules and rigs, charges, skills, drones, the character) with their attribute values
@@ -39,6 +41,7 @@ inline int64_t WholeValue(double v, int64_t lowest, int64_t highest)
     return static_cast<int64_t>(v);
 }
 inline constexpr uint16_t kNoAttribute = 0xFFFF; // a dense attribute index that names none
+inline constexpr uint16_t kNoEffect = 0xFFFF;    // a dense effect index that names none
 
 // Where a modifier finds what it changes.
 enum class TDogmaDomain : uint8_t
@@ -152,7 +155,7 @@ struct TDogmaType
     uint16_t attributeCount = 0;
     uint32_t firstEffect = 0; // into TDogmaData's effect list (dense effect indices)
     uint16_t effectCount = 0;
-    uint16_t defaultEffect = 0xFFFF; // dense effect index of the default effect, if any
+    uint16_t defaultEffect = kNoEffect; // dense effect index of the default effect, if any
 };
 
 struct TDogmaGroup
@@ -179,6 +182,9 @@ public:
     std::vector<TDogmaType> types;   // sorted by typeID
     std::vector<TDogmaTypeAttribute> typeAttributes;
     std::vector<uint16_t> typeEffects; // dense effect indices
+    // What the program noticed reading the table: a mechanic of its own the table now describes
+    // with modifiers too (the program's is used, never both).
+    std::vector<std::string> notes;
 
     // Dense index of an attribute id or name, kNoAttribute when there is none.
     uint16_t Attribute(uint16_t id) const { return id < attributeIndex_.size() ? attributeIndex_[id] : kNoAttribute; }
@@ -201,7 +207,7 @@ public:
     {
         return {modifiers.data() + effect.firstModifier, effect.modifierCount};
     }
-    uint16_t Effect(uint16_t id) const; // dense index, or 0xFFFF
+    uint16_t Effect(uint16_t id) const; // dense index, or kNoEffect
     // Whether a type carries an effect (by effect id).
     bool HasEffect(const TDogmaType& type, uint16_t effectID) const;
     // The skills a type requires, with levels.
@@ -211,6 +217,9 @@ public:
     uint64_t Generation() const { return generation_; }
 
 private:
+    // What the registry of mechanics changes of an effect just read (its modifiers the last read).
+    void ApplyMechanic(const TMechanic& mechanic, const TDogmaEffect& effect);
+
     uint64_t generation_ = 0;
     std::vector<uint16_t> attributeIndex_;
     std::vector<uint16_t> attributesByName_;                    // dense indices, sorted by name

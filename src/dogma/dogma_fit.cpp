@@ -12,6 +12,7 @@
 #include <tuple>
 
 #include "dogma/dogma_fit_detail.h"
+#include "dogma/mechanics/mechanic.h"
 
 namespace kh {
 
@@ -209,6 +210,34 @@ bool TDogmaFit::Requires(const TDogmaItem& item, int32_t skill) const
            item.requiredSkills.end();
 }
 
+bool TDogmaFit::MechanicApplies(const TMechanic& mechanic, const TDogmaItem& item) const
+{
+    if (item.kind != mechanic.kind || !item.type)
+        return false;
+    if (item.kind == TItemKind::Module && item.state < mechanic.state)
+        return false;
+    if (item.kind == TItemKind::Drone && item.count <= 0)
+        return false;
+    return mechanic.appliesToEveryItem || mechanic.effect == 0 || data_.HasEffect(*item.type, mechanic.effect);
+}
+
+void TDogmaFit::AddMechanicModifier(uint32_t source, const TMechanic& mechanic, const TMechanicModifier& mm)
+{
+    TAppliedModifier m;
+    m.target = ship_;
+    m.attribute = data_.Attribute(mm.attribute);
+    if (m.attribute == kNoAttribute)
+        return;
+    m.operation = mm.operation;
+    m.source = source;
+    m.sourceAttribute = mm.sourceAttribute ? data_.Attribute(mm.sourceAttribute) : kNoAttribute;
+    m.kind = mm.kind;
+    m.constant = mm.constant;
+    m.effect = mechanic.effect ? data_.Effect(mechanic.effect) : kNoEffect;
+    m.penalized = mm.stackingPenalised && !ExemptFromPenalty(items_[source]);
+    AddModifier(m);
+}
+
 void TDogmaFit::AddModifier(const TAppliedModifier& m)
 {
     modifiers_.push_back(m);
@@ -245,11 +274,6 @@ void TDogmaFit::RegisterEffect(uint32_t source, uint16_t effectIndex)
         const int32_t skill = mod.filter == -1 ? static_cast<int32_t>(from.type->typeID) : mod.filter;
         TAppliedModifier applied;
         applied.attribute = mod.modified;
-        // The armor rigs' drawback: the data files it under the maximum velocity; the numbers
-        // players compare by (the reference fits) take it off the agility, stacking as there.
-        if (effect.id == effect::kDrawbackMaxVelocity && mod.modified == data_.Attribute(attr::kMaxVelocity))
-            if (const uint16_t agility = data_.Attribute(attr::kAgility); agility != kNoAttribute)
-                applied.attribute = agility;
         applied.operation = mod.operation;
         applied.source = source;
         applied.sourceAttribute = mod.modifying;
@@ -348,56 +372,13 @@ void TDogmaFit::RegisterModifiers()
     }
     ApplyPending();
 
-    // The mechanics the data describes without modifiers.
-    auto special = [&](uint32_t source, uint16_t targetAttributeID, TDogmaOperation op, TAppliedModifier::TKind kind,
-                       uint16_t sourceAttributeID, double constant, uint16_t effectID) {
-        TAppliedModifier m;
-        m.target = ship_;
-        m.attribute = data_.Attribute(targetAttributeID);
-        m.operation = op;
-        m.source = source;
-        m.sourceAttribute = sourceAttributeID ? data_.Attribute(sourceAttributeID) : kNoAttribute;
-        m.kind = kind;
-        m.constant = constant;
-        m.effect = data_.Effect(effectID);
-        if (m.attribute == kNoAttribute)
-            return;
-        m.penalized =
-            IsMultiplying(op) && !data_.attributes[m.attribute].stackable && !ExemptFromPenalty(items_[source]);
-        AddModifier(m);
-    };
-    using K = TAppliedModifier::TKind;
+    // The mechanics the data leaves out of its modifiers, each stated once in its own file.
     for (uint32_t i = 0; i < items_.size(); ++i) {
         const TDogmaItem& item = items_[i];
-        if (item.kind == TItemKind::Module) {
-            // Fitting load and hardpoints: an online module uses CPU and power; a fitted turret or
-            // launcher takes a hardpoint.
-            if (item.state >= TModuleState::Online) {
-                special(i, attr::kCpuLoad, TDogmaOperation::Add, K::Attribute, attr::kCpu, 0, effect::kOnline);
-                special(i, attr::kPowerLoad, TDogmaOperation::Add, K::Attribute, attr::kPower, 0, effect::kOnline);
-            }
-            if (data_.HasEffect(*item.type, effect::kTurretFitted))
-                special(i, attr::kTurretSlotsLeft, TDogmaOperation::Subtract, K::Constant, 0, 1, effect::kTurretFitted);
-            if (data_.HasEffect(*item.type, effect::kLauncherFitted))
-                special(i, attr::kLauncherSlotsLeft, TDogmaOperation::Subtract, K::Constant, 0, 1,
-                        effect::kLauncherFitted);
-            // A running propulsion module: more mass, thrust against it, and a microwarpdrive's
-            // larger signature.
-            const bool mwd = data_.HasEffect(*item.type, effect::kMicrowarpdrive);
-            const bool ab = data_.HasEffect(*item.type, effect::kAfterburner);
-            if ((mwd || ab) && item.state >= TModuleState::Active) {
-                const uint16_t e = mwd ? effect::kMicrowarpdrive : effect::kAfterburner;
-                special(i, attr::kMass, TDogmaOperation::Add, K::Attribute, attr::kMassAddition, 0, e);
-                special(i, attr::kMaxVelocity, TDogmaOperation::PostMultiply, K::SpeedBoost, 0, 0, e);
-                if (mwd)
-                    special(i, attr::kSignatureRadius, TDogmaOperation::PostPercent, K::Attribute,
-                            attr::kSignatureRadiusBonus, 0, e);
-            }
-        } else if (item.kind == TItemKind::Rig) {
-            special(i, attr::kUpgradeLoad, TDogmaOperation::Add, K::Attribute, attr::kUpgradeCost, 0, 0);
-        } else if (item.kind == TItemKind::Drone && item.count > 0) {
-            special(i, attr::kDroneBandwidthLoad, TDogmaOperation::Add, K::Scaled, attr::kDroneBandwidthUsed, 0, 0);
-        }
+        for (const TMechanic* mechanic : Mechanics())
+            if (!mechanic->modifiers.empty() && MechanicApplies(*mechanic, item))
+                for (const TMechanicModifier& mm : mechanic->modifiers)
+                    AddMechanicModifier(i, *mechanic, mm);
     }
     // By target (counted into place: there are few items and many modifiers), then by attribute
     // within each target, keeping the order they came in.

@@ -1,10 +1,10 @@
 #pragma once
 
 // What the fit's engine shares between registering modifiers and computing values: the game's
-// attribute and effect IDs the mechanics without modifier data read, and the arithmetic of
-// operations and stacking. Only the engine's own files include this.
+// identifiers and the arithmetic of operations and stacking. Only the engine's own files include this.
 
 #include "dogma/dogma_fit.h"
+#include "dogma/game_ids.h"
 
 #include <array>
 #include <cmath>
@@ -13,38 +13,9 @@
 
 namespace kh::dogma_detail {
 
-// Attribute and effect IDs of the game the mechanics without modifier data read.
-namespace attr {
-constexpr uint16_t kMass = 4;
-constexpr uint16_t kPowerLoad = 15;
-constexpr uint16_t kSpeedFactor = 20;
-constexpr uint16_t kPower = 30;
-constexpr uint16_t kMaxVelocity = 37;
-constexpr uint16_t kAgility = 70;
-constexpr uint16_t kCpuLoad = 49;
-constexpr uint16_t kCpu = 50;
-constexpr uint16_t kLauncherSlotsLeft = 101;
-constexpr uint16_t kTurretSlotsLeft = 102;
-constexpr uint16_t kSkillLevel = 280;
-constexpr uint16_t kSignatureRadius = 552;
-constexpr uint16_t kSignatureRadiusBonus = 554;
-constexpr uint16_t kSpeedBoostFactor = 567;
-constexpr uint16_t kMassAddition = 796;
-constexpr uint16_t kUpgradeLoad = 1152;
-constexpr uint16_t kUpgradeCost = 1153;
-constexpr uint16_t kDroneBandwidthUsed = 1272;
-constexpr uint16_t kDroneBandwidthLoad = 1273;
-} // namespace attr
-
-namespace effect {
-constexpr uint16_t kSkillEffect = 132;
-constexpr uint16_t kOnline = 16;
-constexpr uint16_t kLauncherFitted = 40;
-constexpr uint16_t kTurretFitted = 42;
-constexpr uint16_t kMicrowarpdrive = 6730;
-constexpr uint16_t kAfterburner = 6731;
-constexpr uint16_t kDrawbackMaxVelocity = 2717;
-} // namespace effect
+// The game's identifiers, generated from its table by name.
+namespace attr = game::attr;
+namespace effect = game::effect;
 
 inline constexpr uint32_t kCharacterType = 1373;
 

@@ -243,7 +243,7 @@ std::vector<std::string> ExplainLines(const TDogmaFit& fit, uint32_t item, uint1
         if (!assigns && r.value == (adds ? 0.0 : 1.0))
             continue;
         std::string line = "  " + fit.Items()[r.source].type->name;
-        if (r.effect != 0xFFFF)
+        if (r.effect != kNoEffect)
             line += " (" + data.effects[r.effect].name + ")";
         line += std::string(": ") + OperationText(r.operation) + " " + Number(r.value);
         if (r.penalized)

@@ -195,6 +195,10 @@ bool TGameData::LoadGameRules(const AppPaths& paths, TLoadReporter& r)
         r.Critical(Format(kDamagedDataFile, file.filename().string(), why));
         return false;
     }
+    // A mechanic of the program's that the table now describes as well: the program's is used, and
+    // the run log says so.
+    for (const std::string& note : rules->notes)
+        r.WriteLog(note);
     gameRules = std::move(rules);
     return true;
 }

@@ -90,9 +90,11 @@ TEST(CliData, TheBundledDataHasTheGamesRules)
     CliRun r = Cli({"data", "--program-folder", folder.Path().string()});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("\"gameRules\": {\"version\": \"126.6.18\", \"attributes\": 2729, \"effects\": 2252, "
-                         "\"types\": 5830}"),
+                         "\"types\": 5830, \"mechanics\": [\"d0016 online\", "),
               std::string::npos)
         << r.out;
+    // The table describes none of the program's own mechanics itself.
+    EXPECT_NE(r.out.find("\"d1851 selfRof\"], \"notes\": []}"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\"messages\": []"), std::string::npos);
 }
 
