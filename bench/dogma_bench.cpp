@@ -1,28 +1,42 @@
 // The game's rules: loading their table, computing a full battleship fit with every skill at V,
-// computing it again after one module changed, and many fits on every core.
+// computing it again after one module changed, and many fits on every core. The fit is read as the
+// program reads a pasted fit.
 #include "dogma/dogma_data.h"
 #include "dogma/dogma_fit.h"
 #include "dogma/dogma_stats.h"
+#include "engine/fit.h"
+#include "engine/fit_text.h"
+#include "engine/game_rules.h"
+#include "engine/setup_file.h"
+#include "session/game_data.h"
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <stdexcept>
 #include <thread>
 
 namespace {
 
 const std::filesystem::path kTable = std::filesystem::path(KH_SOURCE_DIR) / "data-src" / "dogma.bin";
 
-const kh::TDogmaData& Data()
+// The program folder's data beside the benchmark (the build puts the bundled data there).
+const kh::TGameData& Program()
 {
-    static const kh::TDogmaData* data = [] {
-        auto* d = new kh::TDogmaData();
-        std::string why;
-        if (!d->Load(kTable, &why))
-            throw std::runtime_error(why);
+    static const kh::TGameData* data = [] {
+        auto* d = new kh::TGameData();
+        kh::TLoadReporter quiet;
+        kh::RunDataLoadSteps(*d, kh::AppPaths(kh::AppPaths::ExecutableDir()), quiet, kh::SystemClock::Instance());
+        if (!d->gameRules)
+            throw std::runtime_error("no table of the game's rules beside the benchmark");
         return d;
     }();
     return *data;
+}
+
+const kh::TDogmaData& Data()
+{
+    return *Program().gameRules;
 }
 
 // A battleship as players fly it: 24 modules with charges, three rigs, five drones launched.
@@ -64,12 +78,15 @@ Acolyte II x5
 
 kh::TDogmaFitInput Battleship()
 {
-    kh::TDogmaFitText text = kh::ReadDogmaFitText(kBattleship, Data());
-    if (!text.ok || !text.unknown.empty())
-        throw std::runtime_error("the benchmark fit does not read: " + text.error +
-                                 (text.unknown.empty() ? "" : text.unknown.front()));
-    text.input.allSkills = 5;
-    return text.input;
+    const kh::TGameData& d = Program();
+    const kh::TFitText text = kh::ReadFitText(kBattleship, d.ships, d.modules, d.gameRules.get());
+    kh::TFit fit(&d.effects, d.gameRules.get());
+    if (!text.ok || !text.Report().empty() || !kh::ApplySetup(fit, text.setup, d.ships, d.modules) || !fit.ActiveShip())
+        throw std::runtime_error("the benchmark fit does not read: " + text.error + text.Report());
+    kh::TDogmaFitInput in = kh::GameFitInput(*fit.ActiveShip(), nullptr, fit.Slots(), fit.Drones());
+    kh::SettleModuleStates(Data(), in);
+    in.allSkills = 5;
+    return in;
 }
 
 void BM_LoadTable(benchmark::State& state)

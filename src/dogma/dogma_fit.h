@@ -10,6 +10,9 @@
 
 namespace kh {
 
+struct TMechanic;
+struct TMechanicModifier;
+
 enum class TModuleState : uint8_t
 {
     Offline,
@@ -35,12 +38,24 @@ struct TDogmaFitInput
     // other at level 0.
     int allSkills = -1;
     std::vector<std::pair<uint32_t, int>> skills;
+    // Why the rules hold a module online that was asked to run.
+    enum class THeldOnline : uint8_t
+    {
+        No,
+        Passive,    // it cannot be activated
+        Cloak,      // a cloak is computed online
+        NoCharge,   // a weapon or capacitor booster without its charge
+        GroupLimit, // its group allows only so many running (propulsion: one)
+        Rig
+    };
     struct TModule
     {
         uint32_t typeID = 0;
         uint32_t chargeTypeID = 0;
         TModuleState state = TModuleState::Online;
         TRack rack = TRack::High;
+        int slot = -1; // the fitting slot it sits in (0..31), when the fit has slots
+        THeldOnline held = THeldOnline::No;
     };
     std::vector<TModule> modules; // rigs among them, with TRack::Rig
     struct TDrone
@@ -94,15 +109,15 @@ struct TAppliedModifier
     bool penalized = false;
     TKind kind = TKind::Attribute;
     double constant = 0;
-    uint16_t effect = 0xFFFF; // dense effect index, for the record
-    uint32_t order = 0;       // when it was registered: equal targets apply in this order
+    uint16_t effect = kNoEffect; // dense effect index, for the record
+    uint32_t order = 0;          // when it was registered: equal targets apply in this order
 };
 
 // One step of how an attribute got its value, for the effect page and `fit --explain`.
 struct TModifierRecord
 {
     uint32_t source = 0;
-    uint16_t effect = 0xFFFF;
+    uint16_t effect = kNoEffect;
     TDogmaOperation operation = TDogmaOperation::PostMultiply;
     double value = 0;       // the modifier's value (the multiplier for multiplying operations)
     bool penalized = false; // in a stacking chain
@@ -149,6 +164,9 @@ private:
     void RegisterModifiers();
     void RegisterEffect(uint32_t source, uint16_t effect);
     void AddModifier(const TAppliedModifier& m);
+    // Whether a mechanic of the registry works on the item; adds one of its modifiers from the item.
+    bool MechanicApplies(const TMechanic& mechanic, const TDogmaItem& item) const;
+    void AddMechanicModifier(uint32_t source, const TMechanic& mechanic, const TMechanicModifier& modifier);
     void ApplyPending();
     enum class TPendingKey : uint8_t;
     struct TPending;
@@ -202,25 +220,12 @@ private:
     static constexpr double kComputing = std::numeric_limits<double>::quiet_NaN();
 };
 
-// Fits as players write them ("[Ship, name]", racks of modules with ", charge", "/offline",
-// rigs, "Drone xN"), by the names of the game's data. Module states as players expect: what can
-// be activated is active, a cloak is online, one module of a kind that allows one active (a
-// propulsion module) at a time; drones launched stack by stack within five and the bandwidth.
-struct TDogmaFitText
-{
-    bool ok = false;
-    std::string error;
-    std::string shipName;
-    std::string fitName;
-    TDogmaFitInput input;
-    std::vector<std::string> unknown;
-};
-TDogmaFitText ReadDogmaFitText(std::string_view text, const TDogmaData& data);
-
 // Module states as players expect them from the states asked for: a rig, a module that cannot be
 // activated and a cloak are online at most; of a group that allows a number of active modules
 // (propulsion: one), the first ones in the list run and the rest are online.
 void SettleModuleStates(const TDogmaData& data, TDogmaFitInput& input);
+// Why a module was held online, for the player (empty: it was not).
+std::string_view HeldOnlineWhy(TDogmaFitInput::THeldOnline held);
 
 // Whether a module loads a charge: the charge's group is one the module names and, where both
 // have a size, the sizes agree.

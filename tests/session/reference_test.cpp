@@ -1,7 +1,16 @@
+// The reference fits, read by the program's own fit-text reader and computed by the game's rules:
+// every attribute and number against the peer's.
 #include "common/text.h"
 #include "dogma/dogma_data.h"
 #include "dogma/dogma_fit.h"
 #include "dogma/dogma_stats.h"
+#include "engine/fit.h"
+#include "engine/fit_text.h"
+#include "engine/game_rules.h"
+#include "engine/setup_file.h"
+#include "session/game_data.h"
+#include "session/recorder.h"
+#include "support/bundled_data.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -19,16 +28,53 @@ using nlohmann::json;
 
 const fs::path kReference = fs::path(KH_FIXTURES_DIR) / "reference";
 
-const TDogmaData& GameData()
+// The bundled program folder's data, loaded once.
+const TGameData& Program()
 {
-    static const TDogmaData data = [] {
-        TDogmaData d;
-        std::string why;
-        if (!d.Load(fs::path(KH_SOURCE_DIR) / "data-src" / "dogma.bin", &why))
-            ADD_FAILURE() << why;
+    static const TGameData* data = [] {
+        static test::BundledProgramFolder folder;
+        auto* d = new TGameData();
+        test::Recorder recorder;
+        RunDataLoadSteps(*d, AppPaths(folder.Path()), recorder, SystemClock::Instance());
+        if (!d->gameRules)
+            ADD_FAILURE() << "the bundled folder holds the game's rules";
         return d;
     }();
-    return data;
+    return *data;
+}
+
+const TDogmaData& GameData()
+{
+    return *Program().gameRules;
+}
+
+// A fit text as the program reads it (the paste's reader), put into a fit and handed to the game's
+// rules as the fit hands it, every module's state settled.
+struct TReadFit
+{
+    std::string error;
+    std::string leftOut;
+    TDogmaFitInput input;
+};
+TReadFit ReadForRules(const std::string& text)
+{
+    const TGameData& d = Program();
+    TReadFit out;
+    const TFitText read = ReadFitText(text, d.ships, d.modules, d.gameRules.get());
+    out.error = read.error;
+    out.leftOut = read.Report();
+    if (!read.ok)
+        return out;
+    TFit fit(&d.effects, d.gameRules.get());
+    std::vector<std::string> notPlaced;
+    if (!ApplySetup(fit, read.setup, d.ships, d.modules, &notPlaced) || !fit.ActiveShip()) {
+        out.error = "the fit's ship is not known";
+        return out;
+    }
+    out.leftOut += JoinLeftOut(notPlaced);
+    out.input = GameFitInput(*fit.ActiveShip(), nullptr, fit.Slots(), fit.Drones());
+    SettleModuleStates(*d.gameRules, out.input);
+    return out;
 }
 
 // Numbers agree when within 0.5 % (or both nearly zero).
@@ -63,12 +109,12 @@ protected:
     {
         ASSERT_TRUE(fs::exists(kReference / (GetParam() + ".eft"))) << "missing fixture " << GetParam();
         expected = json::parse(test::ReadAll(kReference / (GetParam() + ".json")));
-        text = ReadDogmaFitText(test::ReadAll(kReference / (GetParam() + ".eft")), GameData());
-        ASSERT_TRUE(text.ok) << text.error;
-        ASSERT_TRUE(text.unknown.empty()) << text.unknown.front();
+        text = ReadForRules(test::ReadAll(kReference / (GetParam() + ".eft")));
+        ASSERT_EQ(text.error, "");
+        ASSERT_EQ(text.leftOut, "");
     }
     json expected;
-    TDogmaFitText text;
+    TReadFit text;
 };
 
 // Ship attributes the peer shows as something else than the game's value of the attribute: the
@@ -96,11 +142,24 @@ constexpr std::string_view kEffectsThePeerLeavesOut[] = {"eliteBonusCommandShipL
                                                          "eliteBonusCommandShipMediumHybridRoFCS1",
                                                          "shipBonusLargeEnergyTurretTrackingAB"};
 
+// The fit's input module in the peer's rack and position ("low" 0 is the first low slot).
+size_t InputAt(const TDogmaFit& fit, const json& module)
+{
+    const std::string rack = module["slot"].get<std::string>();
+    const int row = rack == "high" ? kSlotHigh : rack == "mid" ? kSlotMedium : rack == "low" ? kSlotLow : kSlotRig;
+    const int slot = row * kSlotsPerRow + module["position"].get<int>();
+    const auto& modules = fit.Input().modules;
+    for (size_t i = 0; i < modules.size(); ++i)
+        if (modules[i].slot == slot)
+            return i;
+    return modules.size();
+}
+
 bool ReachedBy(const TDogmaFit& fit, uint32_t item, uint16_t attribute,
                std::initializer_list<std::span<const std::string_view>> lists)
 {
     for (const TModifierRecord& r : fit.Explain(item, attribute)) {
-        if (r.effect == 0xFFFF)
+        if (r.effect == kNoEffect)
             continue;
         const std::string& name = fit.Data().effects[r.effect].name;
         for (const auto& list : lists)
@@ -139,13 +198,13 @@ TEST_P(Reference, AttributesOfShipModulesAndCharges)
             if (!Agrees(ours, value.get<double>()) && !ReachedBy(fit, fit.ShipItem(), a, {kEffectsThePeerLeavesOut}))
                 wrong.push_back({std::string(character) + " ship " + name, ours, value.get<double>()});
         }
-        size_t module = 0;
         for (const json& m : c["modules"]) {
-            if (m.value("empty", false))
+            if (m.value("empty", false) || !m.contains("attributes"))
                 continue;
+            const size_t module = InputAt(fit, m);
+            ASSERT_LT(module, fit.Input().modules.size()) << m["name"] << " is not in its slot";
             const auto item = static_cast<uint32_t>(fit.ModuleItem(module));
             const int32_t charge = fit.ChargeItem(module);
-            ++module;
             // The peer shows a nosferatu's drain as a negative capacitor need.
             const bool nosferatu = m["group"] == "Energy Nosferatu";
             for (const auto& [name, value] : m["attributes"].items()) {

@@ -1,0 +1,93 @@
+#include "common/text.h"
+#include "dogma/dogma_fit.h"
+#include "dogma/game_ids.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+
+namespace kh {
+
+namespace {
+
+// Weapons fire their charges and a capacitor booster injects its own: without one they cannot
+// run. (Scripts, crystals of mining lasers and the ancillary repairers' charges are optional.)
+bool NeedsCharge(const TDogmaData& data, const TDogmaType& type)
+{
+    using namespace game::effect;
+    for (const uint16_t e : {kTargetAttack, kProjectileFired, kUseMissiles, kPowerBooster})
+        if (data.HasEffect(type, e))
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool LoadsCharge(const TDogmaData& data, const TDogmaType& module, const TDogmaType& charge)
+{
+    bool named = false;
+    for (const char* name : {"chargeGroup1", "chargeGroup2", "chargeGroup3", "chargeGroup4", "chargeGroup5"}) {
+        const uint16_t a = data.AttributeByName(name);
+        if (a != kNoAttribute && data.HasAttribute(module, a) &&
+            WholeValue(data.BaseValue(module, a), 0, UINT32_MAX) == charge.groupID)
+            named = true;
+    }
+    if (!named)
+        return false;
+    const uint16_t size = data.AttributeByName("chargeSize");
+    return size == kNoAttribute || !data.HasAttribute(module, size) || !data.HasAttribute(charge, size) ||
+           data.BaseValue(module, size) == data.BaseValue(charge, size);
+}
+
+void SettleModuleStates(const TDogmaData& data, TDogmaFitInput& input)
+{
+    std::map<uint32_t, int> active;
+    const uint16_t maxGroupActive = data.Attribute(game::attr::kMaxGroupActive);
+    using THeld = TDogmaFitInput::THeldOnline;
+    for (auto& m : input.modules) {
+        const TDogmaType* t = data.Type(m.typeID);
+        m.held = THeld::No;
+        if (!t)
+            continue;
+        const bool asked = m.state > TModuleState::Online;
+        auto hold = [&m, asked](THeld why) {
+            m.state = std::min(m.state, TModuleState::Online);
+            if (asked)
+                m.held = why;
+        };
+        if (m.rack == TRack::Rig)
+            hold(THeld::Rig);
+        else if (asked && !CanBeActivated(data, *t))
+            hold(THeld::Passive);
+        else if (asked && t->groupID == game::group::kCloakingDevice)
+            hold(THeld::Cloak);
+        else if (asked && m.chargeTypeID == 0 && NeedsCharge(data, *t))
+            hold(THeld::NoCharge);
+        if (m.state < TModuleState::Active)
+            continue;
+        // Of a group that allows a number of active modules (propulsion: one), the first ones run.
+        const double most = maxGroupActive == kNoAttribute ? 0 : data.BaseValue(*t, maxGroupActive);
+        if (most > 0 && ++active[t->groupID] > most)
+            hold(THeld::GroupLimit);
+    }
+}
+
+std::string_view HeldOnlineWhy(TDogmaFitInput::THeldOnline held)
+{
+    switch (held) {
+    case TDogmaFitInput::THeldOnline::Passive:
+        return "it cannot be activated";
+    case TDogmaFitInput::THeldOnline::Cloak:
+        return "a cloak is counted online";
+    case TDogmaFitInput::THeldOnline::NoCharge:
+        return "it has no charge loaded";
+    case TDogmaFitInput::THeldOnline::GroupLimit:
+        return "another module of its group already runs";
+    case TDogmaFitInput::THeldOnline::Rig:
+        return "a rig is always online";
+    default:
+        return {};
+    }
+}
+
+} // namespace kh
