@@ -100,9 +100,12 @@ const std::vector<TCliCommand>& CliCommands()
          {kProgramFolder, "--all-skills", "--character", "--roster", "--seconds", "--log"},
          CmdSimulate},
         {"capacitor",
-         "capacitor --capacity C --recharge MS --drain D [--plot]",
-         "the stable level, verdict and explanation (and the graph's series)",
-         {"--capacity", "--recharge", "--drain", "--plot"},
+         "capacitor --capacity C --recharge MS --drain D [--curve game|classic] [--plot] | capacitor SETUP.xml "
+         "[--all-skills N | --character NAME [--roster DIR]] [--program-folder DIR]",
+         "the stable level, verdict and explanation of a capacitor by its numbers (and the graph's series), "
+         "or the capacitor of a set-up as the fit computes it",
+         {"--capacity", "--recharge", "--drain", "--curve", "--plot", kProgramFolder, "--all-skills", "--character",
+          "--roster"},
          CmdCapacitor},
         {"export",
          "export html|testsheet SETUP.xml [--all-skills N | --character NAME [--roster DIR]] --out FILE "

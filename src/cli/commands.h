@@ -29,6 +29,8 @@ int CmdFx(const TOptions& o, std::ostream& out, std::ostream& err);
 // Fits.
 int CmdFit(const TOptions& o, std::ostream& out, std::ostream& err);
 int CmdSimulate(const TOptions& o, std::ostream& out, std::ostream& err);
+// `capacitor SETUP.xml`: the fit's capacitor, as `fit` computes it.
+int CapacitorOfSetup(const TOptions& o, std::ostream& out, std::ostream& err);
 int CmdExport(const TOptions& o, std::ostream& out, std::ostream& err);
 int CmdEftImport(const TOptions& o, std::ostream& out, std::ostream& err);
 int CmdEftExport(const TOptions& o, std::ostream& out, std::ostream& err);

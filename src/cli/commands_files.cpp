@@ -79,15 +79,21 @@ int CmdVersion(const TOptions& o, std::ostream& out, std::ostream&)
     return 0;
 }
 
-int CmdCapacitor(const TOptions& o, std::ostream& out, std::ostream&)
+int CmdCapacitor(const TOptions& o, std::ostream& out, std::ostream& err)
 {
-    if (!o.positional.empty() || IsUnset(o.capacity) || IsUnset(o.recharge) || IsUnset(o.drain))
-        throw TUsageError{"capacitor needs --capacity, --recharge and --drain"};
+    const bool byNumbers =
+        !IsUnset(o.capacity) || !IsUnset(o.recharge) || !IsUnset(o.drain) || o.plot || !o.curve.empty();
+    const bool bySetup = !o.programFolder.empty() || o.allSkills >= 0 || !o.character.empty() || !o.roster.empty();
+    if (o.positional.size() == 1 && !byNumbers)
+        return CapacitorOfSetup(o, out, err);
+    if (bySetup || !o.positional.empty() || IsUnset(o.capacity) || IsUnset(o.recharge) || IsUnset(o.drain))
+        throw TUsageError{"capacitor needs --capacity, --recharge and --drain, or one set-up file"};
     if (o.recharge > 1e9)
         throw TUsageError{"--recharge: at most 1,000,000,000 ms"};
     TFittedShip ship(0.0);
     ship.capacitorCapacity = o.capacity;
     ship.rechargeRate = o.recharge;
+    ship.gameCurve = o.curve == "game";
     TJsonWriter w;
     w.BeginObject();
     auto stable = o.drain > 0 ? StableLevel(ship, o.drain) : std::nullopt;

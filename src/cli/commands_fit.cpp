@@ -87,14 +87,19 @@ std::string ReadFitSource(TGameData& d, TFit& fit, const std::string& source, st
         leftOut = text.Report();
         if (!text.ok)
             return text.error;
-        if (!ApplySetup(fit, text.setup, d.ships, d.modules) || !fit.ActiveShip())
+        std::vector<std::string> placed;
+        if (!ApplySetup(fit, text.setup, d.ships, d.modules, &placed) || !fit.ActiveShip())
             return "unknown ship \"" + text.shipName + "\"";
+        if (!placed.empty())
+            leftOut += (leftOut.empty() ? "" : "\n") + JoinLeftOut(placed);
         return {};
     }
     TSTProcessor reader;
     const TShipSetup& setup = *reader.setup;
-    if (reader.ReadSetupText(source) != 0 || !ApplySetup(fit, setup, d.ships, d.modules) || !fit.ActiveShip())
+    std::vector<std::string> placed;
+    if (reader.ReadSetupText(source) != 0 || !ApplySetup(fit, setup, d.ships, d.modules, &placed) || !fit.ActiveShip())
         return "not a set-up file or fit text the program can read";
+    leftOut = JoinLeftOut(placed);
     return {};
 }
 
@@ -272,6 +277,9 @@ int CmdSimulate(const TOptions& o, std::ostream& out, std::ostream& err)
     if (sim.StartSimulation()) {
         sim.StartEveryCapacitorModule();
         sim.Advance(o.seconds * 1000);
+        // Shorter than a step: the verdict of the moment all the same.
+        if (sim.Texts().verdict.empty())
+            sim.SimulationStep();
     }
     if (!o.logFile.empty()) {
         std::string why;
@@ -291,7 +299,7 @@ int CmdSimulate(const TOptions& o, std::ostream& out, std::ostream& err)
     else
         w.Null();
     w.Key("seconds").Number(o.seconds);
-    w.Key("verdict").String(hasShip ? CapacitorVerdict(ship, sim.LastDrain()) : std::string());
+    w.Key("verdict").String(hasShip ? sim.Texts().verdict : std::string());
     w.Key("drain").Number(sim.LastDrain());
     w.Key("recharge").Number(hasShip ? ship.RechargePerSecond(curveTime) : kUnset);
     w.Key("capacitor").Number(hasShip ? ship.CapAt(curveTime) : kUnset);
@@ -308,7 +316,50 @@ int CmdSimulate(const TOptions& o, std::ostream& out, std::ostream& err)
     }
     w.EndArray();
     w.Key("refused").Int(sim.RefusedCount());
-    w.Key("explanation").String(hasShip ? CapacitorExplanation(ship, sim.LastDrain()) : std::string());
+    w.Key("explanation").String(hasShip ? sim.Explanation() : std::string());
+    WriteCapacitorRun(w, sim.Run() ? &*sim.Run() : nullptr, sim.Counted(), sim.SwitchedOff());
+    return PrintWithMessages(w, *l, out);
+}
+
+int CapacitorOfSetup(const TOptions& o, std::ostream& out, std::ostream& err)
+{
+    auto l = LoadForCommand(o, {.character = true, .setupArg = 0}, err);
+    if (!l)
+        return 1;
+    const TFit& fit = *l->fit;
+    if (!fit.ActiveShip()) {
+        err << kSelectShipFirst << "\n";
+        return 1;
+    }
+    // The fit's own capacitor, every module switched on running: what the Fit tab and `fit` show.
+    const TDerived derived = ComputeDerived(fit);
+    const TFittedShip& ship = fit.DisplayShip();
+    TJsonWriter w;
+    w.BeginObject();
+    w.Key("ship").String(fit.ActiveShip()->typeName);
+    w.Key("capacity").Number(ship.capacitorCapacity);
+    w.Key("recharge").Number(ship.rechargeRate);
+    w.Key("drain").Number(derived.capacitorDrain);
+    w.Key("stableLevel");
+    if (derived.capacitorStable)
+        w.Number(*derived.capacitorStable);
+    else
+        w.Null();
+    w.Key("secondsToEmpty").Number(derived.secondsToEmpty);
+    if (derived.capacitorRun) {
+        w.Key("verdict").String(CapacitorRunVerdict(*derived.capacitorRun, !derived.capacitorCounted.empty()));
+        std::vector<std::string> names;
+        for (const int i : derived.capacitorCounted) {
+            const TSlot& s = fit.Slot(i / kSlotsPerRow, i % kSlotsPerRow + 1);
+            if (s.Module)
+                names.push_back(Format("%s (%d)", s.Module->typeName, s.SlotNr));
+        }
+        w.Key("explanation").String(CapacitorRunExplanation(*derived.capacitorRun, names, {}));
+    } else {
+        w.Key("verdict").String(CapacitorVerdict(ship, derived.capacitorDrain));
+        w.Key("explanation").String(CapacitorExplanation(ship, derived.capacitorDrain));
+    }
+    WriteCapacitorRun(w, derived.capacitorRun ? &*derived.capacitorRun : nullptr, derived.capacitorCounted);
     return PrintWithMessages(w, *l, out);
 }
 

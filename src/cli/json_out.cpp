@@ -10,9 +10,11 @@
 #include "data/module.h"
 #include "data/ship.h"
 #include "data/skills.h"
+#include "dogma/dogma_stats.h"
 #include "engine/calc.h"
 #include "engine/derived.h"
 #include "engine/fit.h"
+#include "engine/game_rules.h"
 
 #include <functional>
 
@@ -299,6 +301,13 @@ void WriteFitFields(TJsonWriter& w, const TFit& fit, const TCharacter* character
             const TSlotValues values = SlotValues(s, ship);
             w.BeginObject();
             WriteSlotFields(w, s, &values);
+            if (s.Module) {
+                // The state the rules settled, which may be short of the one the switch asks for.
+                static constexpr std::string_view kStates[] = {"offline", "online", "active", "overloaded"};
+                w.Key("state").String(kStates[static_cast<size_t>(SettledState(ship, s))]);
+                if (const std::string why = HeldOnlineReason(ship, s); !why.empty())
+                    w.Key("heldOnline").String(why);
+            }
             w.EndObject();
         }
     }
@@ -355,6 +364,56 @@ void WriteFitFields(TJsonWriter& w, const TFit& fit, const TCharacter* character
     else
         w.Null();
     w.Key("secondsToEmpty").Number(derived.secondsToEmpty);
+    WriteCapacitorRun(w, derived.capacitorRun ? &*derived.capacitorRun : nullptr, derived.capacitorCounted);
+    w.EndObject();
+    // What is over a limit, each as a code and a line for the player.
+    w.Key("problems").BeginArray();
+    for (const TFitProblem& p : FitProblems(fit)) {
+        w.BeginObject();
+        w.Key("code").String(ProblemCode(p.kind));
+        w.Key("text").String(p.text);
+        w.EndObject();
+    }
+    w.EndArray();
+}
+
+void WriteCapacitorRun(TJsonWriter& w, const TCapacitorRun* run, const std::vector<int>& counted,
+                       const std::vector<int>& switchedOff)
+{
+    w.Key("capacitorRun");
+    if (!run) {
+        w.Null();
+        return;
+    }
+    w.BeginObject();
+    w.Key("stable").Bool(run->stable);
+    w.Key("stablePercent");
+    if (run->stable)
+        w.Number(run->stablePercent);
+    else
+        w.Null();
+    w.Key("lastsSeconds");
+    if (run->stable)
+        w.Null();
+    else
+        w.Number(run->lastsSeconds);
+    w.Key("lowPercent").Number(run->lowPercent);
+    w.Key("highPercent").Number(run->highPercent);
+    w.Key("formulaPercent");
+    if (run->formulaPercent)
+        w.Number(*run->formulaPercent);
+    else
+        w.Null();
+    w.Key("drain").Number(run->drainPerSecond);
+    w.Key("gain").Number(run->gainPerSecond);
+    w.Key("counted").BeginArray();
+    for (const int i : counted)
+        w.Int(i);
+    w.EndArray();
+    w.Key("switchedOff").BeginArray();
+    for (const int i : switchedOff)
+        w.Int(i);
+    w.EndArray();
     w.EndObject();
 }
 

@@ -15,6 +15,7 @@ class TFittedShip;
 class TShip;
 class TSlot;
 struct TSlotValues;
+struct TCapacitorRun;
 
 // The command line's JSON, one writer per thing written. The writers of an object write it whole;
 // those named ...Fields write keys into an object the caller has opened, for the caller to add its
@@ -42,6 +43,11 @@ void WriteDroneBay(TJsonWriter& w, const TFit& fit);
 // A computed fit: ship, character, the ship's values, resistances, labels, open slots, drones,
 // effect log and the numbers players compare.
 void WriteFitFields(TJsonWriter& w, const TFit& fit, const TCharacter* character);
+
+// A capacitor run (the game's rules) as the key "capacitorRun": whether it holds, its level or
+// time, its low and high marks, the game formula's level and the slots it counts.
+void WriteCapacitorRun(TJsonWriter& w, const TCapacitorRun* run, const std::vector<int>& counted,
+                       const std::vector<int>& switchedOff = {});
 
 // A pilot: identity, attributes, skills, training.
 void WriteCharacterFields(TJsonWriter& w, const TCharacter& c);

@@ -32,6 +32,7 @@ constexpr TOptionRule kOptionRules[] = {
     {"--recharge", true},
     {"--drain", true},
     {"--plot", false},
+    {"--curve", true},
 };
 
 const TOptionRule* FindRule(std::string_view option)
@@ -66,6 +67,10 @@ void Store(TOptions& o, const std::string& option, const std::string& v)
         o.recharge = NumberOption(option, v);
     } else if (option == "--drain") {
         o.drain = NumberOption(option, v);
+    } else if (option == "--curve") {
+        if (v != "game" && v != "classic")
+            throw TUsageError{"--curve needs game or classic"};
+        o.curve = v;
     } else if (option == "--jobs") {
         o.jobs = StrToIntDef(v, 0);
         if (o.jobs < 1 || o.jobs > kMostJobs)

@@ -33,6 +33,7 @@ struct TOptions
     std::filesystem::path outFile;
     double capacity = kUnset, recharge = kUnset, drain = kUnset;
     bool plot = false;
+    std::string curve; // the capacitor's recharge curve: "game" or "classic" (empty: classic)
     bool explain = false;
     int jobs = 0; // threads of a batch; 0: not asked
 };

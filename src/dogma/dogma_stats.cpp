@@ -1,4 +1,5 @@
 #include "dogma/dogma_stats.h"
+#include "dogma/game_ids.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,30 +10,18 @@ namespace {
 
 // The attributes and effects the numbers read, by the game's IDs.
 namespace attr {
-constexpr uint16_t kHp = 9, kPowerLoad = 15, kPowerOutput = 11, kCapacity = 38, kCpuOutput = 48, kCpuLoad = 49,
-                   kSpeed = 51, kRechargeRate = 55, kDamageMultiplier = 64, kCapacitorBonus = 67, kShieldBonus = 68,
-                   kAgility = 70, kDuration = 73, kMaxTargetRange = 76, kStructureDamageAmount = 83,
-                   kArmorDamageAmount = 84, kLauncherSlotsLeft = 101, kTurretSlotsLeft = 102, kEmDamage = 114,
-                   kExplosiveDamage = 116, kKineticDamage = 117, kThermalDamage = 118, kVolume = 161,
-                   kMaxLockedTargets = 192, kScanRadar = 208, kScanLadar = 209, kScanMagnetometric = 210,
-                   kScanGravimetric = 211, kMissileDamageMultiplier = 212, kShieldCapacity = 263, kArmorHp = 265,
-                   kCapacitorCapacity = 482, kShieldRechargeRate = 479, kSignatureRadius = 552, kScanResolution = 564,
-                   kWarpSpeedMultiplier = 600, kModuleReactivationDelay = 669, kUpgradeCapacity = 1132,
-                   kUpgradeLoad = 1152, kRigSlots = 1137, kDroneCapacity = 283, kDroneBandwidth = 1271,
-                   kDroneBandwidthLoad = 1273, kBaseWarpSpeed = 1281, kReloadTime = 1795,
-                   kChargedArmorDamageMultiplier = 1886, kMass = 4, kMaxVelocity = 37, kHiSlots = 14, kMedSlots = 13,
-                   kLowSlots = 12, kPowerTransferAmount = 90;
-constexpr uint16_t kShieldResonance[] = {271, 274, 273, 272}; // em, thermal, kinetic, explosive
-constexpr uint16_t kArmorResonance[] = {267, 270, 269, 268};
-constexpr uint16_t kHullResonance[] = {113, 110, 109, 111};
+using namespace game::attr;
+// Em, thermal, kinetic, explosive.
+constexpr uint16_t kShieldResonance[] = {kShieldEmDamageResonance, kShieldThermalDamageResonance,
+                                         kShieldKineticDamageResonance, kShieldExplosiveDamageResonance};
+constexpr uint16_t kArmorResonance[] = {kArmorEmDamageResonance, kArmorThermalDamageResonance,
+                                        kArmorKineticDamageResonance, kArmorExplosiveDamageResonance};
+constexpr uint16_t kHullResonance[] = {kEmDamageResonance, kThermalDamageResonance, kKineticDamageResonance,
+                                       kExplosiveDamageResonance};
 constexpr uint16_t kDamage[] = {kEmDamage, kThermalDamage, kKineticDamage, kExplosiveDamage};
 } // namespace attr
 
-namespace effect {
-constexpr uint16_t kShieldBoosting = 4, kArmorRepair = 27, kStructureRepair = 26, kPowerBooster = 48,
-                   kLauncherFitted = 40, kTurretFitted = 42, kFueledShieldBoosting = 4936, kFueledArmorRepair = 5275,
-                   kOnline = 16, kNosferatu = 6197;
-} // namespace effect
+namespace effect = game::effect;
 
 double V(const TDogmaFit& fit, uint32_t item, uint16_t id)
 {
@@ -43,7 +32,7 @@ double V(const TDogmaFit& fit, uint32_t item, uint16_t id)
 // The effect that makes a module cycle: its default effect, else its first active one.
 const TDogmaEffect* MainEffect(const TDogmaData& data, const TDogmaType& type)
 {
-    if (type.defaultEffect != 0xFFFF)
+    if (type.defaultEffect != kNoEffect)
         return &data.effects[type.defaultEffect];
     for (uint16_t e : data.EffectsOf(type)) {
         const TDogmaEffect& effect = data.effects[e];
@@ -123,6 +112,7 @@ TDogmaStats ComputeStats(const TDogmaFit& fit)
     s.launcherHardpoints = Count(fit.BaseValue(ship, data.Attribute(attr::kLauncherSlotsLeft)));
 
     const uint32_t character = fit.CharacterItem();
+    s.dronesInSpaceLimit = Count(V(fit, character, attr::kMaxActiveDrones));
     const double missileMultiplier = V(fit, character, attr::kMissileDamageMultiplier);
     s.modules.resize(fit.Input().modules.size());
     for (size_t i = 0; i < fit.Input().modules.size(); ++i) {
@@ -179,7 +169,7 @@ TDogmaStats ComputeStats(const TDogmaFit& fit)
                                      (perLoad * seconds + reload);
         }
         // A nosferatu drains its amount from a target that has it.
-        if (data.HasEffect(type, effect::kNosferatu))
+        if (data.HasEffect(type, effect::kEnergyNosferatuFalloff))
             n.capGainPerSecond = V(fit, module, attr::kPowerTransferAmount) / seconds;
         // Repairers and boosters; ancillary armor repairers with paste repair more.
         if (data.HasEffect(type, effect::kShieldBoosting) || data.HasEffect(type, effect::kFueledShieldBoosting)) {
@@ -248,7 +238,7 @@ TDogmaStats ComputeStats(const TDogmaFit& fit)
         }
     }
 
-    s.hp = {V(fit, ship, attr::kShieldCapacity), V(fit, ship, attr::kArmorHp), V(fit, ship, attr::kHp)};
+    s.hp = {V(fit, ship, attr::kShieldCapacity), V(fit, ship, attr::kArmorHP), V(fit, ship, attr::kHp)};
     for (size_t k = 0; k < 4; ++k) {
         s.resonance[0][k] = V(fit, ship, attr::kShieldResonance[k]);
         s.resonance[1][k] = V(fit, ship, attr::kArmorResonance[k]);
@@ -270,10 +260,10 @@ TDogmaStats ComputeStats(const TDogmaFit& fit)
     s.scanResolution = V(fit, ship, attr::kScanResolution);
     s.maxLockedTargets =
         Count(std::min(V(fit, ship, attr::kMaxLockedTargets), V(fit, character, attr::kMaxLockedTargets)));
-    static constexpr std::pair<uint16_t, const char*> kSensors[] = {{attr::kScanRadar, "Radar"},
-                                                                    {attr::kScanLadar, "Ladar"},
-                                                                    {attr::kScanMagnetometric, "Magnetometric"},
-                                                                    {attr::kScanGravimetric, "Gravimetric"}};
+    static constexpr std::pair<uint16_t, const char*> kSensors[] = {{attr::kScanRadarStrength, "Radar"},
+                                                                    {attr::kScanLadarStrength, "Ladar"},
+                                                                    {attr::kScanMagnetometricStrength, "Magnetometric"},
+                                                                    {attr::kScanGravimetricStrength, "Gravimetric"}};
     for (const auto& [id, name] : kSensors) {
         const double strength = V(fit, ship, id);
         if (strength > s.sensorStrength) {
@@ -332,6 +322,11 @@ TCapacitorRun RunCapacitor(double capacity, double rechargeMs, const std::vector
         u.reloadMs = u.reloadMs > 0 && u.reloadMs <= 86'400'000 ? u.reloadMs : 0;
         runners.push_back({u, 0, 0});
     }
+    // Modules due at the same moment start shortest cycle first, then smallest need: an order of
+    // their own, not the order they are fitted in.
+    std::stable_sort(runners.begin(), runners.end(), [](const TRunner& a, const TRunner& b) {
+        return a.user.cycleMs != b.user.cycleMs ? a.user.cycleMs < b.user.cycleMs : a.user.need < b.user.need;
+    });
     for (size_t i = 0; i < runners.size(); ++i) {
         int same = 0, before = 0;
         for (size_t k = 0; k < runners.size(); ++k) {
@@ -344,9 +339,21 @@ TCapacitorRun RunCapacitor(double capacity, double rechargeMs, const std::vector
         }
         runners[i].next = std::floor(runners[i].user.cycleMs * before / same);
     }
+    for (const TRunner& r : runners) {
+        const TCapacitorUser& u = r.user;
+        if (u.boost > 0) {
+            const double shots = u.shotsPerLoad > 0 ? u.shotsPerLoad : 1;
+            run.gainPerSecond += u.boost * shots / ((shots * u.cycleMs + (u.shotsPerLoad > 0 ? u.reloadMs : 0)) / 1000);
+        } else if (u.need > 0) {
+            run.drainPerSecond += u.need / (u.cycleMs / 1000);
+        } else {
+            run.gainPerSecond -= u.need / (u.cycleMs / 1000);
+        }
+    }
+    run.formulaPercent = FormulaStablePercent(capacity, rechargeMs, run.drainPerSecond - run.gainPerSecond);
     if (runners.empty() || capacity <= 0) {
         run.stable = true;
-        run.stablePercent = 100;
+        run.stablePercent = run.lowPercent = run.highPercent = 100;
         return run;
     }
     // The pattern repeats after the least common multiple of the cycles (boosters with their
@@ -361,9 +368,12 @@ TCapacitorRun RunCapacitor(double capacity, double rechargeMs, const std::vector
     const double tau = rechargeMs / 5;
     // Ten time constants settle the level; a capacitor that barely recharges is judged within hours.
     const double settle = std::clamp(10 * tau, 60'000.0, 4 * 3'600'000.0);
-    const double end = settle + static_cast<double>(period);
+    // A booster that waits until its charge fits falls into a pattern of its own, longer than the
+    // cycles': a couple of minutes hold it.
+    const bool waits = std::any_of(runners.begin(), runners.end(), [](const TRunner& r) { return r.user.boost > 0; });
+    const double end = settle + std::max(static_cast<double>(period), waits ? 120'000.0 : 0.0);
     double level = capacity, now = 0;
-    double lowestAfter = capacity, lowestBefore = capacity;
+    double lowestAfter = capacity, lowestBefore = capacity, lowest = capacity, highest = 0;
     // Instant by instant: everything due at the same moment starts together, drains first, then
     // the boosters whose charge fits; the lowest levels just before and just after those moments
     // give the settled level.
@@ -388,6 +398,7 @@ TCapacitorRun RunCapacitor(double capacity, double rechargeMs, const std::vector
             r.next = now + r.user.cycleMs;
             started = true;
         }
+        const double drained = level; // before any booster of the moment
         for (TRunner& r : runners) {
             if (r.next != now || r.user.boost <= 0)
                 continue;
@@ -410,11 +421,34 @@ TCapacitorRun RunCapacitor(double capacity, double rechargeMs, const std::vector
         if (started && now >= settle) {
             lowestBefore = std::min(lowestBefore, before);
             lowestAfter = std::min(lowestAfter, level);
+            lowest = std::min({lowest, before, drained, level});
+            highest = std::max({highest, before, level});
         }
     }
+    // The highest level comes just before a start, after recharging since the last one: the end of
+    // the period is such a moment too.
+    highest = std::max(highest, Recharged(level, capacity, tau, end - now));
     run.stable = true;
     run.stablePercent = (lowestAfter + lowestBefore) / 2 / capacity * 100;
+    run.lowPercent = lowest / capacity * 100;
+    run.highPercent = std::min(highest, capacity) / capacity * 100;
     return run;
+}
+
+std::optional<double> FormulaStablePercent(double capacity, double rechargeMs, double drainPerSecond)
+{
+    if (drainPerSecond <= 0)
+        return 100.0;
+    const double tau = rechargeMs / 1000;
+    if (!(capacity > 0) || !(tau > 0))
+        return std::nullopt;
+    // The game's capacitor gains 10 c/tau (u - u^2) a second at level c u^2; the drain settles
+    // where the gain matches it, at the upper root.
+    const double discriminant = 1 - 4 * drainPerSecond * tau / (10 * capacity);
+    if (discriminant < 0)
+        return std::nullopt;
+    const double u = (1 + std::sqrt(discriminant)) / 2;
+    return u * u * 100;
 }
 
 TCapacitorUser CapacitorUserOf(const TDogmaFit& fit, size_t module, const TModuleNumbers& numbers)
@@ -434,7 +468,7 @@ TCapacitorUser CapacitorUserOf(const TDogmaFit& fit, size_t module, const TModul
         const double volume = V(fit, static_cast<uint32_t>(charge), attr::kVolume);
         u.shotsPerLoad = volume > 0 ? Count(V(fit, item, attr::kCapacity) / volume + 1e-9) : 0;
         u.reloadMs = V(fit, item, attr::kReloadTime);
-    } else if (data.HasEffect(type, effect::kNosferatu)) {
+    } else if (data.HasEffect(type, effect::kEnergyNosferatuFalloff)) {
         u.need = -V(fit, item, attr::kPowerTransferAmount);
     }
     return u;

@@ -47,6 +47,8 @@ struct TDogmaStats
     double bandwidthUsed = 0, bandwidth = 0, droneBayUsed = 0, droneBay = 0;
     int turretsFitted = 0, launchersFitted = 0, turretHardpoints = 0, launcherHardpoints = 0;
     int hiSlots = 0, medSlots = 0, lowSlots = 0, rigSlots = 0;
+    // How many drones the pilot controls in space at once (the character's, raised by skills).
+    int dronesInSpaceLimit = 0;
     // Damage by weapon kind: turret, missile, other, drone.
     double turretDps = 0, missileDps = 0, otherDps = 0, droneDps = 0;
     double turretVolley = 0, missileVolley = 0, otherVolley = 0, droneVolley = 0;
@@ -90,6 +92,14 @@ struct TCapacitorRun
     bool stable = false;
     double stablePercent = 0; // when stable: the level it settles at
     double lastsSeconds = 0;  // when not: the time from full until a module can no longer start
+    // When stable: the lowest and highest level of the settled run, as modules start and recharge
+    // fills the capacitor between them (0 and 100 when it does not hold).
+    double lowPercent = 0, highPercent = 100;
+    // The level the game's recharge formula settles at against the average drain (boosters and
+    // nosferatu averaged in); none when the drain is above the peak recharge.
+    std::optional<double> formulaPercent;
+    // Capacitor taken and given per second on average, by the modules that run.
+    double drainPerSecond = 0, gainPerSecond = 0;
 };
 
 // Modules that cycle: each takes `need` (or, with `boost`, gives it) at the start of its cycle.
@@ -103,6 +113,9 @@ struct TCapacitorUser
 };
 
 TCapacitorRun RunCapacitor(double capacity, double rechargeMs, const std::vector<TCapacitorUser>& users);
+// The level (percent of the capacity) at which the game's recharge formula matches an average drain,
+// or none when the drain is above the peak recharge; 100 with no drain.
+std::optional<double> FormulaStablePercent(double capacity, double rechargeMs, double drainPerSecond);
 
 // The modules of a computed fit that use or give capacitor (with its stats when already computed).
 std::vector<TCapacitorUser> CapacitorUsers(const TDogmaFit& fit);

@@ -111,6 +111,48 @@ std::string CapacitorVerdict(const TFittedShip& s, double drain)
     return Format("capacitor will stabilize around %s%s", Percent(*level, s.capacitorCapacity), "%");
 }
 
+std::string CapacitorRunVerdict(const TCapacitorRun& run, bool anyCounted)
+{
+    if (!anyCounted || run.drainPerSecond <= 0)
+        return "no capacitor drain";
+    if (!run.stable)
+        return "capacitor will drain to 0";
+    return Format("capacitor will stabilize around %s%s", FormatFloat("0", run.stablePercent), "%");
+}
+
+std::string CapacitorRunExplanation(const TCapacitorRun& run, const std::vector<std::string>& counted,
+                                    const std::vector<std::string>& switchedOff)
+{
+    std::string out;
+    auto list = [](const std::vector<std::string>& names) {
+        std::string s;
+        for (const auto& n : names)
+            s += (s.empty() ? "" : ", ") + n;
+        return s;
+    };
+    if (counted.empty() || run.drainPerSecond <= 0) {
+        out = "No (repeating) modules are currently draining your capacitor. Your capacitor will therefor not drain "
+              "further (ie. return to 100%)";
+    } else {
+        out = Format("Counted, cycle by cycle from a full capacitor: %s.", list(counted));
+        if (run.stable)
+            out += Format("\nYour capacitor will stabilize around %s%s, between %s%s and %s%s as the modules cycle.",
+                          FormatFloat("0", run.stablePercent), "%", FormatFloat("0", run.lowPercent), "%",
+                          FormatFloat("0", run.highPercent), "%");
+        else
+            out += Format("\nYour capacitor will drain to 0 after %s seconds.", FormatFloat("0.0", run.lastsSeconds));
+        out += run.formulaPercent
+                   ? Format("\nAgainst the average drain of %s GJ/s, the game's recharge formula settles at %s%s.",
+                            FormatFloat("0.00", run.drainPerSecond - run.gainPerSecond),
+                            FormatFloat("0", *run.formulaPercent), "%")
+                   : Format("\nThe average drain of %s GJ/s is above the capacitor's peak recharge.",
+                            FormatFloat("0.00", run.drainPerSecond - run.gainPerSecond));
+    }
+    if (!switchedOff.empty())
+        out += Format("\nSwitched off by the auto-shutdown: %s.", list(switchedOff));
+    return out;
+}
+
 std::string CapacitorExplanation(const TFittedShip& s, double drain)
 {
     if (drain <= 0)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "data/ship.h"
+#include "engine/fitted_ship.h"
+#include "dogma/dogma_stats.h"
 
 #include <optional>
 #include <string>
@@ -14,6 +15,13 @@ std::optional<double> StableLevel(const TFittedShip& ship, double drain);
 std::string CapacitorVerdict(const TFittedShip& ship, double drain);
 // The longer explanation of the note window.
 std::string CapacitorExplanation(const TFittedShip& ship, double drain);
+
+// The verdict and explanation of a capacitor run (the game's rules): the verdict's texts are the
+// analysis's, the level the run's; the explanation names the modules counted and those the
+// auto-shutdown switched off.
+std::string CapacitorRunVerdict(const TCapacitorRun& run, bool anyCounted);
+std::string CapacitorRunExplanation(const TCapacitorRun& run, const std::vector<std::string>& counted,
+                                    const std::vector<std::string>& switchedOff);
 
 // The recharge graph as data: the level curve (A), the recharge rate (B), the drain line (C).
 struct TCapPlot

@@ -1,5 +1,6 @@
 #include "engine/derived.h"
 
+#include "common/format.h"
 #include "common/numbers.h"
 #include "engine/calc.h"
 #include "engine/cap_analysis.h"
@@ -93,11 +94,19 @@ TDerived GameDerived(const TFit& fit, const TGameFit& game, const TDamageProfile
     d.ehpHull = ehp[2];
     d.ehpTotal = ehp[0] + ehp[1] + ehp[2];
     d.alignTime = st.alignSeconds;
-    d.capacitorDrain = st.capUsePerSecond;
+    // The capacitor's numbers are the run's (cycles in whole milliseconds), which the simulation's are too.
+    d.capacitorDrain = game.capacitor.drainPerSecond;
     if (game.capacitor.stable)
         d.capacitorStable = game.capacitor.stablePercent / 100 * st.capacitor;
     else
         d.secondsToEmpty = game.capacitor.lastsSeconds;
+    d.capacitorRun = game.capacitor;
+    for (size_t i = 0; i < game.slots.size(); ++i) {
+        const TGameFit::TGameSlot& g = game.slots[i];
+        if (g.input >= 0 && g.state >= TModuleState::Active && g.capacitor.cycleMs > 0 &&
+            (g.capacitor.need != 0 || g.capacitor.boost > 0))
+            d.capacitorCounted.push_back(static_cast<int>(i));
+    }
     return d;
 }
 
@@ -215,6 +224,60 @@ TDerivedTexts DerivedTexts(const TDerived& d, double capacitorCapacity)
     else
         t.capacitor = "lasts " + FormatFloat("0", d.secondsToEmpty) + " s";
     return t;
+}
+
+std::string_view ProblemCode(TProblemKind kind)
+{
+    static constexpr std::string_view kCodes[] = {
+        "cpu",      "power",     "calibration",  "turretHardpoints", "launcherHardpoints",
+        "droneBay", "bandwidth", "dronesInSpace"};
+    return kCodes[static_cast<size_t>(kind)];
+}
+
+std::vector<TFitProblem> FitProblems(const TFit& fit)
+{
+    std::vector<TFitProblem> problems;
+    if (!fit.ActiveShip())
+        return problems;
+    const TFittedShip& s = fit.DisplayShip();
+    auto over = [&problems](TProblemKind kind, std::string_view what, double used, double has) {
+        if (!IsUnset(used) && !IsUnset(has) && used > has + 1e-6)
+            problems.push_back(
+                {kind, Format("%s: %s used of %s", what, FormatFloat("0.##", used), FormatFloat("0.##", has))});
+    };
+    auto count = [&problems](TProblemKind kind, std::string_view what, int used, int has) {
+        if (used > has)
+            problems.push_back({kind, Format("%s: %d fitted, the ship has %d", what, used, has)});
+    };
+    if (s.gameFit) {
+        const TDogmaStats& st = s.gameFit->stats;
+        over(TProblemKind::Cpu, "CPU", st.cpuUsed, st.cpuOutput);
+        over(TProblemKind::Power, "power", st.powerUsed, st.powerOutput);
+        over(TProblemKind::Calibration, "calibration", st.calibrationUsed, st.calibration);
+        count(TProblemKind::TurretHardpoints, "turrets", st.turretsFitted, st.turretHardpoints);
+        count(TProblemKind::LauncherHardpoints, "launchers", st.launchersFitted, st.launcherHardpoints);
+        over(TProblemKind::DroneBay, "drone bay", fit.DroneBayUsed(), st.droneBay);
+        over(TProblemKind::Bandwidth, "drone bandwidth", fit.BandwidthUsed(), st.bandwidth);
+        if (s.gameFit->dronesAsked > st.dronesInSpaceLimit)
+            problems.push_back(
+                {TProblemKind::DronesInSpace,
+                 Format("drones in space: %d launched, the pilot controls %d (the others stay in the bay)",
+                        s.gameFit->dronesAsked, st.dronesInSpaceLimit)});
+        return problems;
+    }
+    over(TProblemKind::Cpu, "CPU", s.cpuUsed, s.cpuOutput);
+    over(TProblemKind::Power, "power", s.powerUsed, s.powerOutput);
+    if (!IsUnset(s.turretSlotsLeft) && s.turretSlotsLeft < 0)
+        problems.push_back(
+            {TProblemKind::TurretHardpoints,
+             Format("turrets: %d more fitted than the ship has hardpoints", static_cast<int>(-s.turretSlotsLeft))});
+    if (!IsUnset(s.launcherSlotsLeft) && s.launcherSlotsLeft < 0)
+        problems.push_back(
+            {TProblemKind::LauncherHardpoints,
+             Format("launchers: %d more fitted than the ship has hardpoints", static_cast<int>(-s.launcherSlotsLeft))});
+    over(TProblemKind::DroneBay, "drone bay", fit.DroneBayUsed(), s.droneCapacity);
+    over(TProblemKind::Bandwidth, "drone bandwidth", fit.BandwidthUsed(), s.droneBandwidth);
+    return problems;
 }
 
 } // namespace kh

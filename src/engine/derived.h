@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/clock.h"
+#include "dogma/dogma_stats.h"
 #include "engine/fit.h"
 
 #include <optional>
@@ -44,6 +45,10 @@ struct TDerived
     double capacitorDrain = 0;             // units per second, every module that uses capacitor cycling
     std::optional<double> capacitorStable; // the level (units) it settles at
     double secondsToEmpty = 0;             // when it does not settle
+    // By the game's rules, the capacitor run behind the verdict (marks, the formula's level) and
+    // the slots whose cycles it counts.
+    std::optional<TCapacitorRun> capacitorRun;
+    std::vector<int> capacitorCounted;
 };
 
 // The damage of one cycle of a weapon on the computed ship, with the damage bonuses of the ship
@@ -56,6 +61,27 @@ double EffectiveHitPoints(double hitPoints, const double resistances[4], const T
 double AlignTime(const TFittedShip& ship);
 
 TDerived ComputeDerived(const TFit& fit, const TDamageProfile& profile = {});
+
+// What a fit puts over a limit: it stays fitted as the player put it, and the problem is listed.
+enum class TProblemKind : uint8_t
+{
+    Cpu,
+    Power,
+    Calibration,
+    TurretHardpoints,
+    LauncherHardpoints,
+    DroneBay,
+    Bandwidth,
+    DronesInSpace
+};
+struct TFitProblem
+{
+    TProblemKind kind;
+    std::string text;
+};
+// The problem's key in keelhaven-cli's JSON.
+std::string_view ProblemCode(TProblemKind kind);
+std::vector<TFitProblem> FitProblems(const TFit& fit);
 
 // What the fitting view's panel shows for the numbers; `capacitorCapacity` is the computed ship's.
 struct TDerivedTexts

@@ -131,9 +131,11 @@ TDogmaFitInput GameFitInput(const TShip& type, const TCharacter* character, cons
             m.typeID = static_cast<uint32_t>(slot.Module->typeID);
             m.chargeTypeID = slot.Charge && slot.Charge->typeID > 0 ? static_cast<uint32_t>(slot.Charge->typeID) : 0;
             m.state = RequestedState(slot);
-            if (running == TRunningModules::Cycling && m.state == TModuleState::Active && !slot.Cycling)
+            if (m.state == TModuleState::Active && ((running == TRunningModules::Cycling && !slot.Cycling) ||
+                                                    (running == TRunningModules::Repeating && !slot.AutoRepeat)))
                 m.state = TModuleState::Online;
             m.rack = RackOfSlot(slot);
+            m.slot = slot.Index();
             input.modules.push_back(m);
         }
     }
@@ -157,8 +159,37 @@ void ApplyGameRules(const TDogmaData& rules, TFittedShip& ship, const TShip& typ
     std::erase_if(input.drones, [&](const TDogmaFitInput::TDrone& d) { return !rules.Type(d.typeID); });
     SettleModuleStates(rules, input);
     auto game = std::make_shared<TGameFit>(rules, input);
+    game->stats = ComputeStats(game->fit);
+    // Drones beyond what the pilot controls or the ship's bandwidth carries stay in the bay, stack
+    // by stack from the last.
+    int launched = 0;
+    double bandwidth = 0;
+    const uint16_t bandwidthUsed = rules.AttributeByName("droneBandwidthUsed");
+    auto widthOf = [&](const TDogmaFitInput::TDrone& d) {
+        const TDogmaType* t = rules.Type(d.typeID);
+        return t && bandwidthUsed != kNoAttribute ? rules.BaseValue(*t, bandwidthUsed) : 0.0;
+    };
+    for (const auto& d : input.drones) {
+        launched += d.active;
+        bandwidth += d.active * widthOf(d);
+    }
+    game->dronesAsked = launched;
+    const int most = game->stats.dronesInSpaceLimit;
+    const double width = game->stats.bandwidth;
+    if (launched > most || bandwidth > width + 1e-9) {
+        for (auto d = input.drones.rbegin(); d != input.drones.rend(); ++d) {
+            while (d->active > 0 && (launched > most || bandwidth > width + 1e-9)) {
+                --d->active;
+                --launched;
+                bandwidth -= widthOf(*d);
+            }
+        }
+        const int asked = game->dronesAsked;
+        game = std::make_shared<TGameFit>(rules, input);
+        game->stats = ComputeStats(game->fit);
+        game->dronesAsked = asked;
+    }
     const TDogmaFit& fit = game->fit;
-    game->stats = ComputeStats(fit);
     game->capacitor = RunCapacitor(game->stats.capacitor, game->stats.rechargeMs, CapacitorUsers(fit, game->stats));
 
     // The ship's attributes by their names in the game's data.
@@ -182,6 +213,9 @@ void ApplyGameRules(const TDogmaData& rules, TFittedShip& ship, const TShip& typ
     ship.powerOutput = st.powerOutput;
     ship.cpuOutput = st.cpuOutput;
     ship.maxVelocity = st.maxVelocity;
+    // The fit starts with a full shield and at its top speed, as the classic calculation has it.
+    ship.shieldNow = ship.shieldCapacity;
+    ship.velocityNow = ship.maxVelocity;
     ship.maxLockedTargets = st.maxLockedTargets;
     ship.StaticModuleLog.clear();
     ship.DynamicModuleLog.clear();
@@ -189,16 +223,20 @@ void ApplyGameRules(const TDogmaData& rules, TFittedShip& ship, const TShip& typ
     ship.StaticShipLog.clear();
     ship.ChargeLog.clear();
 
-    // Each slot in the order the input lists the modules.
-    size_t next = 0;
+    // Each input module belongs to the slot it names.
+    std::array<int32_t, kSlotCount> inputOfSlot;
+    inputOfSlot.fill(-1);
+    for (size_t i = 0; i < input.modules.size(); ++i)
+        if (const int at = input.modules[i].slot; at >= 0 && at < kSlotCount)
+            inputOfSlot[static_cast<size_t>(at)] = static_cast<int32_t>(i);
     for (auto& row : slots) {
         for (TSlot& slot : row) {
             slot.ComputedModule = nullptr;
             slot.ComputedCharge = nullptr;
-            if (!slot.Module || next >= input.modules.size() ||
-                input.modules[next].typeID != static_cast<uint32_t>(slot.Module->typeID))
+            const int32_t at = inputOfSlot[static_cast<size_t>(slot.Index())];
+            if (!slot.Module || at < 0)
                 continue;
-            const size_t i = next++;
+            const auto i = static_cast<size_t>(at);
             TGameFit::TGameSlot& g = game->slots[static_cast<size_t>(slot.Index())];
             g.module = slot.Module;
             g.charge = slot.Charge;
@@ -222,6 +260,52 @@ void ApplyGameRules(const TDogmaData& rules, TFittedShip& ship, const TShip& typ
         }
     }
     ship.gameFit = std::move(game);
+}
+
+TCapacitorRun GameCapacitor(const TDogmaData& rules, const TShip& type, const TCharacter* character,
+                            const TFit::TSlots& slots, const TDroneBay& drones, TRunningModules running,
+                            std::vector<int>* counted)
+{
+    if (counted)
+        counted->clear();
+    if (!ComputedByGameRules(&rules, &type))
+        return {};
+    // A scratch copy: the computation writes what it found into the slots it reads.
+    TFit::TSlots scratch = slots;
+    TFittedShip ship(0.0);
+    ship.Assign(&type);
+    ApplyGameRules(rules, ship, type, character, scratch, drones, running);
+    if (!ship.gameFit)
+        return {};
+    if (counted) {
+        for (size_t i = 0; i < ship.gameFit->slots.size(); ++i) {
+            const TGameFit::TGameSlot& g = ship.gameFit->slots[i];
+            if (g.input >= 0 && g.state >= TModuleState::Active && g.capacitor.cycleMs > 0 &&
+                (g.capacitor.need != 0 || g.capacitor.boost > 0))
+                counted->push_back(static_cast<int>(i));
+        }
+    }
+    return ship.gameFit->capacitor;
+}
+
+TModuleState SettledState(const TFittedShip& ship, const TSlot& slot)
+{
+    if (!slot.Module)
+        return TModuleState::Offline;
+    if (ship.gameFit)
+        if (const TGameFit::TGameSlot* g = ship.gameFit->SlotOf(slot))
+            return g->state;
+    return RequestedState(slot);
+}
+
+std::string HeldOnlineReason(const TFittedShip& ship, const TSlot& slot)
+{
+    if (!slot.Module || RequestedState(slot) < TModuleState::Active || SettledState(ship, slot) >= TModuleState::Active)
+        return {};
+    const TGameFit::TGameSlot* g = ship.gameFit ? ship.gameFit->SlotOf(slot) : nullptr;
+    if (!g)
+        return {};
+    return std::string(HeldOnlineWhy(ship.gameFit->fit.Input().modules[static_cast<size_t>(g->input)].held));
 }
 
 bool ComputedByGameRules(const TDogmaData* rules, const TShip* type)

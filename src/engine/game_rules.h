@@ -5,6 +5,8 @@
 
 #include <array>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace kh {
 
@@ -17,6 +19,8 @@ struct TGameFit
     TDogmaFit fit;
     TDogmaStats stats;
     TCapacitorRun capacitor;
+    // Drones the fit launched; the rules fly no more than the pilot controls.
+    int dronesAsked = 0;
     struct TGameSlot
     {
         // What the values were computed for.
@@ -44,7 +48,10 @@ TModuleState RequestedState(const TSlot& slot);
 enum class TRunningModules : uint8_t
 {
     SwitchedOn,
-    Cycling
+    Cycling,
+    // Those set to repeat in the capacitor simulation, whether or not a cycle runs just now (what
+    // its verdict counts).
+    Repeating
 };
 
 // What the game's rules compute a fit from: the ship type, the character's skill levels by type,
@@ -63,6 +70,19 @@ bool ComputedByGameRules(const TDogmaData* rules, const TShip* type);
 void ApplyGameRules(const TDogmaData& rules, TFittedShip& ship, const TShip& type, const TCharacter* character,
                     TFit::TSlots& slots, const TDroneBay& drones = {},
                     TRunningModules running = TRunningModules::SwitchedOn);
+
+// The capacitor of a fit with the modules `running` names active and the others switched on
+// online, by the capacitor run; `counted` gets the slots (0..31) whose cycles it counts.
+TCapacitorRun GameCapacitor(const TDogmaData& rules, const TShip& type, const TCharacter* character,
+                            const TFit::TSlots& slots, const TDroneBay& drones, TRunningModules running,
+                            std::vector<int>* counted = nullptr);
+
+// The state a slot's module is in on a computed ship: the one the rules settled (a second
+// propulsion module, a cloak or a weapon without its charge is held online), or for the classic
+// rules the switch's.
+TModuleState SettledState(const TFittedShip& ship, const TSlot& slot);
+// Why the rules hold an active module online (empty: they do not).
+std::string HeldOnlineReason(const TFittedShip& ship, const TSlot& slot);
 
 // Whether the game's rules let a module be activated (beyond online): a module the rules do not
 // know, or no rules, cannot be told apart and counts as one that can.

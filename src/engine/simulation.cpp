@@ -57,6 +57,8 @@ bool TSimulation::StartSimulation()
                        TRunningModules::Cycling);
     ship_.SetCapLevel(ship_.capacitorCapacity, fit_.clock());
     shots_.fill(0);
+    refusedNow_.fill(false);
+    waitingBooster_.fill(false);
     ship_.shieldNow = ship_.shieldCapacity;
     fit_.simulation_ = this;
     shipComputed_ = false;
@@ -141,20 +143,33 @@ void TSimulation::ActivateSlot(TSlot& slot, bool first)
         StopCycle(slot, false);
         return;
     }
-    if (!kh::CanActivate(slot, ship_))
+    if (!CanActivate(slot))
         return;
     const double need = CapacitorNeed(slot, ship_);
-    if (slot.AutoShutdown && !IsUnset(need) && ship_.CapNow(fit_.clock()) <= need) {
+    const auto at = static_cast<size_t>(slot.Index());
+    if (slot.AutoShutdown && !IsUnset(need) && need > 0 && ship_.CapNow(fit_.clock()) <= need) {
         ++refused_;
+        refusedNow_[at] = true;
         LogRow(&slot, TLogRowType::Refused);
         Tell(TSimulationEvent::Refused, &slot);
         return;
     }
+    const TCapacitorUser* booster = Booster(slot);
+    if (booster && slot.AutoRepeat && ship_.CapNow(fit_.clock()) + booster->boost > ship_.capacitorCapacity) {
+        // A repeating booster waits until its charge fits, as a pilot injects it (and as the fit's
+        // capacitor run does); a single click injects at once, and what the capacitor cannot hold
+        // is lost.
+        waitingBooster_[at] = true;
+        if (std::find(timers_.begin(), timers_.end(), &slot) == timers_.end())
+            timers_.push_back(&slot);
+        return;
+    }
+    waitingBooster_[at] = false;
+    refusedNow_[at] = false;
     slot.StopRequested = false;
     slot.CycleCount = first ? 1 : slot.CycleCount + 1;
     slot.Aborted = false;
     slot.CycleEnd = clock_.SimTime + CycleTime(slot, ship_) / kMsPerDay;
-    const TCapacitorUser* booster = Booster(slot);
     std::string needText = IsUnset(need) ? std::string("-") : FormatFloat("0.00", need);
     if (booster) {
         // After its last charge the booster reloads before the next cycle can start.
@@ -174,9 +189,10 @@ void TSimulation::ActivateSlot(TSlot& slot, bool first)
     // The cycle takes its capacitor at once.
     if (!IsUnset(need))
         ship_.SetCapLevel(RoundHalfEven(ship_.CapNow(fit_.clock()) - need), fit_.clock());
-    // A booster's charge goes in at once too; what the capacitor cannot hold is lost.
-    if (booster)
-        ship_.SetCapLevel(std::min(ship_.capacitorCapacity, ship_.CapNow(fit_.clock()) + booster->boost), fit_.clock());
+    // A booster's charge goes in at once too, and a nosferatu's take from a target that has it;
+    // what the capacitor cannot hold is lost.
+    if (const double gain = booster ? booster->boost : Gain(slot); gain > 0)
+        ship_.SetCapLevel(std::min(ship_.capacitorCapacity, ship_.CapNow(fit_.clock()) + gain), fit_.clock());
     LogRow(&slot, TLogRowType::CycleStarted);
     Tell(TSimulationEvent::CycleStarted, &slot);
 }
@@ -185,8 +201,8 @@ void TSimulation::StartEveryCapacitorModule()
 {
     for (auto& row : fit_.slots_) {
         for (TSlot& s : row) {
-            if (s.Module && s.Active && kh::CanActivate(s, ship_) &&
-                (!IsUnset(CapacitorNeed(s, ship_)) || Booster(s))) {
+            if (s.Module && s.Active && CanActivate(s) &&
+                (!IsUnset(CapacitorNeed(s, ship_)) || Booster(s) || Gain(s) > 0)) {
                 fit_.SetAutoRepeat(s, true);
                 clock_.Start();
                 ActivateSlot(s, true);
@@ -211,6 +227,16 @@ void TSimulation::RemoveRow(const TSlot& slot)
 
 void TSimulation::CycleTick(TSlot& slot)
 {
+    if (waitingBooster_[static_cast<size_t>(slot.Index())]) {
+        // A booster waiting for room tries again at each tick, until it is stopped.
+        if (slot.StopRequested || !slot.AutoRepeat) {
+            waitingBooster_[static_cast<size_t>(slot.Index())] = false;
+            std::erase(timers_, &slot);
+            return;
+        }
+        ActivateSlot(slot, false);
+        return;
+    }
     const bool over = !(slot.CycleEnd > 0 && slot.CycleEnd >= clock_.SimTime);
     if (!over && !slot.Aborted)
         return; // the remaining time is read from the clock when the list is shown
@@ -228,6 +254,12 @@ const TCapacitorUser* TSimulation::Booster(const TSlot& slot) const
 {
     const TGameFit::TGameSlot* g = ship_.gameFit ? ship_.gameFit->SlotOf(slot) : nullptr;
     return g && g->capacitor.boost > 0 ? &g->capacitor : nullptr;
+}
+
+double TSimulation::Gain(const TSlot& slot) const
+{
+    const TGameFit::TGameSlot* g = ship_.gameFit ? ship_.gameFit->SlotOf(slot) : nullptr;
+    return g && g->capacitor.need < 0 ? -g->capacitor.need : 0;
 }
 
 double TSimulation::DrainRate(const TSlot& slot) const
@@ -269,6 +301,17 @@ void TSimulation::ApplyCyclingModule(TSlot& slot)
     AddModuleResistances(*m, s, &slot);
 }
 
+std::vector<std::string> TSimulation::SlotNames(const std::vector<int>& slots) const
+{
+    std::vector<std::string> names;
+    for (const int i : slots) {
+        const TSlot& s = fit_.slots_[static_cast<size_t>(i / kSlotsPerRow)][static_cast<size_t>(i % kSlotsPerRow)];
+        if (s.Module)
+            names.push_back(Format("%s (%d)", s.Module->typeName, s.SlotNr));
+    }
+    return names;
+}
+
 TSimulation::TStepKey TSimulation::StepKey() const
 {
     TStepKey key;
@@ -280,7 +323,7 @@ TSimulation::TStepKey TSimulation::StepKey() const
             key.items[2 * i] = s.Module;
             key.items[2 * i + 1] = s.Charge;
             key.states[i] = static_cast<uint8_t>((s.Active ? 1 : 0) | (s.AutoRepeat ? 2 : 0) | (Cycling(s) ? 4 : 0) |
-                                                 (s.Enabled ? 8 : 0));
+                                                 (s.Enabled ? 8 : 0) | (refusedNow_[i] ? 16 : 0));
         }
     }
     return key;
@@ -323,15 +366,22 @@ void TSimulation::SimulationStep()
             // the modules whose cycle runs active, the speed and resistances of the moment.
             ApplyGameRules(*rules, s, *fit_.ActiveShip(), character, fit_.slots_, fit_.drones_,
                            TRunningModules::Cycling);
-            for (const auto& row : fit_.slots_)
-                for (const TSlot& slot : row)
-                    drain += DrainRate(slot) * 1000;
+            // The verdict is the capacitor run of the modules set to repeat, the one the fit's own
+            // verdict is (with every module running, the same).
+            run_ = GameCapacitor(*rules, *fit_.ActiveShip(), character, fit_.slots_, fit_.drones_,
+                                 TRunningModules::Repeating, &counted_);
+            drain = run_->drainPerSecond;
+            texts_.verdict = CapacitorRunVerdict(*run_, !counted_.empty());
+            explanation_ = CapacitorRunExplanation(*run_, SlotNames(counted_), SlotNames(SwitchedOff()));
         } else {
             ApplyStaticShipEffects(fit_.Effects(), character, s);
             ApplyShipTypeEffects(fit_.Effects(), character, s);
+            run_.reset();
+            counted_.clear();
+            texts_.verdict = CapacitorVerdict(s, drain);
+            explanation_ = CapacitorExplanation(s, drain);
         }
         texts_.drain = FormatFloat("0.000", drain);
-        texts_.verdict = CapacitorVerdict(s, drain);
         lastDrain_ = drain;
         for (auto& row : fit_.slots_)
             for (TSlot& slot : row)
@@ -387,6 +437,26 @@ std::string TSimulation::LogText() const
     return out;
 }
 
+std::string TSimulation::Explanation() const
+{
+    return explanation_.empty() ? CapacitorExplanation(ship_, lastDrain_) : explanation_;
+}
+
+bool TSimulation::CanActivate(const TSlot& slot) const
+{
+    return kh::CanActivate(slot, ship_) && HeldOnlineReason(fit_.DisplayShip(), slot).empty();
+}
+
+std::vector<int> TSimulation::SwitchedOff() const
+{
+    std::vector<int> off;
+    for (const auto& row : fit_.slots_)
+        for (const TSlot& s : row)
+            if (s.Module && s.AutoRepeat && refusedNow_[static_cast<size_t>(s.Index())] && !Cycling(s))
+                off.push_back(s.Index());
+    return off;
+}
+
 bool TSimulation::SetCapLevelAnswer(std::string_view answer)
 {
     const int64_t v = StrToInt64Def(answer, -1);
@@ -417,7 +487,7 @@ TSlotOverlay TSimulation::Overlay(const TSlot& slot) const
         o.stopping = true;
     else if (slot.Cycling)
         o.active = true;
-    o.repeat = slot.AutoRepeat && kh::CanActivate(slot, ship_);
+    o.repeat = slot.AutoRepeat && CanActivate(slot);
     return o;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/sim_clock.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,13 @@ public:
     const TsimClock& Clock() const { return clock_; }
     const TSimulationTexts& Texts() const { return texts_; }
     double LastDrain() const { return lastDrain_; }
+    // The longer explanation of the verdict (the "?" note).
+    std::string Explanation() const;
+    // By the game's rules: the capacitor run of the modules set to repeat, which the verdict reads.
+    const std::optional<TCapacitorRun>& Run() const { return run_; }
+    // The slots whose cycles the verdict counts, and those the auto-shutdown refused their last cycle.
+    const std::vector<int>& Counted() const { return counted_; }
+    std::vector<int> SwitchedOff() const;
     int RefusedCount() const { return refused_; }
     const std::vector<std::string>& Log() const { return log_; }
     // The log as the "Save simulation data" command writes it.
@@ -126,7 +134,8 @@ public:
     std::string RemainingText(const TSlot& slot) const;
     // The lasting drain of a repeating cycle, units per millisecond.
     double DrainRate(const TSlot& slot) const;
-    bool CanActivate(const TSlot& slot) const { return kh::CanActivate(slot, ship_); }
+    // A module can run when it can be activated and the rules do not hold it online.
+    bool CanActivate(const TSlot& slot) const;
 
 private:
     bool Cycling(const TSlot& slot) const { return slot.CycleEnd > clock_.SimTime; }
@@ -136,6 +145,9 @@ private:
     void ApplyCyclingModule(TSlot& slot);
     // A capacitor booster by the game's rules: what it gives each cycle, its charges and reload.
     const TCapacitorUser* Booster(const TSlot& slot) const;
+    // What a cycle gives the capacitor besides a booster's charge (a nosferatu against a target
+    // that has capacitor to take), by the game's rules.
+    double Gain(const TSlot& slot) const;
     void LogRow(const TSlot* slot, TLogRowType type);
     void RemoveRow(const TSlot& slot);
     void Tell(TSimulationEvent kind, const TSlot* slot = nullptr) { listeners.Notify({kind, slot}); }
@@ -150,6 +162,8 @@ private:
         bool operator==(const TStepKey&) const = default;
     };
     TStepKey StepKey() const;
+    // "Module (slot number)" of each slot.
+    std::vector<std::string> SlotNames(const std::vector<int>& slots) const;
 
     TFit& fit_;
     TMessageSink* messages_;
@@ -166,6 +180,13 @@ private:
     double pendingMs_ = 0;    // simulated time not yet run, below one tick
     int msSinceStep_ = 0;
     TStepKey lastKey_;
+    std::string explanation_;
+    std::optional<TCapacitorRun> run_;
+    std::vector<int> counted_;
+    // Slots the auto-shutdown refused the last cycle they asked for.
+    std::array<bool, kSlotCount> refusedNow_{};
+    // Repeating boosters waiting until their charge fits.
+    std::array<bool, kSlotCount> waitingBooster_{};
     bool shipComputed_ = false;
     // Charges each slot has used since the simulation started (a booster reloads after its last).
     std::array<int, kSlotCount> shots_{};

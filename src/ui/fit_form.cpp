@@ -138,6 +138,13 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
     refusal_->setPalette(refusalPalette);
     refusal_->hide();
     layout->addWidget(refusal_);
+    // What the fit puts over a limit (CPU, hardpoints, drones in space, ...): fitted all the same.
+    problems_ = new QLabel(this);
+    problems_->setObjectName("lblProblems");
+    problems_->setWordWrap(true);
+    problems_->setPalette(refusalPalette);
+    problems_->hide();
+    layout->addWidget(problems_);
 
     tabs_ = new TSteadyTabWidget(this);
     tabs_->setObjectName("fitTabs");
@@ -299,6 +306,9 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
     connect(&bridge, &TFitBridge::slotsChanged, this, [this](int index) { RefreshSlots(index); });
     connect(&bridge, &TFitBridge::dronesChanged, this, [this] { ShowDrones(); });
     connect(&bridge, &TFitBridge::recalculated, this, [this] {
+        // A change to one slot can settle another's state (a second propulsion module held online).
+        for (auto* picture : slots_)
+            picture->RefreshState();
         ShowLabels();
         ShowProperties();
         ShowDerived();
@@ -404,8 +414,20 @@ void TFitForm::RefreshSlots(int slotIndex)
     }
 }
 
+void TFitForm::ShowProblems()
+{
+    QStringList lines;
+    for (const TFitProblem& p : FitProblems(fit_))
+        lines << ToQ(p.text);
+    const QString text = lines.join('\n');
+    if (problems_->text() != text)
+        problems_->setText(text);
+    problems_->setVisible(!lines.isEmpty());
+}
+
 void TFitForm::ShowLabels()
 {
+    ShowProblems();
     if (!fit_.ActiveShip()) {
         for (auto& [id, label] : values_)
             label->clear();

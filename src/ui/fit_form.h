@@ -63,6 +63,8 @@ public:
     // The resource name of what the picture shows.
     std::string PictureName() const;
     void Refresh();
+    // The switch as the rules settled the module's state (and why one asked to run is held online).
+    void RefreshState();
     QSize sizeHint() const override { return {40, 40}; }
 
 protected:
@@ -73,6 +75,7 @@ protected:
 
 private:
     QCheckBox* activeBox_;
+    bool held_ = false;
     QPoint pressAt_;
     bool dragArmed_ = false;
 };
@@ -128,6 +131,7 @@ public:
     QProgressBar* DroneBayGauge() const { return droneBayGauge_; }
     // What the fit last refused and why (a rig too large, calibration, bandwidth, ...).
     QLabel* RefusalLabel() const { return refusal_; }
+    QLabel* ProblemsLabel() const { return problems_; }
     // The panel of damage per second, volley, effective hit points, align time and capacitor.
     void ShowDerived();
     QLabel* DerivedLabel(const std::string& id) const { return derived_.at(id); }
@@ -189,6 +193,7 @@ private:
     void Select(const TSlot* slot);
     void RefreshSlots(int slotIndex);
     void ShowLabels();
+    void ShowProblems();
     void ShowDrones();
     // Shows what the fit refused in its last operation (or clears the message).
     void ShowRefusal();
@@ -217,6 +222,7 @@ private:
     QProgressBar* bandwidthGauge_ = nullptr;
     QProgressBar* droneBayGauge_ = nullptr;
     QLabel* refusal_ = nullptr;
+    QLabel* problems_ = nullptr;
     QLabel* moduleName_ = nullptr;
     QTreeWidget* properties_ = nullptr;
     // The slot selected (framed; its module's or charge's properties shown).

@@ -152,7 +152,7 @@ TSimulationPage::~TSimulationPage()
 
 void TSimulationPage::ShowExplanation(const QPoint& at)
 {
-    note_->ShowNote(at, ToQ(CapacitorExplanation(simulation_.Ship(), simulation_.LastDrain())));
+    note_->ShowNote(at, ToQ(simulation_.Explanation()));
 }
 
 void TSimulationPage::ShowGraph(bool on)

@@ -68,7 +68,12 @@ TSlotPicture::TSlotPicture(TFitForm& form, const TSlot& slot, QWidget* parent)
     activeBox_->adjustSize();
     activeBox_->move(width() - activeBox_->width() + 3, height() - activeBox_->height() + 3);
     connect(activeBox_, &QCheckBox::clicked, this, [this](bool) {
-        // Under the game's rules a module that can be activated goes offline, online, active.
+        // Under the game's rules a module that can be activated goes offline, online, active. One
+        // asked to run that the rules hold online shows online: its next click takes it offline.
+        if (held_ && activeBox_->checkState() == Qt::Checked) {
+            form_.SetSlotState(slot_, false, false);
+            return;
+        }
         switch (activeBox_->checkState()) {
         case Qt::Unchecked:
             form_.SetSlotState(slot_, false, false);
@@ -100,14 +105,27 @@ void TSlotPicture::Refresh()
     const TDogmaData* rules = form_.Fit().GameRules();
     const bool threeStates = rules && slot_.Module && ActivatableByRules(rules, *slot_.Module);
     activeBox_->setTristate(threeStates);
-    activeBox_->setCheckState(!slot_.Active                     ? Qt::Unchecked
-                              : threeStates && slot_.OnlineOnly ? Qt::PartiallyChecked
-                                                                : Qt::Checked);
-    activeBox_->setToolTip(threeStates ? "offline, online or active (click to switch)"
-                           : rules     ? "module online"
-                                       : "module switched on");
+    RefreshState();
     setToolTip(!slot_.Enabled ? QString() : slot_.Module ? ToQ(slot_.Module->typeName) : ToQ(kEmptySlotHint));
     update();
+}
+
+void TSlotPicture::RefreshState()
+{
+    // The box shows the state the rules settled, which may be short of the one asked for.
+    const TDogmaData* rules = form_.Fit().GameRules();
+    const bool threeStates = rules && slot_.Module && ActivatableByRules(rules, *slot_.Module);
+    const std::string why = HeldOnlineReason(form_.Fit().DisplayShip(), slot_);
+    held_ = !why.empty();
+    const Qt::CheckState state = !slot_.Active                                ? Qt::Unchecked
+                                 : threeStates && (slot_.OnlineOnly || held_) ? Qt::PartiallyChecked
+                                                                              : Qt::Checked;
+    if (activeBox_->checkState() != state)
+        activeBox_->setCheckState(state);
+    activeBox_->setToolTip(held_         ? ToQ("online, not running: " + why)
+                           : threeStates ? QString("offline, online or active (click to switch)")
+                           : rules       ? QString("module online")
+                                         : QString("module switched on"));
 }
 
 void TSlotPicture::paintEvent(QPaintEvent*)

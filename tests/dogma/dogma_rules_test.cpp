@@ -3,6 +3,7 @@
 #include "dogma/dogma_stats.h"
 
 #include "support/temp_dir.h"
+#include "table_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -14,115 +15,7 @@
 namespace kh {
 namespace {
 
-// Writes a table of the game's rules in the file's layout, for small hand-made cases.
-class TableWriter
-{
-public:
-    struct Modifier
-    {
-        uint8_t domain, function;
-        uint16_t modified, modifying;
-        int8_t operation;
-        int32_t filter = 0;
-    };
-    struct Effect
-    {
-        uint16_t id;
-        uint8_t category;
-        std::vector<Modifier> modifiers;
-    };
-    struct Type
-    {
-        uint32_t id, group, category;
-        std::string name;
-        std::vector<std::pair<uint16_t, double>> attributes;
-        std::vector<uint16_t> effects;
-    };
-    std::vector<std::tuple<uint16_t, double, uint8_t, uint16_t, std::string>> attributes;
-    std::vector<Effect> effects;
-    std::vector<std::tuple<uint32_t, uint32_t, std::string>> groups;
-    std::vector<Type> types;
-
-    // The table's records in the order the file keeps them (by id).
-    std::string Bytes() const
-    {
-        auto attributes = this->attributes;
-        auto effects = this->effects;
-        auto groups = this->groups;
-        auto types = this->types;
-        std::sort(attributes.begin(), attributes.end(),
-                  [](const auto& a, const auto& b) { return std::get<0>(a) < std::get<0>(b); });
-        std::sort(effects.begin(), effects.end(), [](const Effect& a, const Effect& b) { return a.id < b.id; });
-        std::sort(groups.begin(), groups.end(),
-                  [](const auto& a, const auto& b) { return std::get<0>(a) < std::get<0>(b); });
-        std::sort(types.begin(), types.end(), [](const Type& a, const Type& b) { return a.id < b.id; });
-        std::string out("KHDOGMA\0", 8);
-        Put(out, kDogmaFileVersion);
-        Text(out, "test");
-        Put(out, static_cast<uint32_t>(attributes.size()));
-        for (const auto& [id, def, flags, max, name] : attributes) {
-            Put(out, id);
-            Put(out, def);
-            Put(out, flags);
-            Put(out, max);
-            Text(out, name);
-        }
-        Put(out, static_cast<uint32_t>(effects.size()));
-        for (const Effect& e : effects) {
-            Put(out, e.id);
-            Put(out, e.category);
-            Put(out, uint8_t{0});
-            for (int i = 0; i < 5; ++i)
-                Put(out, uint16_t{0});
-            Text(out, "effect" + std::to_string(e.id));
-            Put(out, static_cast<uint16_t>(e.modifiers.size()));
-            for (const Modifier& m : e.modifiers) {
-                Put(out, m.domain);
-                Put(out, m.function);
-                Put(out, m.modified);
-                Put(out, m.modifying);
-                Put(out, m.operation);
-                Put(out, m.filter);
-            }
-        }
-        Put(out, static_cast<uint32_t>(groups.size()));
-        for (const auto& [id, category, name] : groups) {
-            Put(out, id);
-            Put(out, category);
-            Text(out, name);
-        }
-        Put(out, static_cast<uint32_t>(types.size()));
-        for (const Type& t : types) {
-            Put(out, t.id);
-            Put(out, t.group);
-            Put(out, t.category);
-            Put(out, uint8_t{1});
-            Text(out, t.name);
-            Put(out, static_cast<uint16_t>(t.attributes.size()));
-            for (const auto& [a, v] : t.attributes) {
-                Put(out, a);
-                Put(out, v);
-            }
-            Put(out, static_cast<uint16_t>(t.effects.size()));
-            for (uint16_t e : t.effects) {
-                Put(out, e);
-                Put(out, uint8_t{0});
-            }
-        }
-        return out;
-    }
-
-private:
-    template <class T> static void Put(std::string& out, T v)
-    {
-        out.append(reinterpret_cast<const char*>(&v), sizeof v);
-    }
-    static void Text(std::string& out, const std::string& s)
-    {
-        Put(out, static_cast<uint16_t>(s.size()));
-        out += s;
-    }
-};
+using test::TableWriter;
 
 // Attribute IDs of the small world below (the real ones where the engine knows them).
 constexpr uint16_t kCpu = 50, kCpuLoad = 49, kSkillLevel = 280, kMass = 4, kVelocity = 37;
@@ -392,6 +285,19 @@ TEST(CapacitorRun, HandComputedCases)
     EXPECT_TRUE(boosted.stable);
     EXPECT_GE(boosted.stablePercent, 40);
     EXPECT_LE(boosted.stablePercent, 100);
+    // Its marks: the hair of recharge puts 50 + 50 GJ just over the capacity, so the charge waits
+    // for the next drain: the level runs from 90 down to 40 GJ, where the charge goes in.
+    EXPECT_NEAR(boosted.lowPercent, 40, 0.01);
+    EXPECT_NEAR(boosted.highPercent, 90, 0.01);
+    EXPECT_LE(boosted.lowPercent, boosted.stablePercent);
+    // The game's formula over the average drain: 0.1 GJ/s against a peak of 2.5 GJ/s settles where
+    // 10 c/tau (u - u^2) = 0.1, at u^2; none above the peak.
+    const double u = (1 + std::sqrt(1 - 4 * 0.1 * 400 / (10 * 1000))) / 2;
+    ASSERT_TRUE(light.formulaPercent);
+    EXPECT_NEAR(*light.formulaPercent, u * u * 100, 1e-9);
+    EXPECT_NEAR(light.drainPerSecond, 0.1, 1e-12);
+    EXPECT_FALSE(FormulaStablePercent(1000, 400000, 6.3)); // the peak: 2.5 c/tau = 6.25 GJ/s
+    EXPECT_EQ(FormulaStablePercent(1000, 400000, 0), 100.0);
     // With two charges a load and a long reload it runs dry again.
     EXPECT_FALSE(RunCapacitor(100, 1e12, {{1000, 10}, {1000, 0, 50, 2, 60000}}).stable);
 }

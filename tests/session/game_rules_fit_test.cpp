@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kh {
@@ -116,7 +117,20 @@ TEST_F(GameRulesFit, ReferenceFitsShowTheReferenceNumbers)
             const TDogmaStats& st = ship.gameFit->stats;
             near(st.calibrationUsed, f["calibration_used"], "calibration used");
             near(st.calibration, f["upgradeCapacity"], "calibration");
-            near(st.bandwidthUsed, f["drone_bandwidth_used"], "bandwidth used");
+            // The peer flies the launched drones whatever the pilot controls (with no skills, none);
+            // the game, and so the program, leaves them in the bay and lists the problem.
+            const bool uncontrolled = f["drones_launched"].get<int>() > f["max_active_drones_from_skills"].get<int>();
+            EXPECT_EQ(st.dronesInSpaceLimit, f["max_active_drones_from_skills"].get<int>());
+            const json& dmg = c["damage"];
+            const double droneVolley = uncontrolled ? 0.0 : dmg["volley"]["drone"].get<double>();
+            const double droneDps = uncontrolled ? 0.0 : dmg["dps"]["drone"].get<double>();
+            if (uncontrolled) {
+                ASSERT_EQ(st.dronesInSpaceLimit, 0) << "only a pilot controlling no drone is worked out here";
+                const auto problems = FitProblems(fit);
+                EXPECT_TRUE(std::any_of(problems.begin(), problems.end(),
+                                        [](const TFitProblem& p) { return p.kind == TProblemKind::DronesInSpace; }));
+            }
+            near(st.bandwidthUsed, uncontrolled ? 0.0 : f["drone_bandwidth_used"].get<double>(), "bandwidth used");
             near(st.bandwidth, f["droneBandwidth"], "bandwidth");
             near(st.droneBayUsed, f["drone_bay_used"], "drone bay used");
             near(st.droneBay, f["droneCapacity"], "drone bay");
@@ -124,16 +138,17 @@ TEST_F(GameRulesFit, ReferenceFitsShowTheReferenceNumbers)
             for (const TDroneStack& d : fit.Drones())
                 launched += d.launched;
             EXPECT_EQ(launched, f["drones_launched"].get<int>());
-            const json& dmg = c["damage"];
-            near(d.volley, dmg["volley"]["total"], "volley");
-            near(d.droneVolley, dmg["volley"]["drone"], "drone volley");
-            near(d.droneDps, dmg["dps"]["drone"], "drone damage per second");
+            near(d.volley, dmg["volley"]["total"].get<double>() - dmg["volley"]["drone"].get<double>() + droneVolley,
+                 "volley");
+            near(d.droneVolley, droneVolley, "drone volley");
+            near(d.droneDps, droneDps, "drone damage per second");
             // The peer leaves out the Absolution's and the Astarte's Command Ships rate-of-fire
             // bonus, which the game's data and the ships' published traits have: their rate of fire
             // is not compared.
             const bool peerLeavesOutRateOfFire = fitName == "absolution_pulse" || fitName == "astarte_blaster";
             if (!peerLeavesOutRateOfFire)
-                near(d.dps, dmg["dps"]["total"], "damage per second");
+                near(d.dps, dmg["dps"]["total"].get<double>() - dmg["dps"]["drone"].get<double>() + droneDps,
+                     "damage per second");
             const json& ehp = c["tank"]["ehp_uniform"];
             near(d.ehpShield, ehp["shield"], "shield EHP");
             near(d.ehpArmor, ehp["armor"], "armor EHP");
@@ -267,8 +282,16 @@ TEST_F(GameRulesFit, CapacitorBoosterInjectsAndReloads)
     EXPECT_NEAR(ship.CapNow(fit.clock()), 150, 0.05);
     ASSERT_FALSE(sim.ActiveRows().empty());
     EXPECT_EQ(sim.ActiveRows().front().capacitorNeed, "+100.00");
-    // Charges at 0, 12, 24, 36 and 48 s; the reload puts the sixth at 70 s.
-    sim.Advance(69'500);
+    // Repeating, the booster injects when its charge fits, as a pilot does and as the fit's
+    // capacitor run has it: with nothing drawing on the capacitor the next charge waits.
+    sim.Advance(12'500);
+    EXPECT_EQ(booster.CycleCount, 1);
+    // Kept empty, it injects at once and then every 12 s (at 12.5, 24.5, 36.5 and 48.5 s); after the
+    // fifth charge the reload puts the sixth at 70.5 s.
+    for (int second = 13; second <= 70; ++second) {
+        ASSERT_TRUE(sim.SetCapLevelAnswer("0"));
+        sim.Advance(1'000);
+    }
     EXPECT_EQ(booster.CycleCount, 5);
     sim.Advance(1'000);
     EXPECT_EQ(booster.CycleCount, 6);
@@ -277,9 +300,10 @@ TEST_F(GameRulesFit, CapacitorBoosterInjectsAndReloads)
     sim.StopSimulation();
 }
 
-// What a fit refuses, and says why: a rig of another size, rigs over the hull's calibration,
-// drones over the bay's volume, over the bandwidth or more than five in space. Nothing changes
-// then, and a rig is always online.
+// What a fit refuses, and says why: a rig of another size, drones over the bay's volume; nothing
+// changes then. What it takes and lists as a problem: rigs over the hull's calibration, drones
+// launched over the bandwidth or more than the pilot controls (those stay in the bay). A rig is
+// always online.
 TEST_F(GameRulesFit, RigsAndDronesWithinTheHullsLimits)
 {
     TFit fit(&data_->effects, data_->gameRules.get());
@@ -293,14 +317,21 @@ TEST_F(GameRulesFit, RigsAndDronesWithinTheHullsLimits)
     EXPECT_FALSE(fit.InstallInFirstFreeSlot(module("Large Trimark Armor Pump I")));
     EXPECT_EQ(fit.LastRefusal(), "Large Trimark Armor Pump I is a large rig: the Vexor takes medium rigs");
     EXPECT_EQ(fit.Slot(kSlotRig, 1).Module, nullptr);
-    // 300 + 200 over the Vexor's 400: the second is refused, by a drop as by an install.
+    // 300 + 200 over the Vexor's 400: the second goes in, by a drop as by an install, and the fit
+    // lists the calibration.
     EXPECT_TRUE(fit.InstallInFirstFreeSlot(module("Medium Hybrid Collision Accelerator II")));
     EXPECT_EQ(fit.LastRefusal(), "");
     const TDrag aerator{.source = TDragSource::ModuleBrowser, .module = module("Medium Hybrid Burst Aerator I")};
     EXPECT_TRUE(fit.AcceptsDropOnSlot(fit.Slot(kSlotRig, 2), aerator));
-    EXPECT_FALSE(fit.DropOnSlot(fit.Slot(kSlotRig, 2), aerator));
-    EXPECT_EQ(fit.LastRefusal(), "Medium Hybrid Burst Aerator I needs 200 calibration: the Vexor has 100 of 400 left");
-    EXPECT_EQ(fit.Slot(kSlotRig, 2).Module, nullptr);
+    EXPECT_TRUE(fit.DropOnSlot(fit.Slot(kSlotRig, 2), aerator));
+    EXPECT_EQ(fit.LastRefusal(), "");
+    auto has = [&fit](TProblemKind kind) {
+        const auto problems = FitProblems(fit);
+        return std::any_of(problems.begin(), problems.end(), [kind](const TFitProblem& p) { return p.kind == kind; });
+    };
+    EXPECT_TRUE(has(TProblemKind::Calibration));
+    fit.SetModule(fit.Slot(kSlotRig, 2), nullptr);
+    EXPECT_FALSE(has(TProblemKind::Calibration));
     // In place of the first, it fits (the one replaced gives its calibration back).
     EXPECT_TRUE(fit.DropOnSlot(fit.Slot(kSlotRig, 1), aerator));
     EXPECT_EQ(fit.Slot(kSlotRig, 1).Module->typeName, "Medium Hybrid Burst Aerator I");
@@ -328,18 +359,34 @@ TEST_F(GameRulesFit, RigsAndDronesWithinTheHullsLimits)
     EXPECT_EQ(fit.Drones()[0].launched, 2); // 50 Mbit/s
     EXPECT_EQ(fit.Drones()[1].launched, 2); // 70 Mbit/s: the third would pass 75
     EXPECT_DOUBLE_EQ(fit.BandwidthUsed(), 70);
-    EXPECT_FALSE(fit.SetDronesLaunched(1, 3));
-    EXPECT_EQ(fit.LastRefusal(), "the Vexor has 75 Mbit/s of drone bandwidth: the launched drones would use 80");
-    EXPECT_EQ(fit.Drones()[1].launched, 2);
+    // Launched over the bandwidth: kept as set, listed, and the last one stays in the bay.
+    const auto pilot = MakeAllSkillsCharacter(data_->skills, 5, SystemClock::Instance());
+    fit.SetCharacter(pilot.get());
+    const double flying = fit.DisplayShip().gameFit->stats.droneDps;
+    EXPECT_TRUE(fit.SetDronesLaunched(1, 3));
+    EXPECT_EQ(fit.Drones()[1].launched, 3);
+    EXPECT_TRUE(has(TProblemKind::Bandwidth));
+    EXPECT_DOUBLE_EQ(fit.DisplayShip().gameFit->stats.bandwidthUsed, 70);
+    EXPECT_DOUBLE_EQ(fit.DisplayShip().gameFit->stats.droneDps, flying);
+    EXPECT_TRUE(fit.SetDronesLaunched(1, 2));
+    EXPECT_FALSE(has(TProblemKind::Bandwidth));
+    fit.SetCharacter(nullptr);
     EXPECT_FALSE(fit.AddDrones(ogre, 3)); // 50 + 30 + 75 m3
     EXPECT_EQ(fit.LastRefusal(), "the Vexor's drone bay holds 125 m3: the drones would take 155 m3");
     EXPECT_EQ(fit.Drones()[0].count, 2);
     EXPECT_TRUE(fit.AddDrones(hobgoblin, 5)); // 105 m3; one more launched within 75 Mbit/s
     EXPECT_EQ(fit.Drones()[2].launched, 1);
-    EXPECT_FALSE(fit.SetDronesLaunched(2, 2)); // six in space
-    EXPECT_EQ(fit.LastRefusal(), "at most 5 drones are in space at once");
     EXPECT_DOUBLE_EQ(fit.DroneBayUsed(), 105);
-    // The game's numbers agree: bay and bandwidth in use, and the launched drones do damage.
+    // With no character no skill is trained: the pilot controls no drone, so the launched ones stay
+    // in the bay and the fit lists the problem (they were shown doing damage).
+    EXPECT_DOUBLE_EQ(fit.DisplayShip().gameFit->stats.droneDps, 0);
+    const auto problems = FitProblems(fit);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].kind, TProblemKind::DronesInSpace);
+    // The game's numbers agree for a pilot with Drones V: bay and bandwidth in use, and the launched
+    // drones do damage.
+    fit.SetCharacter(pilot.get());
+    EXPECT_TRUE(FitProblems(fit).empty());
     const TDogmaStats& st = fit.DisplayShip().gameFit->stats;
     EXPECT_DOUBLE_EQ(st.droneBayUsed, 105);
     EXPECT_DOUBLE_EQ(st.bandwidthUsed, 75);

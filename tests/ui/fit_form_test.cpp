@@ -36,10 +36,17 @@ TEST_F(FitFormTest, DropsFollowTheFitsRules)
     EXPECT_EQ(fit.ActiveShip()->typeID, kTristan);
     EXPECT_NE(form.ShipName()->text().indexOf("Tristan"), -1);
 
-    // Modules: the right row, an open slot and a free hardpoint.
+    // Modules: the right row and an open slot. A turret past the hardpoints is fitted all the same
+    // and the problem shown under the slots, in red, until it goes.
     EXPECT_TRUE(DropOn(form.SlotPicture(Hi(1)), FromModules(kBlaster)));
     EXPECT_TRUE(DropOn(form.SlotPicture(Hi(2)), FromModules(kBlaster)));
-    EXPECT_FALSE(DropOn(form.SlotPicture(Hi(3)), FromModules(kBlaster)));                    // no turret hardpoint left
+    EXPECT_TRUE(form.ProblemsLabel()->isHidden());
+    EXPECT_TRUE(DropOn(form.SlotPicture(Hi(3)), FromModules(kBlaster))); // no turret hardpoint left
+    EXPECT_EQ(Hi(3).Module, Module(kBlaster));
+    EXPECT_FALSE(form.ProblemsLabel()->isHidden());
+    EXPECT_TRUE(form.ProblemsLabel()->text().startsWith("turrets: ")) << form.ProblemsLabel()->text().toStdString();
+    fit.SetModule(Hi(3), nullptr);
+    EXPECT_TRUE(form.ProblemsLabel()->isHidden());
     EXPECT_FALSE(DropOn(form.SlotPicture(Hi(4)), FromModules(kBlaster)));                    // closed
     EXPECT_FALSE(DropOn(form.SlotPicture(fit.Slot(kSlotMedium, 1)), FromModules(kBlaster))); // wrong row
     EXPECT_TRUE(DropOn(form.SlotPicture(fit.Slot(kSlotLow, 1)), FromModules(kHardener)));

@@ -1,0 +1,218 @@
+// One fit, one set of numbers: what `fit` shows (the Fit tab's labels and numbers), what `simulate`
+// with every module repeating and `capacitor` say of its capacitor, and what the ship page and the
+// test sheet print, for published fits of every kind.
+
+#include "cli_run.h"
+#include "common/format.h"
+#include "common/numbers.h"
+#include "support/bundled_data.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <string>
+
+namespace kh {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using test::Cli;
+using test::CliRun;
+
+const fs::path kReference = fs::path(KH_FIXTURES_DIR) / "reference";
+
+// One program folder with the bundled data for the whole suite (copying it takes a while).
+test::BundledProgramFolder& Folder()
+{
+    static test::BundledProgramFolder folder;
+    return folder;
+}
+
+std::string Pf()
+{
+    return Folder().Path().string();
+}
+
+json JsonOf(std::vector<std::string> args)
+{
+    args.insert(args.end(), {"--program-folder", Pf()});
+    const CliRun r = Cli(args);
+    EXPECT_EQ(r.status, 0) << args[0] << ": " << r.err;
+    return r.status == 0 ? json::parse(r.out) : json::object();
+}
+
+// A fit text made a set-up file, as the player's paste and save make one.
+fs::path SetupOf(const std::string& name, const std::string& fitText)
+{
+    const fs::path text = Folder().Write(name + ".eft", fitText);
+    const fs::path setup = Folder().Path() / (name + ".xml");
+    const CliRun r = Cli({"eft-import", text.string(), "--out", setup.string(), "--program-folder", Pf()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    return setup;
+}
+
+std::string Page(const std::string& kind, const fs::path& setup, const std::string& skills)
+{
+    const fs::path out = Folder().Path() / (setup.stem().string() + "." + kind + ".html");
+    const CliRun r =
+        Cli({"export", kind, setup.string(), "--all-skills", skills, "--out", out.string(), "--program-folder", Pf()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    return test::ReadAll(out);
+}
+
+// A number as the pages print it.
+std::string Shown(double v)
+{
+    return FormatFloat("0.##", v);
+}
+
+class EverySurface : public ::testing::TestWithParam<std::string>
+{};
+
+TEST_P(EverySurface, AgreesOnTheFit)
+{
+    const std::string name = GetParam();
+    ASSERT_TRUE(fs::exists(kReference / (name + ".eft"))) << "missing fixture " << name;
+    const json reference = json::parse(test::ReadAll(kReference / (name + ".json")));
+    const fs::path setup = SetupOf(name, test::ReadAll(kReference / (name + ".eft")));
+
+    const json fit = JsonOf({"fit", setup.string(), "--all-skills", "5"});
+    ASSERT_TRUE(fit.contains("derived")) << fit.dump();
+    const json& derived = fit["derived"];
+    const json& attributes = fit["shipAttributes"];
+    const json& run = derived["capacitorRun"];
+    ASSERT_TRUE(run.is_object()) << "the game's rules give a capacitor run";
+
+    // The capacitor: the fit's verdict is the reference's, and `simulate` with every module
+    // repeating and `capacitor` say the same of it, to the digit.
+    const json& theirs = reference["characters"]["All 5"]["capacitor"];
+    EXPECT_EQ(run["stable"].get<bool>(), theirs["stable"].get<bool>()) << run.dump();
+    const json sim = JsonOf({"simulate", setup.string(), "--all-skills", "5", "--seconds", "20"});
+    const json cap = JsonOf({"capacitor", setup.string(), "--all-skills", "5"});
+    EXPECT_EQ(sim["verdict"], cap["verdict"]);
+    for (const json* other : {&sim["capacitorRun"], &cap["capacitorRun"]}) {
+        ASSERT_TRUE(other->is_object()) << sim.dump();
+        for (const char* key :
+             {"stable", "stablePercent", "lastsSeconds", "lowPercent", "highPercent", "formulaPercent", "counted"})
+            EXPECT_EQ((*other)[key], run[key]) << key;
+    }
+    EXPECT_NEAR(sim["drain"].get<double>(), derived["capacitorDrain"].get<double>(), 1e-9);
+    if (run["stable"].get<bool>())
+        EXPECT_NE(sim["verdict"].get<std::string>().find(
+                      Format("around %s%%", FormatFloat("0", run["stablePercent"].get<double>()))),
+                  std::string::npos)
+            << sim["verdict"];
+    else
+        EXPECT_EQ(sim["verdict"], "capacitor will drain to 0");
+
+    // The pages print the fit's own hit points, speed and resistances.
+    const std::string page = Page("html", setup, "5");
+    const std::string sheet = Page("testsheet", setup, "5");
+    for (const char* key : {"shieldCapacity", "armorHP", "hp", "maxVelocity"}) {
+        const std::string value = Shown(attributes[key].get<double>());
+        EXPECT_NE(page.find("&nbsp;" + value + "&nbsp;"), std::string::npos) << key << " " << value;
+        EXPECT_NE(sheet.find("&nbsp;" + value + "&nbsp;"), std::string::npos) << key << " " << value;
+    }
+    const json& resistances = fit["resistances"];
+    for (const auto& [label, key] : {std::pair{"shield EM", "shieldEm"},
+                                     {"armor Thermal", "armorThermal"},
+                                     {"shield Explosive", "shieldExplosive"},
+                                     {"armor Kinetic", "armorKinetic"}}) {
+        const std::string row =
+            Format("%s&nbsp;</b><td>&nbsp;%s %%", label, FormatFloat("0", resistances[key].get<double>() * 100));
+        EXPECT_NE(page.find(row), std::string::npos) << row;
+    }
+    // The Fit tab's labels are the fit's values.
+    EXPECT_EQ(fit["labels"]["velocity"], FormatFloat("0.#", attributes["maxVelocity"].get<double>()) + " m/sec")
+        << fit["labels"].dump();
+    EXPECT_GT(derived["dps"].get<double>(), 0);
+}
+
+// Rigs, drones, capacitor boosters, nosferatu, neutralizers, an ancillary booster, offline modules.
+INSTANTIATE_TEST_SUITE_P(ReferenceFits, EverySurface,
+                         ::testing::Values("atron_tackle", "executioner_pulse", "brutix_active", "cyclone_ham",
+                                           "hawk_asb", "enyo_blaster", "vexor_drones", "myrmidon_active",
+                                           "algos_drones", "dominix_sentry", "zealot_beam", "rupture_ac"));
+
+TEST(OneResult, TheShipPageShowsTheFittedShield)
+{
+    const fs::path setup = SetupOf("rifter_mse", "[Rifter, shield]\n\nMedium Shield Extender II\n");
+    const json fit = JsonOf({"fit", setup.string(), "--all-skills", "5"});
+    const double shield = fit["shipAttributes"]["shieldCapacity"].get<double>();
+    EXPECT_GT(shield, 1500); // the bare hull has 450
+    EXPECT_NE(Page("html", setup, "5").find("shield&nbsp;</b><td>&nbsp;" + Shown(shield) + "&nbsp;"),
+              std::string::npos);
+}
+
+TEST(OneResult, ASecondPropulsionModuleIsHeldOnlineEverywhere)
+{
+    const fs::path setup =
+        SetupOf("rifter_props", "[Rifter, two props]\n\n5MN Microwarpdrive II\n1MN Afterburner II\n");
+    const json fit = JsonOf({"fit", setup.string(), "--all-skills", "5"});
+    json props = json::array();
+    for (const json& slot : fit["slots"])
+        if (slot["slotType"] == 1 && slot["module"].is_string())
+            props.push_back(slot);
+    ASSERT_EQ(props.size(), 2u) << fit["slots"].dump();
+    EXPECT_EQ(props[0]["state"], "active");
+    EXPECT_EQ(props[1]["state"], "online");
+    EXPECT_EQ(props[1]["heldOnline"], "another module of its group already runs");
+    // The simulation cycles the running one only, and its drain is the fit's.
+    const json sim = JsonOf({"simulate", setup.string(), "--all-skills", "5", "--seconds", "30"});
+    for (const json& slot : sim["cycles"])
+        EXPECT_EQ(slot["cycles"].get<int>() > 0, slot["slotNr"] == props[0]["slotNr"]) << slot.dump();
+    EXPECT_NEAR(sim["drain"].get<double>(), fit["derived"]["capacitorDrain"].get<double>(), 1e-9);
+    EXPECT_EQ(sim["capacitorRun"]["counted"], fit["derived"]["capacitorRun"]["counted"]);
+}
+
+TEST(OneResult, DronesBeyondThePilotsControlStayInTheBay)
+{
+    const fs::path setup = SetupOf("tristan_hobs", "[Tristan, drones]\n\n\n\n\n\nHobgoblin II x5\n");
+    const json none = JsonOf({"fit", setup.string(), "--all-skills", "0"});
+    EXPECT_EQ(none["derived"]["droneDps"].get<double>(), 0);
+    ASSERT_EQ(none["problems"].size(), 1u) << none["problems"].dump();
+    EXPECT_EQ(none["problems"][0]["code"], "dronesInSpace");
+    // The set-up keeps its five launched: a pilot who controls them flies them.
+    EXPECT_EQ(none["drones"][0]["launched"], 5);
+    const json all = JsonOf({"fit", setup.string(), "--all-skills", "5"});
+    EXPECT_GT(all["derived"]["droneDps"].get<double>(), 0);
+    EXPECT_TRUE(all["problems"].empty()) << all["problems"].dump();
+}
+
+TEST(OneResult, ALoadThatLeavesThingsOutSaysSo)
+{
+    // A Rifter has no drone bay, and the data has no type 999999999.
+    const fs::path setup = Folder().Write(
+        "lossy.xml", "<shipTemplate><shipID>587</shipID>"
+                     "<slot><slotType>0</slotType><slotNr>1</slotNr><slotActive>1</slotActive>"
+                     "<slotModule>999999999</slotModule></slot>"
+                     "<drone><droneType>2185</droneType><droneCount>5</droneCount><droneLaunched>5</droneLaunched>"
+                     "</drone></shipTemplate>");
+    const json fit = JsonOf({"fit", setup.string()});
+    const std::string messages = fit["messages"].dump();
+    EXPECT_NE(messages.find("module type 999999999 is not in the data"), std::string::npos) << messages;
+    EXPECT_NE(messages.find("Hammerhead II x5: "), std::string::npos) << messages;
+    EXPECT_TRUE(fit["drones"].empty());
+}
+
+TEST(OneResult, CapacitorByItsNumbersOnEitherCurve)
+{
+    // 1000 GJ recharging in 250 s peaks at 10 GJ/s at a quarter on the game's curve; 5 GJ/s settles
+    // where 10 c/tau (u - u^2) = 5, u = (1 + sqrt(0.5)) / 2: at 72.9 %.
+    const CliRun game =
+        Cli({"capacitor", "--capacity", "1000", "--recharge", "250000", "--drain", "5", "--curve", "game"});
+    ASSERT_EQ(game.status, 0) << game.err;
+    const double u = (1 + std::sqrt(0.5)) / 2;
+    EXPECT_NEAR(json::parse(game.out)["stableLevel"].get<double>(), 1000 * u * u, 1e-6);
+    const CliRun classic = Cli({"capacitor", "--capacity", "1000", "--recharge", "250000", "--drain", "5"});
+    ASSERT_EQ(classic.status, 0);
+    EXPECT_NE(json::parse(classic.out)["stableLevel"], json::parse(game.out)["stableLevel"]);
+    EXPECT_EQ(Cli({"capacitor", "--capacity", "1000", "--recharge", "250000", "--drain", "5", "--curve", "x"}).status,
+              2);
+}
+
+} // namespace
+} // namespace kh
