@@ -90,22 +90,6 @@ bool CanActivate(const TSlot& slot, const TFittedShip& ship)
     return !HasCharges(slot.Module) || slot.Charge;
 }
 
-bool HardpointFree(const TModule* module, const TFittedShip* ship)
-{
-    if (!module || !ship)
-        return false;
-    if (module->typeSlot != kSlotHigh)
-        return true;
-    switch (module->hardpoint) {
-    case kHardpointTurret:
-        return !IsUnset(ship->turretSlotsLeft) && ship->turretSlotsLeft > 0;
-    case kHardpointLauncher:
-        return !IsUnset(ship->launcherSlotsLeft) && ship->launcherSlotsLeft > 0;
-    default:
-        return true;
-    }
-}
-
 TFit::TFit(const TEffects* effects, const Clock& clock) : TFit(effects, nullptr, clock) {}
 
 TFit::TFit(const TEffects* effects, const TDogmaData* gameRules, const Clock& clock)
@@ -182,6 +166,8 @@ void TFit::SetModule(const TSlot& target, const TModule* module)
     if (Simulating())
         return; // the fit stands still while its simulation runs
     TSlot& slot = Mutable(target);
+    if (slot.Module != module)
+        slot.AutoRepeat = false; // the simulation's setting goes with its module
     slot.Module = module;
     slot.Charge = nullptr;
     // A module installed is switched on at once.
@@ -272,9 +258,8 @@ bool TFit::SetShip(const TShip* ship)
         const int open = OpenSlots(ship, t);
         for (int n = 1; n <= kSlotsPerRow; ++n) {
             TSlot& s = slots_[static_cast<size_t>(t)][static_cast<size_t>(n - 1)];
-            s.Module = nullptr;
-            s.Charge = nullptr;
-            s.Active = false;
+            s.Module = s.Charge = nullptr;
+            s.Active = s.OnlineOnly = s.AutoRepeat = false; // a new ship starts with nothing set
             s.Enabled = n <= open;
         }
     }
@@ -301,8 +286,7 @@ bool TFit::InstallInFirstFreeSlot(const TModule* module)
     for (int n = 1; n <= kSlotsPerRow; ++n) {
         const TSlot& s = Slot(module->typeSlot, n);
         if (s.Enabled && !s.Module) {
-            if (!HardpointFree(module, displayShip_.get()))
-                return false;
+            // Hardpoints all used: fitted all the same, and listed among the fit's problems.
             if (std::string why = RefusalForSlot(s, *module); !why.empty())
                 return Refuse(std::move(why));
             SetModule(s, module);
@@ -312,25 +296,15 @@ bool TFit::InstallInFirstFreeSlot(const TModule* module)
     return false;
 }
 
-std::string TFit::RefusalForSlot(const TSlot& target, const TModule& module, const TSlot* movingFrom) const
+std::string TFit::RefusalForSlot(const TSlot& target, const TModule& module) const
 {
     if (module.typeSlot != kSlotRig || target.SlotType != kSlotRig || !activeShip_)
         return {};
+    // A rig over the calibration is fitted all the same, and listed among the fit's problems.
     const TShip& ship = *activeShip_;
     if (!IsUnset(ship.rigSize) && !IsUnset(module.rigSize) && ship.rigSize != module.rigSize)
         return Format(kRigWrongSize, module.typeName, RigSizeName(module.rigSize), ship.typeName,
                       RigSizeName(ship.rigSize));
-    const double capacity = ShipValue(*displayShip_, activeShip_, &TShipValues::upgradeCapacity);
-    if (IsUnset(capacity) || IsUnset(module.upgradeCost))
-        return {};
-    // What the other rigs take: the one in the target is replaced, one dragged from its slot moves.
-    double used = 0;
-    for (const TSlot& s : slots_[kSlotRig])
-        if (s.Module && &s != &target && &s != movingFrom && !IsUnset(s.Module->upgradeCost))
-            used += s.Module->upgradeCost;
-    if (used + module.upgradeCost > capacity + 1e-9)
-        return Format(kOverCalibration, module.typeName, FormatFloat("0.##", module.upgradeCost), ship.typeName,
-                      FormatFloat("0.##", std::max(0.0, capacity - used)), FormatFloat("0.##", capacity));
     return {};
 }
 
@@ -352,17 +326,21 @@ double TFit::BandwidthUsed() const
 
 std::string TFit::DroneRefusal(const TDroneBay& bay) const
 {
-    const auto [volume, bandwidth, launched] = LoadOf(bay);
-    const std::string shipName = activeShip_ ? activeShip_->typeName : std::string();
+    // The bay holds what its volume holds; drones over the bandwidth or the pilot's control stay
+    // launched as the player set them, and are listed among the fit's problems.
+    const double volume = LoadOf(bay).volume;
     const double bay_ = ShipValue(*displayShip_, activeShip_, &TShipValues::droneCapacity);
     if (!IsUnset(bay_) && volume > bay_ + 1e-9)
-        return Format(kDroneBayFull, shipName, FormatFloat("0.##", bay_), FormatFloat("0.##", volume));
-    if (launched > kMostDronesLaunched)
-        return Format(kTooManyDronesLaunched, IntToText(kMostDronesLaunched));
-    const double width = ShipValue(*displayShip_, activeShip_, &TShipValues::droneBandwidth);
-    if (!IsUnset(width) && bandwidth > width + 1e-9)
-        return Format(kBandwidthExceeded, shipName, FormatFloat("0.##", width), FormatFloat("0.##", bandwidth));
+        return Format(kDroneBayFull, activeShip_ ? activeShip_->typeName : std::string(), FormatFloat("0.##", bay_),
+                      FormatFloat("0.##", volume));
     return {};
+}
+
+bool TFit::WithinLaunchLimits(const TDroneBay& bay) const
+{
+    const auto [volume, bandwidth, launched] = LoadOf(bay);
+    const double width = ShipValue(*displayShip_, activeShip_, &TShipValues::droneBandwidth);
+    return launched <= kMostDronesLaunched && (IsUnset(width) || bandwidth <= width + 1e-9);
 }
 
 bool TFit::TakesDrone(const TModule* drone) const
@@ -385,7 +363,7 @@ bool TFit::AddDrones(const TModule* drone, int count)
     // Launched as far as the five in space and the bandwidth allow.
     while (it->launched < it->count) {
         ++it->launched;
-        if (!DroneRefusal(bay).empty()) {
+        if (!WithinLaunchLimits(bay)) {
             --it->launched;
             break;
         }
@@ -490,7 +468,7 @@ TFitState TFit::State() const
     state.ship = activeShip_;
     for (const auto& row : slots_)
         for (const TSlot& s : row)
-            state.slots[static_cast<size_t>(s.Index())] = {s.Module, s.Charge, s.Active, s.OnlineOnly, s.AutoRepeat};
+            state.slots[static_cast<size_t>(s.Index())] = {s.Module, s.Charge, s.Active, s.OnlineOnly};
     state.drones = drones_;
     return state;
 }
@@ -514,11 +492,13 @@ void TFit::Restore(const TFitState& state)
             TSlot& s = slots_[static_cast<size_t>(t)][static_cast<size_t>(n - 1)];
             const TFitState::TSlotState& want = state.slots[static_cast<size_t>(s.Index())];
             s.Enabled = n <= open;
-            s.Module = s.Enabled ? want.module : nullptr;
+            const TModule* module = s.Enabled ? want.module : nullptr;
+            if (module != s.Module)
+                s.AutoRepeat = false; // the simulation's setting goes with its module
+            s.Module = module;
             s.Charge = s.Enabled ? want.charge : nullptr;
             s.Active = s.Enabled && want.active;
             s.OnlineOnly = want.onlineOnly;
-            s.AutoRepeat = want.autoRepeat;
         }
     }
     pending_.slotsChanged = true;
@@ -540,8 +520,7 @@ bool TFit::AcceptsDropOnSlot(const TSlot& target, const TDrag& drag) const
 {
     if (Simulating())
         return false;
-    if (CarriesModule(drag) && target.Enabled && target.SlotType == drag.module->typeSlot &&
-        HardpointFree(drag.module, displayShip_.get()))
+    if (CarriesModule(drag) && target.Enabled && target.SlotType == drag.module->typeSlot)
         return true;
     if (drag.charge && drag.source == TDragSource::AmmoBrowser && target.Enabled && target.Module &&
         ChargeFitsModule(gameRules_, *drag.charge, *target.Module))
@@ -556,7 +535,7 @@ bool TFit::DropOnSlot(const TSlot& target, const TDrag& drag)
         return false;
     if (CarriesModule(drag) && target.Enabled) {
         // Refused, with the reason for the player; a rig dragged from its slot stays there.
-        if (std::string why = RefusalForSlot(target, *drag.module, drag.fromSlot); !why.empty())
+        if (std::string why = RefusalForSlot(target, *drag.module); !why.empty())
             return Refuse(std::move(why));
         TBatch batch(*this);
         if (drag.fromSlot && drag.fromSlot != &target)

@@ -5,6 +5,7 @@
 #include "data/module.h"
 #include "data/ship.h"
 #include "dogma/dogma_data.h"
+#include "engine/fitted_ship.h"
 #include "engine/skill_effects.h"
 
 #include <array>
@@ -76,18 +77,12 @@ inline constexpr int kMostDronesLaunched = 5;
 
 // What the fit refuses, and why.
 inline constexpr std::string_view kRigWrongSize = "%s is a %s rig: the %s takes %s rigs";
-inline constexpr std::string_view kOverCalibration = "%s needs %s calibration: the %s has %s of %s left";
 inline constexpr std::string_view kDroneBayFull = "the %s's drone bay holds %s m3: the drones would take %s m3";
-inline constexpr std::string_view kTooManyDronesLaunched = "at most %s drones are in space at once";
-inline constexpr std::string_view kBandwidthExceeded =
-    "the %s has %s Mbit/s of drone bandwidth: the launched drones would use %s";
 
 bool HasCharges(const TModule* module);
 // A module is installed and not held online, its cycle time on `ship` is known and, if it takes
 // charges, one is loaded.
 bool CanActivate(const TSlot& slot, const TFittedShip& ship);
-// Whether the ship has a hardpoint left for the module.
-bool HardpointFree(const TModule* module, const TFittedShip* ship);
 
 enum class TSaveAnswer
 {
@@ -135,6 +130,8 @@ struct TFitChange
 };
 
 // What a fit holds: its ship type and each slot's module, charge and switches. Undo keeps these.
+// A slot's auto-repeat is the capacitor simulation's setting, not the fit's: no undo step and no
+// change to save, and it goes with its module.
 struct TFitState
 {
     struct TSlotState
@@ -143,7 +140,6 @@ struct TFitState
         const TModule* charge = nullptr;
         bool active = false;
         bool onlineOnly = false;
-        bool autoRepeat = false;
         bool operator==(const TSlotState&) const = default;
     };
     const TShip* ship = nullptr;
@@ -206,17 +202,16 @@ public:
     // Installs a module (a rig, a drone into the bay) where it goes; false when nothing took it
     // (LastRefusal() says why when a rule refused it).
     bool InstallInFirstFreeSlot(const TModule* module);
-    // Why the module cannot go into the slot (a rig too large for the hull, calibration over
-    // the ship's), or empty when it can; `movingFrom` is the slot a rig is moved out of, whose
-    // calibration it takes along.
-    std::string RefusalForSlot(const TSlot& target, const TModule& module, const TSlot* movingFrom = nullptr) const;
+    // Why the module cannot go into the slot (a rig of another size than the hull's), or empty
+    // when it can.
+    std::string RefusalForSlot(const TSlot& target, const TModule& module) const;
     // What the last install, drop or drone change refused, for the player (empty: nothing).
     const std::string& LastRefusal() const { return refusal_; }
 
     // The drone bay. Adding drones of a type already in the bay adds to its stack; drones added
-    // are launched as far as the limits allow (five in space, the ship's bandwidth). Each
-    // operation returns false, with LastRefusal() saying why, when a limit refuses it (the bay's
-    // volume, the bandwidth, five drones in space); nothing changes then.
+    // are launched as far as five in space and the ship's bandwidth allow. Each operation returns
+    // false, with LastRefusal() saying why, when the bay's volume cannot take it; nothing changes
+    // then. Launched drones over the bandwidth or the pilot's control are the fit's problems.
     const TDroneBay& Drones() const { return drones_; }
     // Whether the type is a drone the bay can be offered (a ship, no simulation running); the
     // limits are AddDrones' to judge.
@@ -275,8 +270,11 @@ private:
     void EndBatch();
     // The drone bay changed: the fit is modified and computed again.
     void DronesChanged();
-    // Why a bay would break a limit (empty: it would not).
+    // Why a bay would hold more than it can (empty: it would not).
     std::string DroneRefusal(const TDroneBay& bay) const;
+    // Whether a bay's launched drones are within five in space and the ship's bandwidth (how far
+    // added drones are launched).
+    bool WithinLaunchLimits(const TDroneBay& bay) const;
     bool Refuse(std::string why);
 
     TSlots slots_;

@@ -230,31 +230,57 @@ bool SaveSetupFile(TFit& fit, const std::filesystem::path& file, std::string* er
     return true;
 }
 
-bool ApplySetup(TFit& fit, const TShipSetup& setup, const TShipList& ships, const TModuleList& modules)
+bool ApplySetup(TFit& fit, const TShipSetup& setup, const TShipList& ships, const TModuleList& modules,
+                std::vector<std::string>* leftOut)
 {
+    auto leave = [leftOut](std::string line) {
+        if (leftOut)
+            leftOut->push_back(std::move(line));
+    };
+    static constexpr const char* kRows[kSlotRows] = {"high", "medium", "low", "rig"};
     // The whole set-up is one change: one calculation, one notification.
     TFit::TBatch batch(fit);
     if (!fit.SetShip(ships.FindByTypeID(setup.ShipID)))
         return false;
-    if (!fit.ActiveShip())
+    if (!fit.ActiveShip()) {
+        if (setup.ShipID > 0)
+            leave(Format("ship type %d is not in the data", setup.ShipID));
         return true;
+    }
     for (const TTempSlot& r : setup.Slots) {
         if (r.SlotType < 0 || r.SlotType >= kSlotRows || r.SlotNr < 1 || r.SlotNr > kSlotsPerRow)
             continue;
         const TSlot& slot = fit.Slot(r.SlotType, r.SlotNr);
+        const TModule* module = r.ModuleID > 0 ? modules.FindByTypeID(r.ModuleID) : nullptr;
+        const TModule* charge = r.ChargeID > 0 ? modules.FindByTypeID(r.ChargeID) : nullptr;
+        const std::string where = Format("%s slot %d", kRows[r.SlotType], r.SlotNr);
+        if (r.ModuleID > 0 && !module)
+            leave(Format("%s: module type %d is not in the data", where, r.ModuleID));
+        if (module && r.ChargeID > 0 && !charge)
+            leave(Format("%s: charge type %d is not in the data", where, r.ChargeID));
         // A record for a slot the ship does not open would count without being shown.
-        if (!slot.Enabled)
+        if (!slot.Enabled) {
+            if (module)
+                leave(Format("%s: %s (the %s has no such slot)", where, module->typeName, fit.ActiveShip()->typeName));
             continue;
-        fit.SetModule(slot, r.ModuleID > 0 ? modules.FindByTypeID(r.ModuleID) : nullptr);
-        fit.SetCharge(slot, r.ChargeID > 0 ? modules.FindByTypeID(r.ChargeID) : nullptr);
+        }
+        fit.SetModule(slot, module);
+        fit.SetCharge(slot, charge);
         fit.SetActive(slot, r.IsActive);
         fit.SetOnlineOnly(slot, r.IsActive && r.IsOnlineOnly);
         fit.SetAutoRepeat(slot, r.IsAutoRepeat);
     }
     for (const TTempDrones& d : setup.Drones) {
         const TModule* drone = d.DroneID > 0 ? modules.FindByTypeID(d.DroneID) : nullptr;
-        if (!drone || !fit.AddDrones(drone, d.Count))
+        if (!drone) {
+            if (d.DroneID > 0 && d.Count > 0)
+                leave(Format("drone type %d x%d is not in the data", d.DroneID, d.Count));
             continue;
+        }
+        if (d.Count > 0 && !fit.AddDrones(drone, d.Count)) {
+            leave(Format("%s x%d: %s", drone->typeName, d.Count, fit.LastRefusal()));
+            continue;
+        }
         if (d.Launched >= 0) {
             const auto& bay = fit.Drones();
             const auto it =
@@ -263,6 +289,14 @@ bool ApplySetup(TFit& fit, const TShipSetup& setup, const TShipList& ships, cons
         }
     }
     return true;
+}
+
+std::string JoinLeftOut(const std::vector<std::string>& lines)
+{
+    std::string out;
+    for (const std::string& l : lines)
+        out += (out.empty() ? "" : "; ") + l;
+    return out;
 }
 
 TLoadSetupResult LoadSetupFile(TFit& fit, const std::filesystem::path& file, const TShipList& ships,
@@ -277,9 +311,10 @@ TLoadSetupResult LoadSetupFile(TFit& fit, const std::filesystem::path& file, con
     // applying it would clear the shipyard.
     if (result.code == kResultFileMissing || (!result.complete && reader.setup->ShipID <= 0))
         return result;
-    result.applied = ApplySetup(fit, *reader.setup, ships, modules);
-    // What was loaded is what the file holds; a set-up applied from elsewhere (a paste) is not saved.
-    if (result.applied)
+    result.applied = ApplySetup(fit, *reader.setup, ships, modules, &result.leftOut);
+    // What was loaded is what the file holds; a set-up applied from elsewhere (a paste) is not saved,
+    // and neither is one the fit could not take whole.
+    if (result.applied && result.leftOut.empty())
         fit.MarkSaved();
     return result;
 }

@@ -96,20 +96,28 @@ std::string SetupFileText(const TFit& fit);
 bool SaveSetupFile(TFit& fit, const std::filesystem::path& file, std::string* error = nullptr);
 // Makes the fit what the set-up says, as a change still to be saved; false when the save question
 // was cancelled.
-bool ApplySetup(TFit& fit, const TShipSetup& setup, const TShipList& ships, const TModuleList& modules);
+// What it could not place (a type the data no longer has, drones the bay has no room for, a module
+// in a slot the ship does not open) goes into `leftOut`, a line each.
+bool ApplySetup(TFit& fit, const TShipSetup& setup, const TShipList& ships, const TModuleList& modules,
+                std::vector<std::string>* leftOut = nullptr);
 
 struct TLoadSetupResult
 {
-    uint16_t code = 0;    // 0 or 101
-    bool complete = true; // false when the file could not be read to its end
-    bool applied = false; // false when the save question was cancelled
+    uint16_t code = 0;                // 0 or 101
+    bool complete = true;             // false when the file could not be read to its end
+    bool applied = false;             // false when the save question was cancelled
+    std::vector<std::string> leftOut; // what the fit could not take from the file
 };
-// Applies a set-up file; the fit it loaded counts as saved.
+// Applies a set-up file; the fit it loaded counts as saved unless something was left out (saving
+// it then would write the loss).
 TLoadSetupResult LoadSetupFile(TFit& fit, const std::filesystem::path& file, const TShipList& ships,
                                const TModuleList& modules);
 
 inline constexpr std::string_view kSaveQuestion = "do you want to save the current configuration?";
 inline constexpr std::string_view kNoActiveShip = "no active ship";
 inline constexpr std::string_view kSetupIncomplete = "%s could not be read completely";
+inline constexpr std::string_view kSetupLeftOut = "%s: left out: %s";
+// The left-out lines as one text ("; " between them).
+std::string JoinLeftOut(const std::vector<std::string>& lines);
 
 } // namespace kh

@@ -88,6 +88,9 @@ TLoadSetupResult TSession::LoadSetup(TFit& fit, const std::filesystem::path& fil
     TLoadSetupResult r = LoadSetupFile(fit, file, data_->ships, data_->modules);
     if (r.code == kResultOk && !r.complete)
         messages_.Message(Format(kSetupIncomplete, file.filename().string()), TMessageKind::Warning);
+    if (!r.leftOut.empty())
+        messages_.Message(Format(kSetupLeftOut, file.filename().string(), JoinLeftOut(r.leftOut)),
+                          TMessageKind::Warning);
     return r;
 }
 

@@ -280,9 +280,13 @@ bool TMainWindow::PasteFit(const std::string& text)
         return false;
     }
     bool applied = false;
-    history_->Run([&] { applied = ApplySetup(*fit_, read.setup, Data().ships, Data().modules); });
-    if (applied && !read.Report().empty())
-        dialogs_->ShowMessage(read.fitName + ":\n" + read.Report());
+    std::vector<std::string> leftOut;
+    history_->Run([&] { applied = ApplySetup(*fit_, read.setup, Data().ships, Data().modules, &leftOut); });
+    std::string report = read.Report();
+    if (!leftOut.empty())
+        report += (report.empty() ? "" : "\n") + JoinLeftOut(leftOut);
+    if (applied && !report.empty())
+        dialogs_->ShowMessage(read.fitName + ":\n" + report);
     return applied;
 }
 

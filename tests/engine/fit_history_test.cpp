@@ -121,10 +121,24 @@ TEST_F(History, UnsavedChangesFollowTheLastSave)
     EXPECT_TRUE(fit.Modified());
     history.Redo();
     EXPECT_FALSE(fit.Modified());
+    // Auto-repeat is the simulation's setting: no change to save and no step to undo, and it goes
+    // with its module (it used to stay on the slot for the next module) and with the ship.
     history.Run([&] { fit.SetAutoRepeat(fit.Slot(kSlotLow, 1), true); });
-    EXPECT_TRUE(fit.Modified());
-    EXPECT_FALSE(fit.SetShip(nullptr));
-    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(fit.Modified());
+    history.Undo(); // the step before it: the second chip goes
+    EXPECT_EQ(fit.Slot(kSlotLow, 2).Module, nullptr);
+    EXPECT_TRUE(fit.Slot(kSlotLow, 1).AutoRepeat); // its module stayed
+    history.Run([&] { fit.SetModule(fit.Slot(kSlotLow, 1), M("Membrane")); });
+    EXPECT_FALSE(fit.Slot(kSlotLow, 1).AutoRepeat);
+    fit.SetAutoRepeat(fit.Slot(kSlotLow, 1), true);
+    history.Undo(); // the chip comes back without the membrane's setting
+    EXPECT_EQ(fit.Slot(kSlotLow, 1).Module, M("Chip"));
+    EXPECT_FALSE(fit.Slot(kSlotLow, 1).AutoRepeat);
+    fit.SetAutoRepeat(fit.Slot(kSlotLow, 1), true);
+    fit.MarkSaved();
+    ASSERT_TRUE(fit.SetShip(fit.ActiveShip()));
+    EXPECT_FALSE(fit.Slot(kSlotLow, 1).AutoRepeat);
+    EXPECT_EQ(asked, 1);
 }
 
 } // namespace

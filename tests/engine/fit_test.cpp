@@ -1,3 +1,4 @@
+#include "engine/derived.h"
 #include "engine/fit.h"
 #include "engine/simulation.h"
 #include "small_world.h"
@@ -21,11 +22,18 @@ TEST_F(FitRules, SlotRules)
     EXPECT_FALSE(fit.InstallInFirstFreeSlot(M("Nowhere")));
     EXPECT_TRUE(fit.InstallInFirstFreeSlot(M("Blaster")));
     EXPECT_EQ(fit.Slot(kSlotHigh, 1).Module, M("Blaster"));
-    // The one turret hardpoint is taken.
-    EXPECT_FALSE(fit.InstallInFirstFreeSlot(M("Railgun")));
+    // With the one turret hardpoint taken a second turret is fitted all the same, and the fit
+    // lists the problem (a refusal said nothing, and a turret could not even be moved).
+    EXPECT_TRUE(FitProblems(fit).empty());
+    EXPECT_TRUE(fit.InstallInFirstFreeSlot(M("Railgun")));
+    EXPECT_EQ(fit.Slot(kSlotHigh, 2).Module, M("Railgun"));
+    const auto problems = FitProblems(fit);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].kind, TProblemKind::TurretHardpoints);
+    EXPECT_EQ(ProblemCode(problems[0].kind), "turretHardpoints");
+    fit.SetModule(fit.Slot(kSlotHigh, 2), nullptr);
+    EXPECT_TRUE(FitProblems(fit).empty());
     const TDrag railgun{.source = TDragSource::ModuleBrowser, .module = M("Railgun")};
-    EXPECT_FALSE(fit.AcceptsDropOnSlot(fit.Slot(kSlotHigh, 2), railgun));
-    fit.SetActive(fit.Slot(kSlotHigh, 1), false);
     EXPECT_TRUE(fit.AcceptsDropOnSlot(fit.Slot(kSlotHigh, 2), railgun));
     EXPECT_FALSE(fit.AcceptsDropOnSlot(fit.Slot(kSlotMedium, 2), railgun)); // wrong row
     EXPECT_FALSE(fit.AcceptsDropOnSlot(fit.Slot(kSlotHigh, 5), railgun));   // closed
@@ -64,6 +72,13 @@ TEST_F(FitRules, SlotRules)
     EXPECT_FALSE(fit.DropOnSlot(fit.Slot(kSlotLow, 3), chip));
     EXPECT_EQ(fit.Slot(kSlotLow, 1).Module, nullptr);
     EXPECT_EQ(fit.Slot(kSlotLow, 3).Module, nullptr);
+    // Two turrets on one hardpoint: either moves to a free slot.
+    ASSERT_EQ(fit.Slot(kSlotHigh, 2).Module, M("Railgun"));
+    const TDrag moved{.source = TDragSource::SlotPicture, .module = M("Railgun"), .fromSlot = &hi1};
+    EXPECT_TRUE(fit.AcceptsDropOnSlot(fit.Slot(kSlotHigh, 3), moved));
+    EXPECT_TRUE(fit.DropOnSlot(fit.Slot(kSlotHigh, 3), moved));
+    EXPECT_EQ(fit.Slot(kSlotHigh, 3).Module, M("Railgun"));
+    EXPECT_EQ(hi1.Module, nullptr);
     // While simulating nothing is accepted.
     TSimulation sim(fit);
     ASSERT_TRUE(sim.StartSimulation());

@@ -118,6 +118,26 @@ TEST_F(SetupFiles, SetupFileEdgeCases)
     TLoadSetupResult r = LoadSetupFile(fit, truncated, ships, modules);
     EXPECT_FALSE(r.complete);
     EXPECT_EQ(fit.Slot(kSlotLow, 1).Module, M("Chip"));
+
+    // What the fit cannot place (a type the data no longer has, a module in a slot the hull does
+    // not open) is reported, and the fit stays to be saved: saving it would write the loss.
+    auto lossy = dir.Write("lossy.xml", "<shipTemplate><shipID>100</shipID>"
+                                        "<slot><slotType>2</slotType><slotNr>1</slotNr><slotActive>1</slotActive>"
+                                        "<slotModule>1</slotModule></slot>"
+                                        "<slot><slotType>2</slotType><slotNr>2</slotNr><slotActive>1</slotActive>"
+                                        "<slotModule>424242</slotModule></slot>"
+                                        "<slot><slotType>0</slotType><slotNr>8</slotNr><slotActive>1</slotActive>"
+                                        "<slotModule>1</slotModule></slot></shipTemplate>");
+    TLoadSetupResult lost = LoadSetupFile(fit, lossy, ships, modules);
+    ASSERT_TRUE(lost.applied);
+    ASSERT_EQ(lost.leftOut.size(), 2u);
+    EXPECT_EQ(lost.leftOut[0], "low slot 2: module type 424242 is not in the data");
+    EXPECT_NE(lost.leftOut[1].find("high slot 8: "), std::string::npos) << lost.leftOut[1];
+    EXPECT_TRUE(fit.Modified());
+    EXPECT_EQ(fit.Slot(kSlotLow, 1).Module, M("Chip"));
+    // A file the fit takes whole is loaded as saved.
+    EXPECT_TRUE(LoadSetupFile(fit, truncated, ships, modules).leftOut.empty());
+    EXPECT_FALSE(fit.Modified());
 }
 
 TEST(SetupLibraryFiles, CategoriesAndLinksReachTheirCallbacks)

@@ -1,6 +1,8 @@
 #include "browsers/library/library_form.h"
 
 #include "characters/sibling.h"
+#include "common/format.h"
+#include "engine/setup_file.h"
 #include "ui/dialogs.h"
 #include "ui/qt_text.h"
 
@@ -165,10 +167,15 @@ bool TShipLibraryForm::UseSetup()
         return false;
     bool applied = false;
     const TGameData& data = context_.session.Data();
-    context_.history.Run([&] { applied = ApplySetup(context_.fit, *selected_, data.ships, data.modules); });
-    // A set-up taken from the library is loaded from its file, as Load Ship Template does.
-    if (applied)
+    std::vector<std::string> leftOut;
+    context_.history.Run([&] { applied = ApplySetup(context_.fit, *selected_, data.ships, data.modules, &leftOut); });
+    // A set-up taken from the library is loaded from its file, as Load Ship Template does; one the
+    // fit could not take whole says what it left out and stays to be saved.
+    if (applied && leftOut.empty())
         context_.fit.MarkSaved();
+    if (applied && !leftOut.empty())
+        context_.session.Messages().Message(Format(kSetupLeftOut, selected_->Name, JoinLeftOut(leftOut)),
+                                            TMessageKind::Warning);
     return applied;
 }
 
