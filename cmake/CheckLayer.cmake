@@ -1,9 +1,13 @@
 # Run with -DRULES=file (written by kh_check_layers: LAYER, DIR, LAYER_FOLDERS, ALLOWED,
 # TOOLKIT_FREE) -DSTAMP=file, optionally -DFILES_DIR=folder to check another folder by the same
 # rules. Fails when a file includes from a layer above or beside its own, in a toolkit-free layer
-# a Qt header, or when a file is longer than MOST_LINES lines (600); touches STAMP when all is well.
+# a Qt header, when it declares ahead a type that a layer above or beside its own defines (a way
+# round the includes), or when a file is longer than MOST_LINES lines (600); touches STAMP when
+# all is well.
 cmake_policy(VERSION 3.25)
 include(${RULES})
+# The folder of the layers' folders.
+get_filename_component(layers_root "${DIR}" DIRECTORY)
 if(DEFINED FILES_DIR)
     set(DIR ${FILES_DIR})
 endif()
@@ -13,6 +17,26 @@ if(NOT DEFINED MOST_LINES)
     set(MOST_LINES 600)
 endif()
 string(REPLACE ";" ", " allowed_text "${ALLOWED}")
+
+# The layer folder that defines a class or struct of this name (empty: none of them).
+function(_kh_defining_folder name out)
+    set(found "")
+    foreach(folder IN LISTS LAYER_FOLDERS)
+        file(GLOB_RECURSE headers ${layers_root}/${folder}/*.h)
+        foreach(h IN LISTS headers)
+            file(STRINGS ${h} definitions REGEX "^[ \t]*(class|struct)[ \t]+${name}([ \t]*[:{]|[ \t]*$)")
+            if(definitions)
+                set(found ${folder})
+                break()
+            endif()
+        endforeach()
+        if(found)
+            break()
+        endif()
+    endforeach()
+    set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
 set(bad "")
 foreach(f IN LISTS files)
     file(READ ${f} content)
@@ -31,6 +55,18 @@ foreach(f IN LISTS files)
         endif()
         if(TOOLKIT_FREE AND line MATCHES "^[ \t]*#[ \t]*include[ \t]*[<\"](Q[A-Za-z]|Qt|qt)")
             list(APPEND bad "${f}: ${line} (${LAYER} is toolkit-free and must not include Qt)")
+        endif()
+    endforeach()
+    file(STRINGS ${f} declarations REGEX "^[ \t]*(class|struct)[ \t]+[A-Za-z_][A-Za-z0-9_]*[ \t]*;")
+    # (The ";" ending each declaration splits the list: the names are what is left of each part.)
+    foreach(line IN LISTS declarations)
+        if(NOT line MATCHES "^[ \t]*(class|struct)[ \t]+([A-Za-z_][A-Za-z0-9_]*)")
+            continue()
+        endif()
+        set(name ${CMAKE_MATCH_2})
+        _kh_defining_folder(${name} folder)
+        if(folder AND NOT folder IN_LIST ALLOWED)
+            list(APPEND bad "${f}: declares ${name} ahead, a type of ${folder} (${LAYER} may refer only to ${allowed_text})")
         endif()
     endforeach()
 endforeach()

@@ -16,17 +16,6 @@
 
 namespace kh {
 
-class Clock;
-
-// A clock the capacitor curve can follow instead of the wall clock: the simulation's.
-class TCurveClock
-{
-public:
-    virtual ~TCurveClock() = default;
-    // The clock's time now, as a date-time (days).
-    virtual double CurveClockNow() const = 0;
-};
-
 // One line of a ship's effect log, with the index (0..23) of the fitting slot it belongs to, or -1.
 struct TLogLine
 {
@@ -55,9 +44,6 @@ inline constexpr uint8_t kRaceAmarr = 0, kRaceGallente = 1, kRaceMinmatar = 2, k
                          kRaceNone = 6;
 // The race code's own bits; the high bit marks something else in the data of old.
 inline constexpr int kRaceCodeBits = 0x7F;
-
-// A fit computed by the game's rules (the engine's, kept on the ship it computed).
-struct TGameFit;
 
 // What a ship type and a fitted ship both have: the identity and every attribute value. A type
 // holds the data's values (and leaves what only a fit uses, such as the power used, at its
@@ -128,58 +114,6 @@ public:
 
     // The resistance (0.25 = 25 %) of a kind, of the type unfitted: 1 - its base resonance.
     double ResistanceOfType(TResistanceKind kind) const;
-};
-
-// The working ship of a fit: reset from its ship type before every calculation, which then
-// changes its values; beside them what only a fit has: the resistance penalty lists, the effect
-// logs, the capacitor curve and the clock it follows, and the whole fit when the game's rules
-// computed it.
-class TFittedShip : public TShipValues
-{
-public:
-    // `now` is the creation time; the capacitor curve starts 10,000 s before it.
-    explicit TFittedShip(TDateTime now);
-    TFittedShip();
-    TFittedShip(const TFittedShip&) = delete;
-    TFittedShip& operator=(const TFittedShip&) = delete;
-
-    // The ship type it was last reset from; null before the first.
-    const TShip* type = nullptr;
-    TDateTime CapOrigin;
-    int32_t CapT = 0;
-    const TCurveClock* SimClockRef = nullptr;
-    bool RealTimeCapacitor = false;
-    std::array<TPenaltyList, kResistanceKindCount> penaltyLists;
-    TEffectLog StaticModuleLog;
-    TEffectLog DynamicModuleLog;
-    TEffectLog ShipTypeLog;
-    TEffectLog StaticShipLog;
-    TEffectLog ChargeLog;
-    // Set when the game's rules computed this ship: the whole fit they computed, for what the
-    // views show beyond the ship's own attributes.
-    std::shared_ptr<const TGameFit> gameFit;
-
-    // Resets the ship from a ship type: its values, empty penalty lists and logs (nullptr
-    // changes nothing).
-    void Assign(const TShip* type);
-    TPenaltyList& PenaltyList(TResistanceKind kind) { return penaltyLists[kind]; }
-    // The resistance (0.25 = 25 %) of a kind from its penalty list and base resonance.
-    double ResonanceNow(TResistanceKind kind) const;
-
-    // The capacitor curve: the level t milliseconds after it was empty. A ship the game's rules
-    // computed recharges by the game's curve, c (1 - e^(-5t/tau))^2; otherwise by the classic one,
-    // c (1 - sech(5t/tau)).
-    bool GameCapacitorCurve() const { return gameFit != nullptr; }
-    double CapAt(double t) const;
-    // Milliseconds on the curve now: by the simulation clock when one is attached and
-    // RealTimeCapacitor is off, else by the wall clock.
-    double CurveTime(const Clock& wallClock) const;
-    // The level now.
-    double CapNow(const Clock& wallClock) const { return CapAt(CurveTime(wallClock)); }
-    // Moves the curve's origin so that the level now is `level` (and CapT to the point reached).
-    void SetCapLevel(double level, const Clock& wallClock);
-    // Capacitor gained during the 1000 ms of the curve before `t`.
-    double RechargePerSecond(double t) const;
 };
 
 // "Amarr", "Gallente", "Minmatar", "Caldari", "Jove" by the low seven bits; else "unknown".

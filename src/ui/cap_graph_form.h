@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/ship.h"
+#include "engine/fitted_ship.h"
 
 #include <QList>
 #include <QPointF>

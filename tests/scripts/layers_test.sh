@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The build's layer rules: a small project of layers builds when every include points down and
-# fails, naming the file, on an upward include, a Qt include in a toolkit-free layer, a file over
-# 600 lines, a circle of layers and a folder that is no layer. Then the program's own rules, as
+# fails, naming the file, on an upward include, a Qt include in a toolkit-free layer, a type of a
+# higher layer declared ahead, a file over 600 lines, a circle of layers and a folder that is no
+# layer. Then the program's own rules, as
 # the build wrote them, reject an upward include in the engine.
 set -uo pipefail
 source_dir="$1"
@@ -55,6 +56,13 @@ make_project "$work/long"
 configure "$work/long" || fail "the long project does not configure"
 build "$work/long" && fail "a source file over 600 lines builds"
 grep -q 'low.cpp: 602 lines' "$work/long/build.log" || fail "the long file is not named: $(cat "$work/long/build.log")"
+
+make_project "$work/ahead"
+printf '#pragma once\nstruct THigh\n{\n    int x;\n};\nint High();\n' >"$work/ahead/src/high/high.h"
+printf '#pragma once\nstruct THigh;\nint Low();\n' >"$work/ahead/src/low/low.h"
+configure "$work/ahead" || fail "the ahead project does not configure"
+build "$work/ahead" && fail "a lower layer declaring a higher layer's type ahead builds"
+grep -q 'low.h: declares THigh ahead, a type of high' "$work/ahead/build.log" || fail "the declaration is not named: $(cat "$work/ahead/build.log")"
 
 make_project "$work/circle"
 echo 'kh_add_layer(NAME low SOURCES low.cpp DEPENDS high)' >"$work/circle/src/low/CMakeLists.txt"
