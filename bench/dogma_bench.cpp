@@ -39,7 +39,8 @@ const kh::TDogmaData& Data()
     return *Program().gameRules;
 }
 
-// A battleship as players fly it: 24 modules with charges, three rigs, five drones launched.
+// A battleship as players fly it: every slot of an Armageddon filled (18 modules with charges and
+// scripts), three rigs, five drones launched.
 const char* const kBattleship = R"([Armageddon, Bench]
 Heat Sink II
 Heat Sink II
@@ -48,22 +49,16 @@ Heat Sink II
 1600mm Steel Plates II
 Multispectrum Energized Membrane II
 Damage Control II
-Multispectrum Energized Membrane II
 
 100MN Afterburner II
 Heavy Capacitor Booster II, Navy Cap Booster 800
 Tracking Computer II, Tracking Speed Script
 Sensor Booster II, Scan Resolution Script
-Large Shield Extender II
-Stasis Webifier II
-Warp Disruptor II
-Target Painter II
 
 Mega Pulse Laser II, Conflagration L
 Mega Pulse Laser II, Conflagration L
 Mega Pulse Laser II, Conflagration L
 Mega Pulse Laser II, Conflagration L
-Heavy Energy Neutralizer II
 Heavy Energy Neutralizer II
 Heavy Energy Neutralizer II
 Heavy Energy Neutralizer II
@@ -110,18 +105,19 @@ void BM_FullFit(benchmark::State& state)
 }
 BENCHMARK(BM_FullFit)->Unit(benchmark::kMicrosecond);
 
-// One module changed (a heat sink for a damage control... a web for a scrambler) and the fit again.
+// One module changed (a tracking computer for a sensor booster and back) and the fit again.
 void BM_OneModuleChanged(benchmark::State& state)
 {
     kh::TDogmaFitInput in = Battleship();
-    const uint32_t web = Data().TypeByName("Stasis Webifier II")->typeID;
-    const uint32_t scram = Data().TypeByName("Warp Scrambler II")->typeID;
+    const uint32_t tracking = Data().TypeByName("Tracking Computer II")->typeID;
+    const uint32_t sensor = Data().TypeByName("Sensor Booster II")->typeID;
     size_t slot = 0;
-    while (in.modules[slot].typeID != web)
+    while (in.modules[slot].typeID != tracking)
         ++slot;
+    in.modules[slot].chargeTypeID = 0;
     bool flip = false;
     for (auto _ : state) {
-        in.modules[slot].typeID = (flip = !flip) ? scram : web;
+        in.modules[slot].typeID = (flip = !flip) ? sensor : tracking;
         kh::TDogmaFit fit(Data(), in);
         benchmark::DoNotOptimize(kh::ComputeStats(fit));
     }

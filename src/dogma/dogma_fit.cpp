@@ -372,11 +372,21 @@ void TDogmaFit::RegisterModifiers()
     }
     ApplyPending();
 
-    // The mechanics the data leaves out of its modifiers, each stated once in its own file.
+    // The mechanics the data leaves out of its modifiers, each stated once in its own file: those
+    // a fit adds work on its modules, rigs and drones (the many skills are passed over at once).
+    static const std::vector<const TMechanic*> perFit = [] {
+        std::vector<const TMechanic*> list;
+        for (const TMechanic* m : Mechanics())
+            if (!m->modifiers.empty())
+                list.push_back(m);
+        return list;
+    }();
     for (uint32_t i = 0; i < items_.size(); ++i) {
         const TDogmaItem& item = items_[i];
-        for (const TMechanic* mechanic : Mechanics())
-            if (!mechanic->modifiers.empty() && MechanicApplies(*mechanic, item))
+        if (item.kind != TItemKind::Module && item.kind != TItemKind::Rig && item.kind != TItemKind::Drone)
+            continue;
+        for (const TMechanic* mechanic : perFit)
+            if (MechanicApplies(*mechanic, item))
                 for (const TMechanicModifier& mm : mechanic->modifiers)
                     AddMechanicModifier(i, *mechanic, mm);
     }
