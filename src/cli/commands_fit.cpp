@@ -310,7 +310,7 @@ int CmdSimulate(const TOptions& o, std::ostream& out, std::ostream& err)
                 continue;
             w.BeginObject();
             WriteSlotFields(w, s);
-            w.Key("cycles").Int(s.CycleCount);
+            w.Key("cycles").Int(sim.Cycle(s).count);
             w.EndObject();
         }
     }

@@ -24,6 +24,9 @@ inline constexpr int kSlotCount = kSlotRows * kSlotsPerRow;
 class TFit;
 class TSimulation;
 
+// One flag per slot (0..31).
+using TSlotMask = std::array<bool, kSlotCount>;
+
 // One of the 24 fitting slots. Views read it; only the fit and its simulation change it.
 class TSlot
 {
@@ -34,14 +37,8 @@ public:
     // Under the game's rules: an active module kept online, not activated.
     bool OnlineOnly = false;
     bool Enabled = false;
-    // The simulation's cycle state.
-    double CycleEnd = 0;
-    bool Cycling = false;
+    // Whether the capacitor simulation repeats the module's cycles (its cycles are the simulation's).
     bool AutoRepeat = false;
-    bool StopRequested = false;
-    bool Aborted = false;
-    bool AutoShutdown = true;
-    int32_t CycleCount = 0;
     int32_t SlotNr = 1;
     uint8_t SlotType = kSlotHigh;
     // What the slot's values are computed for: the character and skill effects of the last

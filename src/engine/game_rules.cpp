@@ -110,7 +110,7 @@ TModuleState RequestedState(const TSlot& slot)
 }
 
 TDogmaFitInput GameFitInput(const TShip& type, const TCharacter* character, const TFit::TSlots& slots,
-                            const TDroneBay& drones, TRunningModules running)
+                            const TDroneBay& drones, TRunningModules running, const TSlotMask& cycling)
 {
     TDogmaFitInput input;
     input.shipTypeID = static_cast<uint32_t>(type.typeID);
@@ -131,8 +131,9 @@ TDogmaFitInput GameFitInput(const TShip& type, const TCharacter* character, cons
             m.typeID = static_cast<uint32_t>(slot.Module->typeID);
             m.chargeTypeID = slot.Charge && slot.Charge->typeID > 0 ? static_cast<uint32_t>(slot.Charge->typeID) : 0;
             m.state = RequestedState(slot);
-            if (m.state == TModuleState::Active && ((running == TRunningModules::Cycling && !slot.Cycling) ||
-                                                    (running == TRunningModules::Repeating && !slot.AutoRepeat)))
+            if (m.state == TModuleState::Active &&
+                ((running == TRunningModules::Cycling && !cycling[static_cast<size_t>(slot.Index())]) ||
+                 (running == TRunningModules::Repeating && !slot.AutoRepeat)))
                 m.state = TModuleState::Online;
             m.rack = RackOfSlot(slot);
             m.slot = slot.Index();
@@ -146,11 +147,11 @@ TDogmaFitInput GameFitInput(const TShip& type, const TCharacter* character, cons
 }
 
 void ApplyGameRules(const TDogmaData& rules, TFittedShip& ship, const TShip& type, const TCharacter* character,
-                    TFit::TSlots& slots, const TDroneBay& drones, TRunningModules running)
+                    TFit::TSlots& slots, const TDroneBay& drones, TRunningModules running, const TSlotMask& cycling)
 {
     if (!ComputedByGameRules(&rules, &type))
         return; // a ship the game's data does not know keeps the classic numbers
-    TDogmaFitInput input = GameFitInput(type, character, slots, drones, running);
+    TDogmaFitInput input = GameFitInput(type, character, slots, drones, running, cycling);
     // Modules the game's data does not know take no part.
     std::erase_if(input.modules, [&](const TDogmaFitInput::TModule& m) { return !rules.Type(m.typeID); });
     for (auto& m : input.modules)

@@ -57,8 +57,10 @@ enum class TRunningModules : uint8_t
 // What the game's rules compute a fit from: the ship type, the character's skill levels by type,
 // the slots' modules, charges and rigs in their states and the drones in the bay (those launched
 // take part). No character: no skill is trained.
+// With Cycling, `cycling` says which slots' cycles run.
 TDogmaFitInput GameFitInput(const TShip& type, const TCharacter* character, const TFit::TSlots& slots,
-                            const TDroneBay& drones = {}, TRunningModules running = TRunningModules::SwitchedOn);
+                            const TDroneBay& drones = {}, TRunningModules running = TRunningModules::SwitchedOn,
+                            const TSlotMask& cycling = {});
 
 // Whether the game's rules compute a ship of this type (they are given and know it); otherwise the
 // classic rules do.
@@ -69,7 +71,7 @@ bool ComputedByGameRules(const TDogmaData* rules, const TShip* type);
 // capacitor use; the classic effect logs are emptied, the effect page reads `ship.gameFit`.
 void ApplyGameRules(const TDogmaData& rules, TFittedShip& ship, const TShip& type, const TCharacter* character,
                     TFit::TSlots& slots, const TDroneBay& drones = {},
-                    TRunningModules running = TRunningModules::SwitchedOn);
+                    TRunningModules running = TRunningModules::SwitchedOn, const TSlotMask& cycling = {});
 
 // The capacitor of a fit with the modules `running` names active and the others switched on
 // online, by the capacitor run; `counted` gets the slots (0..31) whose cycles it counts.

@@ -41,9 +41,8 @@ bool TSimulation::StartSimulation()
             messages_->Message(kSelectShipFirst, TMessageKind::Error);
         return false;
     }
-    for (auto& row : fit_.slots_)
-        for (TSlot& s : row)
-            s.CycleEnd = 0;
+    for (TSlotCycle& c : cycles_)
+        c.end = 0;
     // The capacitor follows the simulated time, so that the time factor speeds it up with the
     // cycles.
     ship_.RealTimeCapacitor = false;
@@ -54,7 +53,7 @@ bool TSimulation::StartSimulation()
     // included), so that the first cycles take their share of it.
     if (const TDogmaData* rules = fit_.GameRules())
         ApplyGameRules(*rules, ship_, *fit_.ActiveShip(), fit_.SelectedCharacter(), fit_.slots_, fit_.drones_,
-                       TRunningModules::Cycling);
+                       TRunningModules::Cycling, CyclingSlots());
     ship_.SetCapLevel(ship_.capacitorCapacity, fit_.clock());
     shots_.fill(0);
     refusedNow_.fill(false);
@@ -75,7 +74,7 @@ void TSimulation::StopSimulation()
     clock_.Stop();
     for (auto& row : fit_.slots_) {
         for (TSlot& s : row) {
-            s.StopRequested = true;
+            Cyc(s).stopRequested = true;
             StopCycle(s, true);
         }
     }
@@ -113,7 +112,7 @@ void TSimulation::Advance(double ms)
 
 std::string TSimulation::RemainingText(const TSlot& slot) const
 {
-    const double seconds = std::max(0.0, (slot.CycleEnd - clock_.SimTime) * kSecondsPerDay);
+    const double seconds = std::max(0.0, (Cycle(slot).end - clock_.SimTime) * kSecondsPerDay);
     const int64_t tenths = static_cast<int64_t>(std::trunc(seconds * 10 + 1e-9));
     return IntToText(tenths / 10) + FormatSettings::Current().decimalSeparator + IntToText(tenths % 10);
 }
@@ -147,7 +146,7 @@ void TSimulation::ActivateSlot(TSlot& slot, bool first)
         return;
     const double need = CapacitorNeed(slot, ship_);
     const auto at = static_cast<size_t>(slot.Index());
-    if (slot.AutoShutdown && !IsUnset(need) && need > 0 && ship_.CapNow(fit_.clock()) <= need) {
+    if (autoShutdown_ && !IsUnset(need) && need > 0 && ship_.CapNow(fit_.clock()) <= need) {
         ++refused_;
         refusedNow_[at] = true;
         LogRow(&slot, TLogRowType::Refused);
@@ -166,25 +165,25 @@ void TSimulation::ActivateSlot(TSlot& slot, bool first)
     }
     waitingBooster_[at] = false;
     refusedNow_[at] = false;
-    slot.StopRequested = false;
-    slot.CycleCount = first ? 1 : slot.CycleCount + 1;
-    slot.Aborted = false;
-    slot.CycleEnd = clock_.SimTime + CycleTime(slot, ship_) / kMsPerDay;
+    Cyc(slot).stopRequested = false;
+    Cyc(slot).count = first ? 1 : Cyc(slot).count + 1;
+    Cyc(slot).aborted = false;
+    Cyc(slot).end = clock_.SimTime + CycleTime(slot, ship_) / kMsPerDay;
     std::string needText = IsUnset(need) ? std::string("-") : FormatFloat("0.00", need);
     if (booster) {
         // After its last charge the booster reloads before the next cycle can start.
         int& shots = shots_[static_cast<size_t>(slot.Index())];
         ++shots;
         if (booster->shotsPerLoad > 0 && shots % booster->shotsPerLoad == 0)
-            slot.CycleEnd += booster->reloadMs / kMsPerDay;
+            Cyc(slot).end += booster->reloadMs / kMsPerDay;
         needText = "+" + FormatFloat("0.00", booster->boost);
     }
     RemoveRow(slot);
     activeRows_.push_back({&slot, Format("%s (%d)", slot.Module->typeName, slot.SlotNr), RemainingText(slot),
-                           std::move(needText), slot.CycleCount});
+                           std::move(needText), Cyc(slot).count});
     if (std::find(timers_.begin(), timers_.end(), &slot) == timers_.end())
         timers_.push_back(&slot);
-    slot.Cycling = true;
+    Cyc(slot).cycling = true;
     Redraw(slot);
     // The cycle takes its capacitor at once.
     if (!IsUnset(need))
@@ -213,8 +212,8 @@ void TSimulation::StartEveryCapacitorModule()
 
 void TSimulation::StopCycle(TSlot& slot, bool abort)
 {
-    slot.StopRequested = true;
-    slot.Aborted = abort;
+    Cyc(slot).stopRequested = true;
+    Cyc(slot).aborted = abort;
     LogRow(&slot, TLogRowType::CycleStopped);
     Redraw(slot);
     Tell(TSimulationEvent::CycleStopping, &slot);
@@ -229,7 +228,7 @@ void TSimulation::CycleTick(TSlot& slot)
 {
     if (waitingBooster_[static_cast<size_t>(slot.Index())]) {
         // A booster waiting for room tries again at each tick, until it is stopped.
-        if (slot.StopRequested || !slot.AutoRepeat) {
+        if (Cyc(slot).stopRequested || !slot.AutoRepeat) {
             waitingBooster_[static_cast<size_t>(slot.Index())] = false;
             std::erase(timers_, &slot);
             return;
@@ -237,15 +236,15 @@ void TSimulation::CycleTick(TSlot& slot)
         ActivateSlot(slot, false);
         return;
     }
-    const bool over = !(slot.CycleEnd > 0 && slot.CycleEnd >= clock_.SimTime);
-    if (!over && !slot.Aborted)
+    const bool over = !(Cyc(slot).end > 0 && Cyc(slot).end >= clock_.SimTime);
+    if (!over && !Cyc(slot).aborted)
         return; // the remaining time is read from the clock when the list is shown
     RemoveRow(slot);
     std::erase(timers_, &slot);
-    slot.CycleEnd = 0;
-    slot.Cycling = false;
+    Cyc(slot).end = 0;
+    Cyc(slot).cycling = false;
     Tell(TSimulationEvent::CycleEnded, &slot);
-    if (slot.AutoRepeat && !slot.StopRequested)
+    if (slot.AutoRepeat && !Cyc(slot).stopRequested)
         ActivateSlot(slot, false);
     Redraw(slot);
 }
@@ -365,7 +364,7 @@ void TSimulation::SimulationStep()
             // The game's rules give the capacitor, the cycle times and the capacitor needs, and with
             // the modules whose cycle runs active, the speed and resistances of the moment.
             ApplyGameRules(*rules, s, *fit_.ActiveShip(), character, fit_.slots_, fit_.drones_,
-                           TRunningModules::Cycling);
+                           TRunningModules::Cycling, CyclingSlots());
             // The verdict is the capacitor run of the modules set to repeat, the one the fit's own
             // verdict is (with every module running, the same).
             run_ = GameCapacitor(*rules, *fit_.ActiveShip(), character, fit_.slots_, fit_.drones_,
@@ -437,6 +436,14 @@ std::string TSimulation::LogText() const
     return out;
 }
 
+TSlotMask TSimulation::CyclingSlots() const
+{
+    TSlotMask mask{};
+    for (size_t i = 0; i < mask.size(); ++i)
+        mask[i] = cycles_[i].cycling;
+    return mask;
+}
+
 std::string TSimulation::Explanation() const
 {
     return explanation_.empty() ? CapacitorExplanation(ship_, lastDrain_) : explanation_;
@@ -475,17 +482,15 @@ void TSimulation::SetTimeFactorPosition(int position)
 
 void TSimulation::SetAutoShutdown(bool on)
 {
-    for (auto& row : fit_.slots_)
-        for (TSlot& s : row)
-            s.AutoShutdown = on;
+    autoShutdown_ = on;
 }
 
 TSlotOverlay TSimulation::Overlay(const TSlot& slot) const
 {
     TSlotOverlay o;
-    if (Cycling(slot) && slot.StopRequested && !slot.Aborted)
+    if (Cycling(slot) && Cycle(slot).stopRequested && !Cycle(slot).aborted)
         o.stopping = true;
-    else if (slot.Cycling)
+    else if (Cycle(slot).cycling)
         o.active = true;
     o.repeat = slot.AutoRepeat && CanActivate(slot);
     return o;

@@ -56,6 +56,16 @@ struct TSlotOverlay
     bool repeat = false;
 };
 
+// A slot's cycle in the simulation: the simulation's own state, not the fit's.
+struct TSlotCycle
+{
+    double end = 0; // when the running cycle ends (simulated date-time), 0: none
+    bool cycling = false;
+    bool stopRequested = false;
+    bool aborted = false;
+    int32_t count = 0; // cycles of the current repetition
+};
+
 // What the simulation did; listeners get one for each.
 enum class TSimulationEvent
 {
@@ -136,9 +146,14 @@ public:
     double DrainRate(const TSlot& slot) const;
     // A module can run when it can be activated and the rules do not hold it online.
     bool CanActivate(const TSlot& slot) const;
+    // A slot's cycle.
+    const TSlotCycle& Cycle(const TSlot& slot) const { return cycles_[static_cast<size_t>(slot.Index())]; }
 
 private:
-    bool Cycling(const TSlot& slot) const { return slot.CycleEnd > clock_.SimTime; }
+    bool Cycling(const TSlot& slot) const { return Cycle(slot).end > clock_.SimTime; }
+    TSlotCycle& Cyc(const TSlot& slot) { return cycles_[static_cast<size_t>(slot.Index())]; }
+    // The slots whose cycle runs.
+    TSlotMask CyclingSlots() const;
     void StopCycle(TSlot& slot, bool abort);
     void CycleTick(TSlot& slot);
     void ActivateSlot(TSlot& slot, bool first);
@@ -185,6 +200,8 @@ private:
     std::vector<int> counted_;
     // Slots the auto-shutdown refused the last cycle they asked for.
     std::array<bool, kSlotCount> refusedNow_{};
+    std::array<TSlotCycle, kSlotCount> cycles_{};
+    bool autoShutdown_ = true;
     // Repeating boosters waiting until their charge fits.
     std::array<bool, kSlotCount> waitingBooster_{};
     bool shipComputed_ = false;

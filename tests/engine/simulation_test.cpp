@@ -61,7 +61,7 @@ TEST_F(Sim, EnteringFillsTheCapacitorAndCyclesDrainIt)
     EXPECT_NEAR(s.CapNow(clock) / 100, 0.98652, 1e-4);
 
     sim.ClickSlot(booster);
-    EXPECT_EQ(booster.CycleCount, 1);
+    EXPECT_EQ(sim.Cycle(booster).count, 1);
     EXPECT_EQ(s.CapNow(clock), s.CapAt(s.CapT));
     EXPECT_LT(s.CapNow(clock), 60); // 99 - 40, rounded
     ASSERT_EQ(sim.ActiveRows().size(), 1u);
@@ -76,7 +76,7 @@ TEST_F(Sim, EnteringFillsTheCapacitorAndCyclesDrainIt)
     EXPECT_EQ(sim.Texts().verdict, "no capacitor drain");
     sim.Advance(5000);
     EXPECT_TRUE(sim.ActiveRows().empty());
-    EXPECT_EQ(booster.CycleEnd, 0);
+    EXPECT_EQ(sim.Cycle(booster).end, 0);
 }
 
 // While the simulation runs the fit stands still, whoever asks: modules, charges, switches and the
@@ -155,7 +155,7 @@ TEST_F(Sim, RepeatingStoppingAndThePeriodicRow)
     EXPECT_EQ(sim.Ship().velocityNow, 525);
     EXPECT_EQ(sim.Texts().velocity, "525 m/sec");
     sim.Advance(10000);
-    EXPECT_EQ(burner.CycleCount, 2); // repeated at once
+    EXPECT_EQ(sim.Cycle(burner).count, 2); // repeated at once
     size_t periodic = 0;
     for (const auto& l : sim.Log())
         periodic += l.find("\t3\t-1\t-1\t-1\t") != std::string::npos ? 1 : 0;
@@ -166,14 +166,14 @@ TEST_F(Sim, RepeatingStoppingAndThePeriodicRow)
     // more stop row and changes nothing else.
     const size_t rows = sim.Log().size();
     sim.Activate(burner, false);
-    EXPECT_TRUE(burner.StopRequested);
+    EXPECT_TRUE(sim.Cycle(burner).stopRequested);
     EXPECT_TRUE(sim.Overlay(burner).stopping);
     sim.Activate(burner, false);
     EXPECT_EQ(sim.Log().size(), rows + 2);
     EXPECT_EQ(sim.Log().back().substr(9, 2), "1\t");
     sim.Advance(10000);
-    EXPECT_EQ(burner.CycleCount, 2);
-    EXPECT_EQ(burner.CycleEnd, 0);
+    EXPECT_EQ(sim.Cycle(burner).count, 2);
+    EXPECT_EQ(sim.Cycle(burner).end, 0);
 
     sim.StopSimulation();
     EXPECT_FALSE(fit.Simulating());
@@ -195,7 +195,7 @@ TEST_F(Sim, TheTimeFactorSpeedsUpTheSameSimulation)
         f.SetAutoRepeat(f.Slot(kSlotMedium, 2), true);
         s.ClickSlot(f.Slot(kSlotMedium, 2));
         s.Advance(realMs);
-        return std::make_tuple(s.Clock().SimTime * kSecondsPerDay, f.Slot(kSlotMedium, 2).CycleCount,
+        return std::make_tuple(s.Clock().SimTime * kSecondsPerDay, s.Cycle(f.Slot(kSlotMedium, 2)).count,
                                s.Ship().CapNow(clock), s.Texts().verdict);
     };
     const auto normal = run(TsimClock::kDefaultPosition, 60000);

@@ -231,11 +231,11 @@ TEST_F(GameRulesFit, SimulationRunsOnTheGamesNumbers)
         TSimulation sim(fit, nullptr);
         ASSERT_TRUE(sim.StartSimulation());
         sim.StartEveryCapacitorModule();
-        EXPECT_TRUE(mwd.Cycling);
+        EXPECT_TRUE(sim.Cycle(mwd).cycling);
         sim.Advance(25'000);
         EXPECT_DOUBLE_EQ(sim.Ship().capacitorCapacity, 6000);
         EXPECT_DOUBLE_EQ(sim.Ship().rechargeRate, 937500);
-        EXPECT_EQ(mwd.CycleCount, 3); // at 0, 10 and 20 s
+        EXPECT_EQ(sim.Cycle(mwd).count, 3); // at 0, 10 and 20 s
         // The speed of the moment, the microwarpdrive running (the reference's 796.2649 m/s).
         EXPECT_EQ(sim.Ship().velocityNow, 796);
         // 8129 ms x 0.895 x 0.908743 x 0.940089 (three stabilizers, the 2nd and 3rd penalised) x 0.9
@@ -247,8 +247,8 @@ TEST_F(GameRulesFit, SimulationRunsOnTheGamesNumbers)
     TSimulation sim(fit, nullptr);
     ASSERT_TRUE(sim.StartSimulation());
     sim.StartEveryCapacitorModule();
-    EXPECT_FALSE(mwd.Cycling);
-    EXPECT_TRUE(fit.Slot(kSlotHigh, 1).Cycling);
+    EXPECT_FALSE(sim.Cycle(mwd).cycling);
+    EXPECT_TRUE(sim.Cycle(fit.Slot(kSlotHigh, 1)).cycling);
     sim.Advance(1'000);
     EXPECT_EQ(sim.Ship().velocityNow, 111); // 111.25 m/s with the microwarpdrive online
     sim.StopSimulation();
@@ -278,23 +278,23 @@ TEST_F(GameRulesFit, CapacitorBoosterInjectsAndReloads)
     ASSERT_TRUE(sim.SetCapLevelAnswer("50"));
     fit.SetAutoRepeat(booster, true);
     sim.ClickSlot(booster);
-    EXPECT_TRUE(booster.Cycling);
+    EXPECT_TRUE(sim.Cycle(booster).cycling);
     EXPECT_NEAR(ship.CapNow(fit.clock()), 150, 0.05);
     ASSERT_FALSE(sim.ActiveRows().empty());
     EXPECT_EQ(sim.ActiveRows().front().capacitorNeed, "+100.00");
     // Repeating, the booster injects when its charge fits, as a pilot does and as the fit's
     // capacitor run has it: with nothing drawing on the capacitor the next charge waits.
     sim.Advance(12'500);
-    EXPECT_EQ(booster.CycleCount, 1);
+    EXPECT_EQ(sim.Cycle(booster).count, 1);
     // Kept empty, it injects at once and then every 12 s (at 12.5, 24.5, 36.5 and 48.5 s); after the
     // fifth charge the reload puts the sixth at 70.5 s.
     for (int second = 13; second <= 70; ++second) {
         ASSERT_TRUE(sim.SetCapLevelAnswer("0"));
         sim.Advance(1'000);
     }
-    EXPECT_EQ(booster.CycleCount, 5);
+    EXPECT_EQ(sim.Cycle(booster).count, 5);
     sim.Advance(1'000);
-    EXPECT_EQ(booster.CycleCount, 6);
+    EXPECT_EQ(sim.Cycle(booster).count, 6);
     // 100 GJ every 14 s on average (five charges over 70 s) is given, not drained.
     EXPECT_NEAR(sim.DrainRate(booster) * 1000, -100.0 * 5 / 70, 1e-9);
     sim.StopSimulation();
