@@ -1,6 +1,7 @@
 #include "common/numbers.h"
 #include "data/master.h"
 #include "data/ship.h"
+#include "support/classic_ships.h"
 #include "support/program_folder.h"
 
 #include <gtest/gtest.h>
@@ -8,19 +9,8 @@
 namespace kh {
 namespace {
 
-class Ships : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        skills.LoadXmlText(test::ReadAll(folder.Data("skills.xml")));
-        ships.skills = &skills;
-        ships.Load(TZLib::Unpack(folder.Data("ships.pak")), test::ReadAll(folder.Data("shipEffects.xml")));
-    }
-    test::ProgramFolder folder;
-    TBaseSkillSet skills;
-    TShipList ships;
-};
+class Ships : public test::ClassicShips
+{};
 
 TEST_F(Ships, ReadsTheShipData)
 {

@@ -1,7 +1,5 @@
-#include "data/ship.h"
-#include "data/zlib_pak.h"
 #include "engine/fitted_ship.h"
-#include "support/program_folder.h"
+#include "support/classic_ships.h"
 
 #include <gtest/gtest.h>
 
@@ -9,19 +7,8 @@ namespace kh {
 namespace {
 
 // The working ship a fit computes on, over the ship types of the classic test data.
-class FittedShip : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        skills.LoadXmlText(test::ReadAll(folder.Data("skills.xml")));
-        ships.skills = &skills;
-        ships.Load(TZLib::Unpack(folder.Data("ships.pak")), test::ReadAll(folder.Data("shipEffects.xml")));
-    }
-    test::ProgramFolder folder;
-    TBaseSkillSet skills;
-    TShipList ships;
-};
+class FittedShip : public test::ClassicShips
+{};
 
 TEST_F(FittedShip, AssignResetsAWorkingShipButKeepsItsCapacitor)
 {
