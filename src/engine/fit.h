@@ -69,7 +69,8 @@ using TDroneBay = std::vector<TDroneStack>;
 // Hulls have at most this many rig slots.
 inline constexpr int kMostRigSlots = 3;
 
-// No more drones are in space at once.
+// Added drones are launched up to this many in space (the most a pilot controls); how many a pilot
+// actually controls is the rules' to say.
 inline constexpr int kMostDronesLaunched = 5;
 
 // What the fit refuses, and why.
