@@ -55,9 +55,11 @@ void SettleModuleStates(const TDogmaData& data, TDogmaFitInput& input)
             if (asked)
                 m.held = why;
         };
-        if (m.rack == TRack::Rig)
+        if (m.rack == TRack::Rig) {
+            // A rig is always online, whatever was asked.
             hold(THeld::Rig);
-        else if (asked && !CanBeActivated(data, *t))
+            m.state = TModuleState::Online;
+        } else if (asked && !CanBeActivated(data, *t))
             hold(THeld::Passive);
         else if (asked && t->groupID == game::group::kCloakingDevice)
             hold(THeld::Cloak);

@@ -161,6 +161,13 @@ TEST(Mechanics, EachDoesWhatItStates)
              const char* rig = "Medium Trimark Armor Pump I";
              const auto fit = Fit("Vexor", {{Id(rig), 0, TModuleState::Online, TRack::Rig}});
              EXPECT_DOUBLE_EQ(Ship(fit, "upgradeLoad"), Base(rig, "upgradeCost"));
+             // A rig is online whatever its fit asks (offline in a pasted fit, active in a set-up).
+             for (const TModuleState asked : {TModuleState::Offline, TModuleState::Active}) {
+                 TDogmaFitInput in;
+                 in.modules = {{Id(rig), 0, asked, TRack::Rig}};
+                 SettleModuleStates(GameData(), in);
+                 EXPECT_EQ(in.modules[0].state, TModuleState::Online);
+             }
          }},
         {&kDroneBandwidth,
          [] {
