@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/fitted_ship.h"
 #include "dogma/dogma_stats.h"
+#include "engine/fitted_ship.h"
 
 #include <optional>
 #include <string>
