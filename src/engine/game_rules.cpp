@@ -1,5 +1,7 @@
 #include "engine/game_rules.h"
 
+#include "dogma/game_ids.h"
+
 #include <algorithm>
 
 namespace kh {
@@ -165,7 +167,7 @@ void ApplyGameRules(const TDogmaData& rules, TFittedShip& ship, const TShip& typ
     // by stack from the last.
     int launched = 0;
     double bandwidth = 0;
-    const uint16_t bandwidthUsed = rules.AttributeByName("droneBandwidthUsed");
+    const uint16_t bandwidthUsed = rules.Attribute(game::attr::kDroneBandwidthUsed);
     auto widthOf = [&](const TDogmaFitInput::TDrone& d) {
         const TDogmaType* t = rules.Type(d.typeID);
         return t && bandwidthUsed != kNoAttribute ? rules.BaseValue(*t, bandwidthUsed) : 0.0;
