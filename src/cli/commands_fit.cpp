@@ -16,6 +16,7 @@
 #include "engine/exports.h"
 #include "engine/fit.h"
 #include "engine/fit_text.h"
+#include "engine/game_rules.h"
 #include "engine/setup_file.h"
 #include "engine/simulation.h"
 #include "session/session.h"
@@ -348,13 +349,9 @@ int CapacitorOfSetup(const TOptions& o, std::ostream& out, std::ostream& err)
     w.Key("secondsToEmpty").Number(derived.secondsToEmpty);
     if (derived.capacitorRun) {
         w.Key("verdict").String(CapacitorRunVerdict(*derived.capacitorRun, !derived.capacitorCounted.empty()));
-        std::vector<std::string> names;
-        for (const int i : derived.capacitorCounted) {
-            const TSlot& s = fit.Slot(i / kSlotsPerRow, i % kSlotsPerRow + 1);
-            if (s.Module)
-                names.push_back(Format("%s (%d)", s.Module->typeName, s.SlotNr));
-        }
-        w.Key("explanation").String(CapacitorRunExplanation(*derived.capacitorRun, names, {}));
+        w.Key("explanation")
+            .String(CapacitorRunExplanation(*derived.capacitorRun, SlotCaptions(fit.Slots(), derived.capacitorCounted),
+                                            {}));
     } else {
         w.Key("verdict").String(CapacitorVerdict(ship, derived.capacitorDrain));
         w.Key("explanation").String(CapacitorExplanation(ship, derived.capacitorDrain));

@@ -101,12 +101,7 @@ TDerived GameDerived(const TFit& fit, const TGameFit& game, const TDamageProfile
     else
         d.secondsToEmpty = game.capacitor.lastsSeconds;
     d.capacitorRun = game.capacitor;
-    for (size_t i = 0; i < game.slots.size(); ++i) {
-        const TGameFit::TGameSlot& g = game.slots[i];
-        if (g.input >= 0 && g.state >= TModuleState::Active && g.capacitor.cycleMs > 0 &&
-            (g.capacitor.need != 0 || g.capacitor.boost > 0))
-            d.capacitorCounted.push_back(static_cast<int>(i));
-    }
+    d.capacitorCounted = game.capacitorCounted;
     return d;
 }
 

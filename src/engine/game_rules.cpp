@@ -1,5 +1,6 @@
 #include "engine/game_rules.h"
 
+#include "common/format.h"
 #include "dogma/game_ids.h"
 
 #include <algorithm>
@@ -262,7 +263,26 @@ void ApplyGameRules(const TDogmaData& rules, TFittedShip& ship, const TShip& typ
             }
         }
     }
+    for (size_t i = 0; i < game->slots.size(); ++i) {
+        const TGameFit::TGameSlot& g = game->slots[i];
+        if (g.input >= 0 && g.state >= TModuleState::Active && g.capacitor.cycleMs > 0 &&
+            (g.capacitor.need != 0 || g.capacitor.boost > 0))
+            game->capacitorCounted.push_back(static_cast<int>(i));
+    }
     ship.gameFit = std::move(game);
+}
+
+std::vector<std::string> SlotCaptions(const TFit::TSlots& slots, const std::vector<int>& indices)
+{
+    std::vector<std::string> names;
+    for (const int i : indices) {
+        if (i < 0 || i >= kSlotCount)
+            continue;
+        const TSlot& s = slots[static_cast<size_t>(i / kSlotsPerRow)][static_cast<size_t>(i % kSlotsPerRow)];
+        if (s.Module)
+            names.push_back(Format("%s (%d)", s.Module->typeName, s.SlotNr));
+    }
+    return names;
 }
 
 TCapacitorRun GameCapacitor(const TDogmaData& rules, const TShip& type, const TCharacter* character,
@@ -280,14 +300,8 @@ TCapacitorRun GameCapacitor(const TDogmaData& rules, const TShip& type, const TC
     ApplyGameRules(rules, ship, type, character, scratch, drones, running);
     if (!ship.gameFit)
         return {};
-    if (counted) {
-        for (size_t i = 0; i < ship.gameFit->slots.size(); ++i) {
-            const TGameFit::TGameSlot& g = ship.gameFit->slots[i];
-            if (g.input >= 0 && g.state >= TModuleState::Active && g.capacitor.cycleMs > 0 &&
-                (g.capacitor.need != 0 || g.capacitor.boost > 0))
-                counted->push_back(static_cast<int>(i));
-        }
-    }
+    if (counted)
+        *counted = ship.gameFit->capacitorCounted;
     return ship.gameFit->capacitor;
 }
 

@@ -19,6 +19,8 @@ struct TGameFit
     TDogmaFit fit;
     TDogmaStats stats;
     TCapacitorRun capacitor;
+    // The slots (0..31) whose cycles the capacitor run counts.
+    std::vector<int> capacitorCounted;
     // Drones the fit launched; the rules fly no more than the pilot controls.
     int dronesAsked = 0;
     struct TGameSlot
@@ -78,6 +80,10 @@ void ApplyGameRules(const TDogmaData& rules, TFittedShip& ship, const TShip& typ
 TCapacitorRun GameCapacitor(const TDogmaData& rules, const TShip& type, const TCharacter* character,
                             const TFit::TSlots& slots, const TDroneBay& drones, TRunningModules running,
                             std::vector<int>* counted = nullptr);
+
+// "Module (slot number)" of each of the slots (0..31) that holds a module, as the capacitor's
+// explanation names them.
+std::vector<std::string> SlotCaptions(const TFit::TSlots& slots, const std::vector<int>& indices);
 
 // The state a slot's module is in on a computed ship: the one the rules settled (a second
 // propulsion module, a cloak or a weapon without its charge is held online), or for the classic

@@ -300,17 +300,6 @@ void TSimulation::ApplyCyclingModule(TSlot& slot)
     AddModuleResistances(*m, s, &slot);
 }
 
-std::vector<std::string> TSimulation::SlotNames(const std::vector<int>& slots) const
-{
-    std::vector<std::string> names;
-    for (const int i : slots) {
-        const TSlot& s = fit_.slots_[static_cast<size_t>(i / kSlotsPerRow)][static_cast<size_t>(i % kSlotsPerRow)];
-        if (s.Module)
-            names.push_back(Format("%s (%d)", s.Module->typeName, s.SlotNr));
-    }
-    return names;
-}
-
 TSimulation::TStepKey TSimulation::StepKey() const
 {
     TStepKey key;
@@ -371,7 +360,8 @@ void TSimulation::SimulationStep()
                                  TRunningModules::Repeating, &counted_);
             drain = run_->drainPerSecond;
             texts_.verdict = CapacitorRunVerdict(*run_, !counted_.empty());
-            explanation_ = CapacitorRunExplanation(*run_, SlotNames(counted_), SlotNames(SwitchedOff()));
+            explanation_ = CapacitorRunExplanation(*run_, SlotCaptions(fit_.slots_, counted_),
+                                                   SlotCaptions(fit_.slots_, SwitchedOff()));
         } else {
             ApplyStaticShipEffects(fit_.Effects(), character, s);
             ApplyShipTypeEffects(fit_.Effects(), character, s);

@@ -177,8 +177,6 @@ private:
         bool operator==(const TStepKey&) const = default;
     };
     TStepKey StepKey() const;
-    // "Module (slot number)" of each slot.
-    std::vector<std::string> SlotNames(const std::vector<int>& slots) const;
 
     TFit& fit_;
     TMessageSink* messages_;
