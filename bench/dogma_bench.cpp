@@ -78,7 +78,7 @@ kh::TDogmaFitInput Battleship()
     kh::TFit fit(&d.effects, d.gameRules.get());
     if (!text.ok || !text.Report().empty() || !kh::ApplySetup(fit, text.setup, d.ships, d.modules) || !fit.ActiveShip())
         throw std::runtime_error("the benchmark fit does not read: " + text.error + text.Report());
-    kh::TDogmaFitInput in = kh::GameFitInput(*fit.ActiveShip(), nullptr, fit.Slots(), fit.Drones());
+    kh::TDogmaFitInput in = kh::GameFitInput(kh::FitInput(fit));
     kh::SettleModuleStates(Data(), in);
     in.allSkills = 5;
     return in;

@@ -16,7 +16,7 @@
 #include "engine/exports.h"
 #include "engine/fit.h"
 #include "engine/fit_text.h"
-#include "engine/game_rules.h"
+#include "engine/rules.h"
 #include "engine/setup_file.h"
 #include "engine/simulation.h"
 #include "session/session.h"
@@ -186,7 +186,7 @@ void PrintFit(const TFit& fit, const TCharacter* character, std::ostream& out)
     out << "  (" << (character ? character->name : std::string("no character")) << ")\n";
     if (!hasShip)
         return;
-    for (const TLabelRow& l : LabelRows(ShowShip(ship, SystemClock::Instance())))
+    for (const TLabelRow& l : LabelRows(ShowShip(fit.Result(), SystemClock::Instance())))
         out << "  " << l.id << ": " << l.text << (l.over ? "  (over)" : "") << "\n";
     const TDerived derived = ComputeDerived(fit);
     out << "  dps: " << Number(derived.dps, "0.0") << " (drones " << Number(derived.droneDps, "0.0")
@@ -201,7 +201,7 @@ void PrintFit(const TFit& fit, const TCharacter* character, std::ostream& out)
             if (slot.Charge)
                 out << " [" << slot.Charge->typeName << "]";
             if (slot.Module) {
-                const TSlotValues v = SlotValues(slot, ship);
+                const TSlotValues& v = fit.Result().Slot(slot).values;
                 out << (slot.Active ? "" : " (off)") << (slot.AutoRepeat ? " (repeat)" : "");
                 out << "  cpu " << Number(v.cpu) << ", power " << Number(v.power) << ", cap " << Number(v.capacitorNeed)
                     << ", range " << Number(v.maxRange) << ", cycle " << Number(v.cycleTime, "0") << " ms";
@@ -214,7 +214,7 @@ void PrintFit(const TFit& fit, const TCharacter* character, std::ostream& out)
         for (const TDroneStack& d : fit.Drones())
             out << "  " << d.drone->typeName << " x" << d.count << " (" << d.launched << " launched)\n";
     }
-    out << "\neffects\n" << ShowEffectLog(ship, character, character ? 2 : 1);
+    out << "\neffects\n" << ShowEffectLog(fit.Result(), character ? 2 : 1);
 }
 
 } // namespace
@@ -248,7 +248,7 @@ int CmdFit(const TOptions& o, std::ostream& out, std::ostream& err)
     const TFit& fit = *l->fit;
     if (o.explain) {
         // Each number a modifier changed, with the modifiers behind it in the order applied.
-        out << ShowEffectLog(fit.DisplayShip(), l->character, l->character ? 2 : 1);
+        out << ShowEffectLog(fit.Result(), l->character ? 2 : 1);
         return 0;
     }
     if (o.text) {
@@ -347,15 +347,9 @@ int CapacitorOfSetup(const TOptions& o, std::ostream& out, std::ostream& err)
     else
         w.Null();
     w.Key("secondsToEmpty").Number(derived.secondsToEmpty);
-    if (derived.capacitorRun) {
-        w.Key("verdict").String(CapacitorRunVerdict(*derived.capacitorRun, !derived.capacitorCounted.empty()));
-        w.Key("explanation")
-            .String(CapacitorRunExplanation(*derived.capacitorRun, SlotCaptions(fit.Slots(), derived.capacitorCounted),
-                                            {}));
-    } else {
-        w.Key("verdict").String(CapacitorVerdict(ship, derived.capacitorDrain));
-        w.Key("explanation").String(CapacitorExplanation(ship, derived.capacitorDrain));
-    }
+    const TCapacitorTexts texts = CapacitorTexts(fit.Result());
+    w.Key("verdict").String(texts.verdict);
+    w.Key("explanation").String(texts.explanation);
     WriteCapacitorRun(w, derived.capacitorRun ? &*derived.capacitorRun : nullptr, derived.capacitorCounted);
     return PrintWithMessages(w, *l, out);
 }

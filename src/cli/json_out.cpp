@@ -14,7 +14,7 @@
 #include "engine/calc.h"
 #include "engine/derived.h"
 #include "engine/fit.h"
-#include "engine/game_rules.h"
+#include "engine/rules.h"
 
 #include <functional>
 
@@ -264,7 +264,8 @@ void WriteFitFields(TJsonWriter& w, const TFit& fit, const TCharacter* character
 {
     const TFittedShip& ship = fit.DisplayShip();
     const bool hasShip = fit.ActiveShip() != nullptr;
-    const std::vector<TLabelRow> labels = LabelRows(ShowShip(ship, SystemClock::Instance()));
+    const TFitResult& result = fit.Result();
+    const std::vector<TLabelRow> labels = LabelRows(ShowShip(result, SystemClock::Instance()));
 
     NameOrNull(w, "ship", fit.ActiveShip() ? &ship : nullptr);
     w.Key("character");
@@ -298,15 +299,16 @@ void WriteFitFields(TJsonWriter& w, const TFit& fit, const TCharacter* character
         for (const TSlot& s : row) {
             if (!s.Enabled)
                 continue;
-            const TSlotValues values = SlotValues(s, ship);
+            const TSlotResult& computed = result.Slot(s);
+            const TSlotValues& values = computed.values;
             w.BeginObject();
             WriteSlotFields(w, s, &values);
             if (s.Module) {
                 // The state the rules settled, which may be short of the one the switch asks for.
                 static constexpr std::string_view kStates[] = {"offline", "online", "active", "overloaded"};
-                w.Key("state").String(kStates[static_cast<size_t>(SettledState(ship, s))]);
-                if (const std::string why = HeldOnlineReason(ship, s); !why.empty())
-                    w.Key("heldOnline").String(why);
+                w.Key("state").String(kStates[static_cast<size_t>(computed.state)]);
+                if (!computed.heldOnline.empty())
+                    w.Key("heldOnline").String(computed.heldOnline);
             }
             w.EndObject();
         }
@@ -314,7 +316,7 @@ void WriteFitFields(TJsonWriter& w, const TFit& fit, const TCharacter* character
     w.EndArray();
     WriteDroneBay(w, fit);
     w.Key("effectLog").BeginArray();
-    for (const TEffectLogSection& section : EffectLogSections(ship, character, character ? 2 : 1)) {
+    for (const TEffectLogSection& section : EffectLogSections(result, character ? 2 : 1)) {
         w.BeginObject();
         w.Key("heading").String(section.heading);
         w.Key("lines").BeginArray();
@@ -332,7 +334,7 @@ void WriteFitFields(TJsonWriter& w, const TFit& fit, const TCharacter* character
         w.EndObject();
     }
     w.EndArray();
-    w.Key("effectLogText").String(ShowEffectLog(ship, character, character ? 2 : 1));
+    w.Key("effectLogText").String(ShowEffectLog(result, character ? 2 : 1));
     // The numbers players compare beside the program's own (uniform damage profile).
     const TDerived derived = ComputeDerived(fit);
     w.Key("derived").BeginObject();

@@ -2,7 +2,6 @@
 
 #include "common/format.h"
 #include "common/numbers.h"
-#include "engine/game_rules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -244,10 +243,11 @@ void ApplyShipTypeEffects(const TEffects*, const TCharacter* character, TFittedS
 
 namespace {
 
+// A value of the slot's module for the character and skill effects the ship is computed with.
 double Value(const TSlot& s, const TFittedShip& ship, double v, int code, TFittedShip* logTo = nullptr,
              bool log = false)
 {
-    return ModuleValue(s.Effects, &ship, s.Character, &s, v, code, s.Module, logTo, log);
+    return ModuleValue(ship.effects, &ship, ship.character, &s, v, code, s.Module, logTo, log);
 }
 
 void ChargeRule(const TSlot& s, double& value, bool capacitor, TFittedShip* logTo)
@@ -287,48 +287,28 @@ double ChargedValue(const TSlot& s, const TFittedShip& ship, bool capacitor, TFi
 
 } // namespace
 
-namespace {
-
-// The slot's values as the game's rules computed them, when they computed this ship and slot.
-const TSlotValues* GameValues(const TSlot& s, const TFittedShip& ship)
-{
-    return ship.gameFit ? ship.gameFit->ValuesOf(s) : nullptr;
-}
-
-} // namespace
-
 double CpuNeed(const TSlot& s, const TFittedShip& ship)
 {
-    if (const TSlotValues* g = GameValues(s, ship))
-        return g->cpu;
     return s.Module ? Value(s, ship, s.Module->cpu, acCpuNeed) : kUnset;
 }
 
 double PowerNeed(const TSlot& s, const TFittedShip& ship)
 {
-    if (const TSlotValues* g = GameValues(s, ship))
-        return g->power;
     return s.Module ? Value(s, ship, s.Module->power, acPowerNeed) : kUnset;
 }
 
 double CapacitorNeed(const TSlot& s, const TFittedShip& ship)
 {
-    if (const TSlotValues* g = GameValues(s, ship))
-        return g->capacitorNeed;
     return ChargedValue(s, ship, true, nullptr);
 }
 
 double MaxRange(const TSlot& s, const TFittedShip& ship)
 {
-    if (const TSlotValues* g = GameValues(s, ship))
-        return g->maxRange;
     return ChargedValue(s, ship, false, nullptr);
 }
 
 double SpeedFactor(const TSlot& s, const TFittedShip& ship)
 {
-    if (const TSlotValues* g = GameValues(s, ship))
-        return g->speedFactor;
     return s.Module ? Value(s, ship, s.Module->speedFactor, acSpeedBoost) : kUnset;
 }
 
@@ -353,10 +333,8 @@ double CycleTime(const TSlot& s, const TFittedShip& ship)
     const TModule* m = s.Module;
     if (!m)
         return kUnset;
-    if (const TSlotValues* g = GameValues(s, ship))
-        return g->cycleTime;
     double v;
-    if (!s.Character) {
+    if (!ship.character) {
         v = !IsUnset(m->duration) ? m->duration : m->speed;
     } else {
         const auto [value, code] = CycleSource(*m);
@@ -390,7 +368,7 @@ void Add(double& target, double v)
 
 } // namespace
 
-void ApplyModule(TSlot& slot, TFittedShip& s)
+void ApplyModule(const TSlot& slot, TFittedShip& s)
 {
     const TModule& m = *slot.Module;
     if (m.hardpoint == kHardpointTurret && Set(s.turretSlotsLeft))
@@ -457,13 +435,12 @@ void AddModuleResistances(const TModule& m, TFittedShip& s, const TSlot* slot)
             continue;
         // The compensation skills raise the bonus of the modules they name.
         const double bonus =
-            slot ? ModuleValue(slot->Effects, &s, slot->Character, slot, r.reduction, r.code, &m, &s, true)
-                 : r.reduction;
+            slot ? ModuleValue(s.effects, &s, s.character, slot, r.reduction, r.code, &m, &s, true) : r.reduction;
         s.PenaltyList(r.kind).AddModifier(&m, bonus);
     }
 }
 
-void LogModuleValues(TSlot& slot, TFittedShip& s)
+void LogModuleValues(const TSlot& slot, TFittedShip& s)
 {
     const TModule& m = *slot.Module;
     const std::pair<double, int> values[] = {
@@ -477,47 +454,10 @@ void LogModuleValues(TSlot& slot, TFittedShip& s)
         {m.speed, acDuration},
         {m.capacitorNeed, acCapacitorNeed},
     };
-    double found[std::size(values)];
-    for (size_t i = 0; i < std::size(values); ++i)
-        found[i] = Value(slot, s, values[i].first, values[i].second, &s, true);
-    slot.ComputedCapacitorNeed = ChargedValue(slot, s, true, &s);
+    for (const auto& [value, code] : values)
+        (void)Value(slot, s, value, code, &s, true);
+    (void)ChargedValue(slot, s, true, &s);
     (void)ChargedValue(slot, s, false, &s);
-    // The cycle time is one of the values just found (the same value under the same code).
-    const auto source = CycleSource(m);
-    const auto* at = slot.Character ? std::find(std::begin(values), std::end(values), source) : std::end(values);
-    if (at != std::end(values)) {
-        const double v = found[at - std::begin(values)];
-        slot.ComputedCycleTime = IsUnset(v) ? kUnset : RoundHalfEven(v);
-    } else {
-        slot.ComputedCycleTime = CycleTime(slot, s);
-    }
-    slot.ComputedModule = slot.Module;
-    slot.ComputedCharge = slot.Charge;
-}
-
-void ComputeShip(TFittedShip& ship, const TShip* type, const TCharacter* character, const TEffects* effects,
-                 TFit::TSlots& slots, const TDogmaData* gameRules, const TDroneBay* drones)
-{
-    ship.Assign(type);
-    // A ship the game's rules know is computed by them alone: every value the views read is theirs.
-    const bool byGameRules = ComputedByGameRules(gameRules, type);
-    for (auto& row : slots) {
-        for (TSlot& slot : row) {
-            slot.Character = character;
-            slot.Effects = effects;
-            slot.ComputedModule = nullptr;
-            if (slot.Module && slot.Active && !byGameRules) {
-                ApplyModule(slot, ship);
-                LogModuleValues(slot, ship);
-            }
-        }
-    }
-    if (byGameRules) {
-        ApplyGameRules(*gameRules, ship, *type, character, slots, drones ? *drones : TDroneBay{});
-        return;
-    }
-    ApplyStaticShipEffects(effects, character, ship);
-    ApplyShipTypeEffects(effects, character, ship);
 }
 
 } // namespace kh

@@ -18,7 +18,8 @@ void ApplyShipEffect(TFittedShip& ship, const TEffect& effect, int level);
 void ApplyStaticShipEffects(const TEffects* effects, const TCharacter* character, TFittedShip& ship);
 void ApplyShipTypeEffects(const TEffects* effects, const TCharacter* character, TFittedShip& ship);
 
-// The slot values on `ship` (the ship of the computation that asks). Reading them writes no log.
+// The slot values by the classic rules on `ship` (the ship of the computation that asks, with its
+// character and skill effects). Reading them writes no log.
 double CpuNeed(const TSlot& slot, const TFittedShip& ship);
 double PowerNeed(const TSlot& slot, const TFittedShip& ship);
 double CapacitorNeed(const TSlot& slot, const TFittedShip& ship);
@@ -39,14 +40,12 @@ struct TSlotValues
 };
 TSlotValues SlotValues(const TSlot& slot, const TFittedShip& ship);
 
-// Resets `ship` from `type` and applies the active modules, then skill and ship-type effects; with
-// the game's rules (and a ship they know), they compute the fit instead.
-void ComputeShip(TFittedShip& ship, const TShip* type, const TCharacter* character, const TEffects* effects,
-                 TFit::TSlots& slots, const TDogmaData* gameRules = nullptr, const TDroneBay* drones = nullptr);
-void ApplyModule(TSlot& slot, TFittedShip& ship);
+// The classic calculation's steps (TClassicRules puts them together): a switched-on module's
+// changes to the ship, a module's resistances, the log of a module's values.
+void ApplyModule(const TSlot& slot, TFittedShip& ship);
 // Adds a module's resistance reductions (above 0) to its layer's penalty lists, penalised.
 void AddModuleResistances(const TModule& module, TFittedShip& ship, const TSlot* slot = nullptr);
-void LogModuleValues(TSlot& slot, TFittedShip& ship);
+void LogModuleValues(const TSlot& slot, TFittedShip& ship);
 
 // What the fitting view shows for a ship.
 struct TShipLabels
@@ -89,10 +88,10 @@ struct TPropertyRow
     std::string name;
     std::string value;
 };
-// The rows of the module property list for an item on a slot, computed on a scratch copy of the
-// display ship so that no effect log changes.
-std::vector<TPropertyRow> ShowModuleProperties(const TModule* item, const TCharacter* character, const TSlot* slot,
-                                               const TFittedShip& displayShip);
+// The rows of the module property list for an item on a slot by the classic rules, on the computed
+// ship (no effect log changes).
+std::vector<TPropertyRow> ClassicPropertyRows(const TModule* item, const TCharacter* character, const TSlot* slot,
+                                              const TFittedShip& ship);
 
 inline constexpr std::string_view kNoCharacterEffects = "skill effects not applicable when no character is selected";
 inline constexpr std::string_view kImportHint =
@@ -106,9 +105,11 @@ struct TEffectLogSection
     std::string heading;
     std::vector<TLogLine> lines;
 };
-std::vector<TEffectLogSection> EffectLogSections(const TFittedShip& ship, const TCharacter* character,
-                                                 int characterListEntries);
-// The same as one text, as the page and keelhaven-cli print it.
-std::string ShowEffectLog(const TFittedShip& ship, const TCharacter* character, int characterListEntries);
+// The notes the effect page ends with when no character is chosen (the import hint when the
+// character list has no pilot).
+void AddNoCharacterNotes(std::vector<TEffectLogSection>& sections, int characterListEntries);
+// The classic rules' page, from the logs the calculation kept on the ship.
+std::vector<TEffectLogSection> ClassicEffectLogSections(const TFittedShip& ship, const TCharacter* character,
+                                                        int characterListEntries);
 
 } // namespace kh

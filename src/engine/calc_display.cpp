@@ -6,7 +6,6 @@
 #include "common/clock.h"
 #include "common/format.h"
 #include "common/numbers.h"
-#include "engine/game_rules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,17 +63,6 @@ TShipLabels ShowShip(const TFittedShip& s, const Clock& clock)
     };
     gauge(s.powerOutput, s.powerUsed, l.powerGaugeMax, l.powerGaugePos, l.powerGaugeText);
     gauge(s.cpuOutput, s.cpuUsed, l.cpuGaugeMax, l.cpuGaugePos, l.cpuGaugeText);
-    if (s.gameFit) {
-        const TDogmaStats& st = s.gameFit->stats;
-        auto used = [&](double u, double of, const char* unit, std::string& text, bool& over, TShipLabels::TGauge& g) {
-            text = FormatFloat("0.#", u) + "/" + FormatFloat("0.#", of) + unit;
-            over = u > of + 1e-9;
-            gauge(of, u, g.max, g.pos, g.text);
-        };
-        used(st.calibrationUsed, st.calibration, "", l.calibration, l.calibrationOver, l.calibrationGauge);
-        used(st.bandwidthUsed, st.bandwidth, " Mbit/s", l.bandwidth, l.bandwidthOver, l.bandwidthGauge);
-        used(st.droneBayUsed, st.droneBay, " m3", l.droneBay, l.droneBayOver, l.droneBayGauge);
-    }
     return l;
 }
 
@@ -109,43 +97,21 @@ std::vector<TLabelRow> LabelRows(const TShipLabels& l)
             {"armorExplosive", l.armorExplosive}};
 }
 
-std::vector<TPropertyRow> ShowModuleProperties(const TModule* item, const TCharacter* character, const TSlot* slot,
-                                               const TFittedShip& displayShip)
+std::vector<TPropertyRow> ClassicPropertyRows(const TModule* item, const TCharacter* character, const TSlot* slot,
+                                              const TFittedShip& displayShip)
 {
     std::vector<TPropertyRow> rows;
     if (!item)
         return rows;
-    if (displayShip.gameFit && slot) {
-        // A fitted module or its charge under the game's rules: every attribute its type has, as
-        // computed, "*" where a modifier changed it.
-        const TGameFit& game = *displayShip.gameFit;
-        const TGameFit::TGameSlot& g = game.slots[static_cast<size_t>(slot->Index())];
-        const int32_t at = g.input < 0                ? -1
-                           : item == g.module         ? game.fit.ModuleItem(static_cast<size_t>(g.input))
-                           : item == g.charge && item ? game.fit.ChargeItem(static_cast<size_t>(g.input))
-                                                      : -1;
-        if (at >= 0) {
-            const auto i = static_cast<uint32_t>(at);
-            const TDogmaData& data = game.fit.Data();
-            for (const TDogmaTypeAttribute& a : data.AttributesOf(*game.fit.Items()[i].type)) {
-                const double v = game.fit.Value(i, a.attribute);
-                rows.push_back(
-                    {data.attributes[a.attribute].name + (v != a.value ? "*" : ""), FormatFloat("0.###", v)});
-            }
-            return rows;
-        }
-    }
     TSlot probe;
     if (slot) {
         probe.Charge = slot->Charge;
-        probe.Effects = slot->Effects;
         probe.SlotType = slot->SlotType;
         probe.SlotNr = slot->SlotNr;
     }
     probe.Module = item;
-    probe.Character = character;
     auto value = [&](double v, int code) {
-        return ModuleValue(probe.Effects, &displayShip, character, &probe, v, code, item);
+        return ModuleValue(displayShip.effects, &displayShip, character, &probe, v, code, item);
     };
 
     enum Kind
@@ -317,24 +283,14 @@ std::vector<TPropertyRow> ShowModuleProperties(const TModule* item, const TChara
     return rows;
 }
 
-std::vector<TEffectLogSection> EffectLogSections(const TFittedShip& ship, const TCharacter* character,
-                                                 int characterListEntries)
+std::vector<TEffectLogSection> ClassicEffectLogSections(const TFittedShip& ship, const TCharacter* character,
+                                                        int characterListEntries)
 {
-    if (ship.gameFit) {
-        std::vector<TEffectLogSection> sections = GameEffectLogSections(*ship.gameFit);
-        if (!character) {
-            sections.push_back({"", {{"", -1}, {std::string(kNoCharacterEffects), -1}}});
-            if (characterListEntries < 2)
-                sections.push_back({"", {{"", -1}, {std::string(kImportHint), -1}}});
-        }
-        return sections;
-    }
     std::vector<TEffectLogSection> sections;
     auto section = [&](const TEffectLog& log, std::string heading) {
         if (!log.empty())
             sections.push_back({std::move(heading), log});
     };
-    auto note = [&](std::string_view text) { sections.push_back({"", {{"", -1}, {std::string(text), -1}}}); };
     if (character) {
         section(ship.DynamicModuleLog, "dynamic modules");
         section(ship.StaticModuleLog, "static modules");
@@ -343,23 +299,17 @@ std::vector<TEffectLogSection> EffectLogSections(const TFittedShip& ship, const 
         section(ship.StaticShipLog, "static ship effects");
     } else {
         section(ship.ChargeLog, "ammo and charges");
-        note(kNoCharacterEffects);
-        if (characterListEntries < 2)
-            note(kImportHint);
+        AddNoCharacterNotes(sections, characterListEntries);
     }
     return sections;
 }
 
-std::string ShowEffectLog(const TFittedShip& ship, const TCharacter* character, int characterListEntries)
+void AddNoCharacterNotes(std::vector<TEffectLogSection>& sections, int characterListEntries)
 {
-    std::string text;
-    for (const TEffectLogSection& s : EffectLogSections(ship, character, characterListEntries)) {
-        if (!s.heading.empty())
-            text += s.heading + "\n";
-        for (const TLogLine& l : s.lines)
-            text += l.text + "\n";
-    }
-    return text;
+    auto note = [&](std::string_view text) { sections.push_back({"", {{"", -1}, {std::string(text), -1}}}); };
+    note(kNoCharacterEffects);
+    if (characterListEntries < 2)
+        note(kImportHint);
 }
 
 } // namespace kh

@@ -60,6 +60,7 @@ double EffectiveHitPoints(double hitPoints, const double resistances[4], const T
 // Seconds to reach 75 % of full speed in a new direction: ln 4 x agility x mass / 1,000,000.
 double AlignTime(const TFittedShip& ship);
 
+// The fit's numbers for a damage profile, as its rules computed them.
 TDerived ComputeDerived(const TFit& fit, const TDamageProfile& profile = {});
 
 // What a fit puts over a limit: it stays fitted as the player put it, and the problem is listed.
@@ -81,7 +82,10 @@ struct TFitProblem
 };
 // The problem's key in keelhaven-cli's JSON.
 std::string_view ProblemCode(TProblemKind kind);
+// The fit's problems, as its rules found them.
 std::vector<TFitProblem> FitProblems(const TFit& fit);
+// Adds the problem of a use over what the ship has (CPU, power, calibration, drone bay, bandwidth).
+void AddOverProblem(std::vector<TFitProblem>& problems, TProblemKind kind, double used, double has);
 
 // What the fitting view's panel shows for the numbers; `capacitorCapacity` is the computed ship's.
 struct TDerivedTexts

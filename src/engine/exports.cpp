@@ -49,12 +49,6 @@ std::string JoinPageLines(const std::vector<std::string>& lines)
     return page;
 }
 
-void ComputeExportShip(TExportShip& out, const TFit& fit, const TCharacter* character)
-{
-    out.slots = fit.Slots();
-    ComputeShip(out.ship, fit.ActiveShip(), character, fit.Effects(), out.slots, fit.GameRules(), &fit.Drones());
-}
-
 namespace {
 
 const char* const kPageStyle[] = {
@@ -152,9 +146,8 @@ std::vector<std::string> ShipHtmlLines(const TFit& fit, const TCharacter* charac
     l.push_back(Format("<tr><td><b>date</b><td>&nbsp;%s</td></tr>", FormatDateTime("dd/mm/yyyy hh:nn", clock.Now())));
     l.push_back("</table><p>");
     if (const TShip* type = fit.ActiveShip()) {
-        TExportShip computed(clock);
-        ComputeExportShip(computed, fit, character);
-        for (std::string& line : ShipFragmentLines(computed.ship, *type, computed.slots))
+        const auto computed = fit.ComputeFor(character, clock.Now());
+        for (std::string& line : ShipFragmentLines(computed->ship, *type, fit.Slots()))
             l.push_back(std::move(line));
         if (!fit.Drones().empty()) {
             l.insert(l.end(), {"<H2>Drones</H2>", "<table>"});
@@ -172,10 +165,8 @@ std::vector<std::string> TestSheetLines(const TFit& fit, const TCharacter& chara
                                         std::string_view version)
 {
     const TShip* type = fit.ActiveShip();
-    TExportShip computed(clock);
-    if (type)
-        ComputeExportShip(computed, fit, &character);
-    const TFittedShip& s = computed.ship;
+    const auto computed = fit.ComputeFor(&character, clock.Now());
+    const TFittedShip& s = computed->ship;
     std::vector<std::string> l{
         "<HTML>", kPageStyle[0],
         "H2 {  background: #E1E1E1;  color: #00000;  font-family: Verdana, Arial, sans-serif;  font-size: 14px;}TD{  "
@@ -205,19 +196,20 @@ std::vector<std::string> TestSheetLines(const TFit& fit, const TCharacter& chara
     l.insert(l.end(), {"</tr></table>", "<H2>modules</H2>", "<table>"});
     auto value = [](double v) { return IsUnset(v) ? std::string("&nbsp;") : Number("0.##", v); };
     for (int t = 0; t < kSlotRows; ++t) {
-        if (t == kSlotRig && !computed.slots[kSlotRig][0].Enabled)
+        if (t == kSlotRig && !fit.Slots()[kSlotRig][0].Enabled)
             continue;
         l.push_back(Format("<tr><td><b>%s</b></td><td>&nbsp;<b>KH cap</b></td><td>&nbsp;<b>KH power</b></td><td>&nbsp;"
                            "<b>KH cpu</b></td><td>&nbsp;<b>KH dur</b></td><td>&nbsp;<b>EVE cap</b></td><td>&nbsp;<b>"
                            "EVE power</b></td><td>&nbsp;<b>EVE cpu</b></td><td>&nbsp;<b>EVE dur</b></td></tr>",
                            kRowHeadings[t]));
-        for (const TSlot& slot : computed.slots[static_cast<size_t>(t)]) {
+        for (const TSlot& slot : fit.Slots()[static_cast<size_t>(t)]) {
             if (!slot.Enabled || !slot.Module || !slot.Active)
                 continue;
+            const TSlotValues& v = computed->Slot(slot).values;
             l.push_back(Format("<tr><td>&nbsp;%s</td><td>&nbsp;%s</td><td>&nbsp;%s</td><td>&nbsp;%s</td><td>&nbsp;%s"
                                "</td><td>&nbsp;</td><td>&nbsp;</td><td>&nbsp;</td><td>&nbsp;</td></tr>",
-                               HtmlEscape(slot.Module->typeName), value(CapacitorNeed(slot, s)),
-                               value(PowerNeed(slot, s)), value(CpuNeed(slot, s)), value(CycleTime(slot, s))));
+                               HtmlEscape(slot.Module->typeName), value(v.capacitorNeed), value(v.power), value(v.cpu),
+                               value(v.cycleTime)));
         }
     }
     l.push_back("</table>");

@@ -3,6 +3,7 @@
 #include "common/clock.h"
 #include "engine/fit.h"
 #include "engine/requirements.h"
+#include "engine/rules.h"
 #include "engine/simulation.h"
 #include "engine/skill_effects.h"
 
@@ -26,16 +27,6 @@ std::string HtmlEscape(std::string_view text);
 
 // A page as the program writes it: every line ended by CR LF.
 std::string JoinPageLines(const std::vector<std::string>& lines);
-
-// The fitted ship computed afresh for the character (none: raw values), as the exports show it;
-// the fit itself is not changed.
-struct TExportShip
-{
-    explicit TExportShip(const Clock& clock) : ship(clock.Now()) {}
-    TFittedShip ship;
-    TFit::TSlots slots{};
-};
-void ComputeExportShip(TExportShip& out, const TFit& fit, const TCharacter* character);
 
 // The "Ship HTML" page; `now` is the export's date.
 std::vector<std::string> ShipHtmlLines(const TFit& fit, const TCharacter* character, const Clock& clock);

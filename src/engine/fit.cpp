@@ -3,6 +3,7 @@
 #include "common/format.h"
 #include "common/numbers.h"
 #include "engine/calc.h"
+#include "engine/classic_rules.h"
 #include "engine/game_rules.h"
 
 #include <algorithm>
@@ -44,15 +45,9 @@ std::string_view RigSizeName(double size)
     }
 }
 
-// What a drone bay takes, by the types' own values: volume of all its drones, bandwidth and number
-// of those launched.
-struct TDroneLoad
-{
-    double volume = 0;
-    double bandwidth = 0;
-    int launched = 0;
-};
-TDroneLoad LoadOf(const TDroneBay& bay)
+} // namespace
+
+TDroneLoad DroneLoad(const TDroneBay& bay)
 {
     TDroneLoad load;
     for (const TDroneStack& d : bay) {
@@ -64,6 +59,8 @@ TDroneLoad LoadOf(const TDroneBay& bay)
     }
     return load;
 }
+
+namespace {
 
 // A value of the computed ship where it was computed for the hull and the rules gave one, else the
 // hull's (inside a batch that changed the ship, the computed ship is still the one before).
@@ -81,26 +78,18 @@ bool HasCharges(const TModule* module)
     return module && module->chargeGroups.any();
 }
 
-bool CanActivate(const TSlot& slot, const TFittedShip& ship)
-{
-    if (!slot.Module || slot.OnlineOnly)
-        return false;
-    if (IsUnset(CycleTime(slot, ship)))
-        return false;
-    return !HasCharges(slot.Module) || slot.Charge;
-}
-
 TFit::TFit(const TEffects* effects, const Clock& clock) : TFit(effects, nullptr, clock) {}
 
 TFit::TFit(const TEffects* effects, const TDogmaData* gameRules, const Clock& clock)
-    : displayShip_(std::make_unique<TFittedShip>(clock.Now())), effects_(effects), gameRules_(gameRules), clock_(clock)
+    : classic_(std::make_unique<TClassicRules>(effects)),
+      game_(gameRules ? std::make_unique<TGameRules>(*gameRules, effects) : nullptr),
+      result_(classic_->Compute({}, clock.Now())), effects_(effects), gameRules_(gameRules), clock_(clock)
 {
     for (int t = 0; t < kSlotRows; ++t) {
         for (int n = 1; n <= kSlotsPerRow; ++n) {
             TSlot& s = slots_[static_cast<size_t>(t)][static_cast<size_t>(n - 1)];
             s.SlotType = static_cast<uint8_t>(t);
             s.SlotNr = n;
-            s.Effects = effects_;
         }
     }
 }
@@ -130,7 +119,7 @@ void TFit::EndBatch()
     if (--batchDepth_ > 0)
         return;
     if (pendingRecalculation_ && activeShip_) {
-        ComputeShip(*displayShip_, activeShip_, character_, effects_, slots_, gameRules_, &drones_);
+        Compute();
         pending_.recalculated = true;
     }
     TFitChange change = pending_;
@@ -150,7 +139,7 @@ void TFit::SlotChanged(TSlot& slot)
     }
     TFitChange change{.slotsChanged = true, .slot = &slot};
     if (activeShip_) {
-        ComputeShip(*displayShip_, activeShip_, character_, effects_, slots_, gameRules_, &drones_);
+        Compute();
         change.recalculated = true;
     }
     Notify(change);
@@ -316,20 +305,20 @@ bool TFit::Refuse(std::string why)
 
 double TFit::DroneBayUsed() const
 {
-    return LoadOf(drones_).volume;
+    return DroneLoad(drones_).volume;
 }
 
 double TFit::BandwidthUsed() const
 {
-    return LoadOf(drones_).bandwidth;
+    return DroneLoad(drones_).bandwidth;
 }
 
 std::string TFit::DroneRefusal(const TDroneBay& bay) const
 {
     // The bay holds what its volume holds; drones over the bandwidth or the pilot's control stay
     // launched as the player set them, and are listed among the fit's problems.
-    const double volume = LoadOf(bay).volume;
-    const double bay_ = ShipValue(*displayShip_, activeShip_, &TShipValues::droneCapacity);
+    const double volume = DroneLoad(bay).volume;
+    const double bay_ = ShipValue(result_->ship, activeShip_, &TShipValues::droneCapacity);
     if (!IsUnset(bay_) && volume > bay_ + 1e-9)
         return Format(kDroneBayFull, activeShip_ ? activeShip_->typeName : std::string(), FormatFloat("0.##", bay_),
                       FormatFloat("0.##", volume));
@@ -338,8 +327,8 @@ std::string TFit::DroneRefusal(const TDroneBay& bay) const
 
 bool TFit::WithinLaunchLimits(const TDroneBay& bay) const
 {
-    const auto [volume, bandwidth, launched] = LoadOf(bay);
-    const double width = ShipValue(*displayShip_, activeShip_, &TShipValues::droneBandwidth);
+    const auto [volume, bandwidth, launched] = DroneLoad(bay);
+    const double width = ShipValue(result_->ship, activeShip_, &TShipValues::droneBandwidth);
     return launched <= kMostDronesLaunched && (IsUnset(width) || bandwidth <= width + 1e-9);
 }
 
@@ -429,7 +418,7 @@ void TFit::DronesChanged()
     }
     TFitChange change{.dronesChanged = true};
     if (activeShip_) {
-        ComputeShip(*displayShip_, activeShip_, character_, effects_, slots_, gameRules_, &drones_);
+        Compute();
         change.recalculated = true;
     }
     Notify(change);
@@ -444,9 +433,37 @@ int TFit::CountModules() const
     return n;
 }
 
+const TFitResult& TFit::Result() const
+{
+    return *result_;
+}
+
+const TFittedShip& TFit::DisplayShip() const
+{
+    return result_->ship;
+}
+
+const TRules& TFit::Rules() const
+{
+    return RulesFor(*classic_, game_.get(), activeShip_);
+}
+
+std::shared_ptr<const TFitResult> TFit::ComputeFor(const TCharacter* character, TDateTime now) const
+{
+    TFitInput input = FitInput(*this);
+    input.character = character;
+    return Rules().Compute(input, now);
+}
+
+void TFit::Compute()
+{
+    result_ = Rules().Compute(FitInput(*this), clock_.Now());
+}
+
 void TFit::SetGameRules(const TDogmaData* gameRules)
 {
     gameRules_ = gameRules;
+    game_ = gameRules ? std::make_unique<TGameRules>(*gameRules, effects_) : nullptr;
     Recalculate();
 }
 
@@ -458,7 +475,7 @@ void TFit::Recalculate()
         pendingRecalculation_ = true;
         return;
     }
-    ComputeShip(*displayShip_, activeShip_, character_, effects_, slots_, gameRules_, &drones_);
+    Compute();
     Notify({.recalculated = true});
 }
 

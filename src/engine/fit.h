@@ -23,11 +23,16 @@ inline constexpr int kSlotCount = kSlotRows * kSlotsPerRow;
 
 class TFit;
 class TSimulation;
+class TRules;
+class TClassicRules;
+class TGameRules;
+struct TFitResult;
 
 // One flag per slot (0..31).
 using TSlotMask = std::array<bool, kSlotCount>;
 
-// One of the 24 fitting slots. Views read it; only the fit and its simulation change it.
+// One of the 32 fitting slots: what the player put in it and how it is switched. Views read it; only
+// the fit and its simulation change it; what the rules compute for it is the fit's result's.
 class TSlot
 {
 public:
@@ -41,16 +46,6 @@ public:
     bool AutoRepeat = false;
     int32_t SlotNr = 1;
     uint8_t SlotType = kSlotHigh;
-    // What the slot's values are computed for: the character and skill effects of the last
-    // calculation.
-    const TCharacter* Character = nullptr;
-    const TEffects* Effects = nullptr;
-    // The cycle time and capacitor use the last calculation found for the active module and
-    // charge named here (none when the slot took no part), so that readers need not find them again.
-    const TModule* ComputedModule = nullptr;
-    const TModule* ComputedCharge = nullptr;
-    double ComputedCycleTime = kUnset;
-    double ComputedCapacitorNeed = kUnset;
 
     // 0..31: high 1..8, medium 1..8, low 1..8, rig 1..8.
     int Index() const { return SlotType * kSlotsPerRow + SlotNr - 1; }
@@ -66,6 +61,16 @@ struct TDroneStack
 };
 using TDroneBay = std::vector<TDroneStack>;
 
+// What a drone bay takes, by the types' own values: volume of all its drones, bandwidth and number
+// of those launched.
+struct TDroneLoad
+{
+    double volume = 0;
+    double bandwidth = 0;
+    int launched = 0;
+};
+TDroneLoad DroneLoad(const TDroneBay& bay);
+
 // Hulls have at most this many rig slots.
 inline constexpr int kMostRigSlots = 3;
 
@@ -78,9 +83,6 @@ inline constexpr std::string_view kRigWrongSize = "%s is a %s rig: the %s takes 
 inline constexpr std::string_view kDroneBayFull = "the %s's drone bay holds %s m3: the drones would take %s m3";
 
 bool HasCharges(const TModule* module);
-// A module is installed and not held online, its cycle time on `ship` is known and, if it takes
-// charges, one is loaded.
-bool CanActivate(const TSlot& slot, const TFittedShip& ship);
 
 enum class TSaveAnswer
 {
@@ -177,7 +179,17 @@ public:
     const TSlots& Slots() const { return slots_; }
     const TShip* ActiveShip() const { return activeShip_; }
     const TCharacter* SelectedCharacter() const { return character_; }
-    const TFittedShip& DisplayShip() const { return *displayShip_; }
+    // The fit as its rules last computed it for the selected character (replaced, not changed, by
+    // the next calculation: hold the pointer to keep one), and its ship.
+    const TFitResult& Result() const;
+    std::shared_ptr<const TFitResult> SharedResult() const { return result_; }
+    const TFittedShip& DisplayShip() const;
+    // The fit computed afresh for another character (none: no skill trained), its capacitor full at
+    // `now`; the fit is not changed.
+    std::shared_ptr<const TFitResult> ComputeFor(const TCharacter* character, TDateTime now) const;
+    // The rules the fit's ship is computed by: the game's when the folder has them and they know the
+    // ship, else the classic.
+    const TRules& Rules() const;
     // While a simulation runs the fit stands still: every operation that would change what it holds
     // (ship, modules, charges, switches, drones, a state restored) does nothing; only the
     // simulation's own controls (auto-repeat, the cycles) go on.
@@ -252,7 +264,6 @@ public:
 
     const Clock& clock() const { return clock_; }
     const TEffects* Effects() const { return effects_; }
-    const TDogmaData* GameRules() const { return gameRules_; }
     // The game's rules the fit is computed by from now on (none: the classic rules); recalculates.
     void SetGameRules(const TDogmaData* gameRules);
 
@@ -275,11 +286,16 @@ private:
     bool WithinLaunchLimits(const TDroneBay& bay) const;
     bool Refuse(std::string why);
 
+    // Computes the fit for the selected character into the result.
+    void Compute();
+
     TSlots slots_;
     TDroneBay drones_;
     std::string refusal_;
     TFitState savedState_;
-    std::unique_ptr<TFittedShip> displayShip_;
+    std::unique_ptr<TClassicRules> classic_;
+    std::unique_ptr<TGameRules> game_;
+    std::shared_ptr<const TFitResult> result_;
     const TShip* activeShip_ = nullptr;
     const TCharacter* character_ = nullptr;
     const TEffects* effects_;

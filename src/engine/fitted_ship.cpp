@@ -1,7 +1,6 @@
 #include "engine/fitted_ship.h"
 
 #include "common/numbers.h"
-#include "engine/game_rules.h"
 
 #include <cmath>
 
@@ -41,7 +40,23 @@ void TFittedShip::Assign(const TShip* from)
     ShipTypeLog.clear();
     StaticShipLog.clear();
     ChargeLog.clear();
-    gameFit.reset();
+}
+
+void TFittedShip::TakeValues(const TFittedShip& from)
+{
+    const double velocity = velocityNow;
+    TShipValues::operator=(from);
+    velocityNow = velocity;
+    type = from.type;
+    penaltyLists = from.penaltyLists;
+    StaticModuleLog = from.StaticModuleLog;
+    DynamicModuleLog = from.DynamicModuleLog;
+    ShipTypeLog = from.ShipTypeLog;
+    StaticShipLog = from.StaticShipLog;
+    ChargeLog = from.ChargeLog;
+    character = from.character;
+    effects = from.effects;
+    gameCurve = from.gameCurve;
 }
 
 double TFittedShip::CapAt(double t) const

@@ -9,8 +9,8 @@
 
 namespace kh {
 
-// A fit computed by the game's rules, kept on the ship it computed.
-struct TGameFit;
+class TCharacter;
+struct TEffects;
 
 // A clock the capacitor curve can follow instead of the wall clock: the simulation's.
 class TCurveClock
@@ -23,8 +23,8 @@ public:
 
 // The working ship of a fit: reset from its ship type before every calculation, which then
 // changes its values; beside them what only a fit has: the resistance penalty lists, the effect
-// logs, the capacitor curve and the clock it follows, and the whole fit when the game's rules
-// computed it.
+// logs, the capacitor curve and the clock it follows, and the character and skill effects it is
+// computed with.
 class TFittedShip : public TShipValues
 {
 public:
@@ -46,9 +46,9 @@ public:
     TEffectLog ShipTypeLog;
     TEffectLog StaticShipLog;
     TEffectLog ChargeLog;
-    // Set when the game's rules computed this ship: the whole fit they computed, for what the
-    // views show beyond the ship's own attributes.
-    std::shared_ptr<const TGameFit> gameFit;
+    // Who flies it (none: no skill is trained) and the classic skill effects.
+    const TCharacter* character = nullptr;
+    const TEffects* effects = nullptr;
 
     // Resets the ship from a ship type: its values, empty penalty lists and logs (nullptr
     // changes nothing).
@@ -58,11 +58,13 @@ public:
     double ResonanceNow(TResistanceKind kind) const;
 
     // The capacitor curve: the level t milliseconds after it was empty. A ship the game's rules
-    // computed recharges by the game's curve, c (1 - e^(-5t/tau))^2; otherwise by the classic one,
-    // c (1 - sech(5t/tau)).
-    bool GameCapacitorCurve() const { return gameFit != nullptr || gameCurve; }
-    // Recharges by the game's curve without a computed fit (a capacitor given by its numbers).
+    // computed (or a capacitor given by its numbers asked so) recharges by the game's curve,
+    // c (1 - e^(-5t/tau))^2; otherwise by the classic one, c (1 - sech(5t/tau)).
+    bool GameCapacitorCurve() const { return gameCurve; }
     bool gameCurve = false;
+    // Takes the values another computation found (the ship's values, resistances and logs),
+    // keeping its own capacitor curve, clock and speed of the moment.
+    void TakeValues(const TFittedShip& from);
     double CapAt(double t) const;
     // Milliseconds on the curve now: by the simulation clock when one is attached and
     // RealTimeCapacitor is off, else by the wall clock.

@@ -1,7 +1,9 @@
 #include "engine/game_rules.h"
 
 #include "common/format.h"
+#include "common/numbers.h"
 #include "dogma/game_ids.h"
+#include "engine/cap_analysis.h"
 
 #include <algorithm>
 
@@ -88,22 +90,117 @@ TSlotValues ValuesOf(const TDogmaFit& fit, int32_t module, int32_t charge)
 
 } // namespace
 
-const TGameFit::TGameSlot* TGameFit::SlotOf(const TSlot& slot) const
+namespace {
+
+// A fit the game's rules computed: the common result, and the dogma fit behind it for the property
+// rows and the effect page.
+struct TGameResult final : TFitResult
 {
-    const int i = slot.Index();
-    if (i < 0 || i >= kSlotCount)
-        return nullptr;
-    const TGameSlot& g = slots[static_cast<size_t>(i)];
-    if (g.input < 0 || g.module != slot.Module || g.charge != slot.Charge)
-        return nullptr;
-    return &g;
+    TGameResult(const TRules& by, TDateTime now, std::unique_ptr<TDogmaFit> computed)
+        : TFitResult(by, now), fit(std::move(computed))
+    {
+        input.fill(-1);
+    }
+    std::unique_ptr<TDogmaFit> fit;
+    // Each slot's module in the fit's input (-1: none).
+    std::array<int32_t, kSlotCount> input{};
+};
+
+const TGameResult* GameResult(const TFitResult& result)
+{
+    return dynamic_cast<const TGameResult*>(&result);
 }
 
-const TSlotValues* TGameFit::ValuesOf(const TSlot& slot) const
+// The numbers of the computed fit.
+void Numbers(TGameResult& r, const TDogmaStats& st, const TCapacitorRun& capacitor)
 {
-    const TGameSlot* g = SlotOf(slot);
-    return g ? &g->values : nullptr;
+    TDerived& d = r.numbers;
+    for (size_t s = 0; s < r.slots.size(); ++s) {
+        const int32_t at = r.input[s];
+        if (at < 0 || static_cast<size_t>(at) >= st.modules.size() || !r.slots[s].module)
+            continue;
+        const TModuleNumbers& n = st.modules[static_cast<size_t>(at)];
+        const double volley = n.volley[0] + n.volley[1] + n.volley[2] + n.volley[3];
+        if (n.dps <= 0 || volley <= 0)
+            continue;
+        d.weapons.push_back({static_cast<int>(s), r.slots[s].module->typeName, volley, n.dps});
+    }
+    d.volley = st.TotalVolley();
+    d.dps = st.TotalDps();
+    d.droneVolley = st.droneVolley;
+    d.droneDps = st.droneDps;
+    d.alignTime = st.alignSeconds;
+    // The capacitor's numbers are the run's (cycles in whole milliseconds), which the simulation's are too.
+    d.capacitorDrain = capacitor.drainPerSecond;
+    if (capacitor.stable)
+        d.capacitorStable = capacitor.stablePercent / 100 * st.capacitor;
+    else
+        d.secondsToEmpty = capacitor.lastsSeconds;
+    d.capacitorRun = capacitor;
+    for (size_t i = 0; i < r.slots.size(); ++i) {
+        const TSlotResult& g = r.slots[i];
+        if (r.input[i] >= 0 && g.state >= TModuleState::Active && g.capacitor.cycleMs > 0 &&
+            (g.capacitor.need != 0 || g.capacitor.boost > 0))
+            d.capacitorCounted.push_back(static_cast<int>(i));
+    }
+    for (size_t layer = 0; layer < 3; ++layer) {
+        r.hitPoints[layer] = st.hp[layer];
+        for (size_t k = 0; k < 4; ++k)
+            r.resistances[layer][k] = 1 - st.resonance[layer][k];
+    }
 }
+
+void Problems(TFitResult& r, const TDogmaStats& st, const TFitInput& in, int dronesAsked)
+{
+    auto& problems = r.problems;
+    const TDroneLoad load = in.drones ? DroneLoad(*in.drones) : TDroneLoad{};
+    AddOverProblem(problems, TProblemKind::Cpu, st.cpuUsed, st.cpuOutput);
+    AddOverProblem(problems, TProblemKind::Power, st.powerUsed, st.powerOutput);
+    AddOverProblem(problems, TProblemKind::Calibration, st.calibrationUsed, st.calibration);
+    auto count = [&problems](TProblemKind kind, std::string_view what, int used, int has) {
+        if (used > has)
+            problems.push_back({kind, Format("%s: %d fitted, the ship has %d", what, used, has)});
+    };
+    count(TProblemKind::TurretHardpoints, "turrets", st.turretsFitted, st.turretHardpoints);
+    count(TProblemKind::LauncherHardpoints, "launchers", st.launchersFitted, st.launcherHardpoints);
+    AddOverProblem(problems, TProblemKind::DroneBay, load.volume, st.droneBay);
+    AddOverProblem(problems, TProblemKind::Bandwidth, load.bandwidth, st.bandwidth);
+    if (dronesAsked > st.dronesInSpaceLimit)
+        problems.push_back({TProblemKind::DronesInSpace,
+                            Format("drones in space: %d launched, the pilot controls %d (the others stay in the bay)",
+                                   dronesAsked, st.dronesInSpaceLimit)});
+    r.calibration = TUse{st.calibrationUsed, st.calibration};
+    r.bandwidth = TUse{st.bandwidthUsed, st.bandwidth};
+    r.droneBay = TUse{st.droneBayUsed, st.droneBay};
+    r.dronesInSpace = TUse{static_cast<double>(dronesAsked), static_cast<double>(st.dronesInSpaceLimit)};
+}
+
+// The ship's values from the computed fit.
+void ShipValues(TFittedShip& ship, const TDogmaFit& fit, const TDogmaStats& st)
+{
+    const auto shipItem = static_cast<int32_t>(fit.ShipItem());
+    const std::vector<uint16_t>& shipAttributes = NamedAttributes(fit.Data()).ship;
+    for (size_t k = 0; k < TShipValues::DoubleAttributes().size(); ++k) {
+        const auto& a = TShipValues::DoubleAttributes()[k];
+        if (a.member == &TShipValues::powerUsed || a.member == &TShipValues::cpuUsed ||
+            a.member == &TShipValues::shieldNow || a.member == &TShipValues::velocityNow ||
+            a.member == &TShipValues::velocityFactor)
+            continue;
+        if (const double v = ValueIfAny(fit, shipItem, shipAttributes[k]); !IsUnset(v))
+            ship.*a.member = v;
+    }
+    ship.powerUsed = st.powerUsed;
+    ship.cpuUsed = st.cpuUsed;
+    ship.powerOutput = st.powerOutput;
+    ship.cpuOutput = st.cpuOutput;
+    ship.maxVelocity = st.maxVelocity;
+    // The fit starts with a full shield and at its top speed, as the classic calculation has it.
+    ship.shieldNow = ship.shieldCapacity;
+    ship.velocityNow = ship.maxVelocity;
+    ship.maxLockedTargets = st.maxLockedTargets;
+}
+
+} // namespace
 
 TModuleState RequestedState(const TSlot& slot)
 {
@@ -112,13 +209,12 @@ TModuleState RequestedState(const TSlot& slot)
     return slot.OnlineOnly ? TModuleState::Online : TModuleState::Active;
 }
 
-TDogmaFitInput GameFitInput(const TShip& type, const TCharacter* character, const TFit::TSlots& slots,
-                            const TDroneBay& drones, TRunningModules running, const TSlotMask& cycling)
+TDogmaFitInput GameFitInput(const TFitInput& in)
 {
     TDogmaFitInput input;
-    input.shipTypeID = static_cast<uint32_t>(type.typeID);
-    if (character) {
-        const TSkillSet& skills = character->skills;
+    input.shipTypeID = in.ship ? static_cast<uint32_t>(in.ship->typeID) : 0;
+    if (in.character) {
+        const TSkillSet& skills = in.character->skills;
         input.skills.reserve(skills.Count());
         for (size_t i = 0; i < skills.Count(); ++i) {
             const TSkill* s = skills[i];
@@ -126,35 +222,52 @@ TDogmaFitInput GameFitInput(const TShip& type, const TCharacter* character, cons
                 input.skills.emplace_back(static_cast<uint32_t>(s->base->typeID), s->Level());
         }
     }
-    for (const auto& row : slots) {
-        for (const TSlot& slot : row) {
-            if (!slot.Module || slot.Module->typeID <= 0)
-                continue;
-            TDogmaFitInput::TModule m;
-            m.typeID = static_cast<uint32_t>(slot.Module->typeID);
-            m.chargeTypeID = slot.Charge && slot.Charge->typeID > 0 ? static_cast<uint32_t>(slot.Charge->typeID) : 0;
-            m.state = RequestedState(slot);
-            if (m.state == TModuleState::Active &&
-                ((running == TRunningModules::Cycling && !cycling[static_cast<size_t>(slot.Index())]) ||
-                 (running == TRunningModules::Repeating && !slot.AutoRepeat)))
-                m.state = TModuleState::Online;
-            m.rack = RackOfSlot(slot);
-            m.slot = slot.Index();
-            input.modules.push_back(m);
+    if (in.slots) {
+        for (const auto& row : *in.slots) {
+            for (const TSlot& slot : row) {
+                if (!slot.Module || slot.Module->typeID <= 0)
+                    continue;
+                TDogmaFitInput::TModule m;
+                m.typeID = static_cast<uint32_t>(slot.Module->typeID);
+                m.chargeTypeID =
+                    slot.Charge && slot.Charge->typeID > 0 ? static_cast<uint32_t>(slot.Charge->typeID) : 0;
+                m.state = RequestedState(slot);
+                if (m.state == TModuleState::Active &&
+                    ((in.running == TRunningModules::Cycling && !in.cycling[static_cast<size_t>(slot.Index())]) ||
+                     (in.running == TRunningModules::Repeating && !slot.AutoRepeat)))
+                    m.state = TModuleState::Online;
+                m.rack = RackOfSlot(slot);
+                m.slot = slot.Index();
+                input.modules.push_back(m);
+            }
         }
     }
-    for (const TDroneStack& d : drones)
-        if (d.drone && d.drone->typeID > 0 && d.count > 0)
-            input.drones.push_back({static_cast<uint32_t>(d.drone->typeID), d.count, d.launched});
+    if (in.drones)
+        for (const TDroneStack& d : *in.drones)
+            if (d.drone && d.drone->typeID > 0 && d.count > 0)
+                input.drones.push_back({static_cast<uint32_t>(d.drone->typeID), d.count, d.launched});
     return input;
 }
 
-void ApplyGameRules(const TDogmaData& rules, TFittedShip& ship, const TShip& type, const TCharacter* character,
-                    TFit::TSlots& slots, const TDroneBay& drones, TRunningModules running, const TSlotMask& cycling)
+bool TGameRules::Computes(const TShip* ship) const
 {
-    if (!ComputedByGameRules(&rules, &type))
-        return; // a ship the game's data does not know keeps the classic numbers
-    TDogmaFitInput input = GameFitInput(type, character, slots, drones, running, cycling);
+    return ship && ship->typeID > 0 && data_.Type(static_cast<uint32_t>(ship->typeID));
+}
+
+const TRules& RulesFor(const TRules& classic, const TGameRules* game, const TShip* ship)
+{
+    return game && game->Computes(ship) ? static_cast<const TRules&>(*game) : classic;
+}
+
+std::shared_ptr<const TFitResult> TGameRules::Compute(const TFitInput& in, TDateTime now) const
+{
+    const TDogmaData& rules = data_;
+    if (!Computes(in.ship) || !in.slots) {
+        auto empty = std::make_shared<TFitResult>(*this, now);
+        empty->character = in.character;
+        return empty;
+    }
+    TDogmaFitInput input = GameFitInput(in);
     // Modules the game's data does not know take no part.
     std::erase_if(input.modules, [&](const TDogmaFitInput::TModule& m) { return !rules.Type(m.typeID); });
     for (auto& m : input.modules)
@@ -162,8 +275,8 @@ void ApplyGameRules(const TDogmaData& rules, TFittedShip& ship, const TShip& typ
             m.chargeTypeID = 0;
     std::erase_if(input.drones, [&](const TDogmaFitInput::TDrone& d) { return !rules.Type(d.typeID); });
     SettleModuleStates(rules, input);
-    auto game = std::make_shared<TGameFit>(rules, input);
-    game->stats = ComputeStats(game->fit);
+    auto fit = std::make_unique<TDogmaFit>(rules, input);
+    TDogmaStats stats = ComputeStats(*fit);
     // Drones beyond what the pilot controls or the ship's bandwidth carries stay in the bay, stack
     // by stack from the last.
     int launched = 0;
@@ -177,9 +290,9 @@ void ApplyGameRules(const TDogmaData& rules, TFittedShip& ship, const TShip& typ
         launched += d.active;
         bandwidth += d.active * widthOf(d);
     }
-    game->dronesAsked = launched;
-    const int most = game->stats.dronesInSpaceLimit;
-    const double width = game->stats.bandwidth;
+    const int dronesAsked = launched;
+    const int most = stats.dronesInSpaceLimit;
+    const double width = stats.bandwidth;
     if (launched > most || bandwidth > width + 1e-9) {
         for (auto d = input.drones.rbegin(); d != input.drones.rend(); ++d) {
             while (d->active > 0 && (launched > most || bandwidth > width + 1e-9)) {
@@ -188,146 +301,127 @@ void ApplyGameRules(const TDogmaData& rules, TFittedShip& ship, const TShip& typ
                 bandwidth -= widthOf(*d);
             }
         }
-        const int asked = game->dronesAsked;
-        game = std::make_shared<TGameFit>(rules, input);
-        game->stats = ComputeStats(game->fit);
-        game->dronesAsked = asked;
+        fit = std::make_unique<TDogmaFit>(rules, input);
+        stats = ComputeStats(*fit);
     }
-    const TDogmaFit& fit = game->fit;
-    game->capacitor = RunCapacitor(game->stats.capacitor, game->stats.rechargeMs, CapacitorUsers(fit, game->stats));
+    const TCapacitorRun capacitor = RunCapacitor(stats.capacitor, stats.rechargeMs, CapacitorUsers(*fit, stats));
 
-    // The ship's attributes by their names in the game's data.
-    const auto shipItem = static_cast<int32_t>(fit.ShipItem());
-    const std::vector<uint16_t>& shipAttributes = NamedAttributes(rules).ship;
-    for (size_t k = 0; k < TShipValues::DoubleAttributes().size(); ++k) {
-        const auto& a = TShipValues::DoubleAttributes()[k];
-        if (a.member == &TShipValues::powerUsed || a.member == &TShipValues::cpuUsed ||
-            a.member == &TShipValues::shieldNow || a.member == &TShipValues::velocityNow ||
-            a.member == &TShipValues::velocityFactor)
-            continue;
-        if (const double v = ValueIfAny(fit, shipItem, shipAttributes[k]); !IsUnset(v))
-            ship.*a.member = v;
-    }
-    const TPenaltyList none;
-    for (int k = 0; k < kResistanceKindCount; ++k)
-        ship.penaltyLists[static_cast<size_t>(k)].AssignList(none);
-    const TDogmaStats& st = game->stats;
-    ship.powerUsed = st.powerUsed;
-    ship.cpuUsed = st.cpuUsed;
-    ship.powerOutput = st.powerOutput;
-    ship.cpuOutput = st.cpuOutput;
-    ship.maxVelocity = st.maxVelocity;
-    // The fit starts with a full shield and at its top speed, as the classic calculation has it.
-    ship.shieldNow = ship.shieldCapacity;
-    ship.velocityNow = ship.maxVelocity;
-    ship.maxLockedTargets = st.maxLockedTargets;
-    ship.StaticModuleLog.clear();
-    ship.DynamicModuleLog.clear();
-    ship.ShipTypeLog.clear();
-    ship.StaticShipLog.clear();
-    ship.ChargeLog.clear();
+    auto r = std::make_shared<TGameResult>(*this, now, std::move(fit));
+    const TDogmaFit& f = *r->fit;
+    r->character = in.character;
+    TFittedShip& ship = r->ship;
+    ship.character = in.character;
+    ship.effects = effects_;
+    ship.Assign(in.ship);
+    ship.gameCurve = true;
+    if (in.running != TRunningModules::SwitchedOn)
+        ship.velocityFactor = 1.0;
+    ShipValues(ship, f, stats);
 
     // Each input module belongs to the slot it names.
-    std::array<int32_t, kSlotCount> inputOfSlot;
-    inputOfSlot.fill(-1);
-    for (size_t i = 0; i < input.modules.size(); ++i)
-        if (const int at = input.modules[i].slot; at >= 0 && at < kSlotCount)
-            inputOfSlot[static_cast<size_t>(at)] = static_cast<int32_t>(i);
-    for (auto& row : slots) {
-        for (TSlot& slot : row) {
-            slot.ComputedModule = nullptr;
-            slot.ComputedCharge = nullptr;
-            const int32_t at = inputOfSlot[static_cast<size_t>(slot.Index())];
+    const auto& modules = f.Input().modules;
+    for (size_t i = 0; i < modules.size(); ++i)
+        if (const int at = modules[i].slot; at >= 0 && at < kSlotCount)
+            r->input[static_cast<size_t>(at)] = static_cast<int32_t>(i);
+    for (const auto& row : *in.slots) {
+        for (const TSlot& slot : row) {
+            const int32_t at = r->input[static_cast<size_t>(slot.Index())];
             if (!slot.Module || at < 0)
                 continue;
             const auto i = static_cast<size_t>(at);
-            TGameFit::TGameSlot& g = game->slots[static_cast<size_t>(slot.Index())];
+            TSlotResult& g = r->slots[static_cast<size_t>(slot.Index())];
             g.module = slot.Module;
             g.charge = slot.Charge;
-            g.input = static_cast<int32_t>(i);
-            g.state = input.modules[i].state;
-            g.values = ValuesOf(fit, fit.ModuleItem(i), fit.ChargeItem(i));
-            if (i < game->stats.modules.size()) {
+            g.state = modules[i].state;
+            if (RequestedState(slot) >= TModuleState::Active && g.state < TModuleState::Active)
+                g.heldOnline = std::string(HeldOnlineWhy(modules[i].held));
+            g.values = ValuesOf(f, f.ModuleItem(i), f.ChargeItem(i));
+            if (i < stats.modules.size()) {
                 // A module not running (held online, or not cycling in the simulation) has its
                 // cycle all the same, for when it starts.
-                TModuleNumbers numbers = game->stats.modules[i];
+                TModuleNumbers numbers = stats.modules[i];
                 if (numbers.cycleMs <= 0 && !IsUnset(g.values.cycleTime))
                     numbers.cycleMs = g.values.cycleTime;
-                g.capacitor = CapacitorUserOf(fit, i, numbers);
-            }
-            if (g.state >= TModuleState::Active) {
-                slot.ComputedModule = slot.Module;
-                slot.ComputedCharge = slot.Charge;
-                slot.ComputedCycleTime = g.values.cycleTime;
-                slot.ComputedCapacitorNeed = g.values.capacitorNeed;
+                g.capacitor = CapacitorUserOf(f, i, numbers);
             }
         }
     }
-    for (size_t i = 0; i < game->slots.size(); ++i) {
-        const TGameFit::TGameSlot& g = game->slots[i];
-        if (g.input >= 0 && g.state >= TModuleState::Active && g.capacitor.cycleMs > 0 &&
-            (g.capacitor.need != 0 || g.capacitor.boost > 0))
-            game->capacitorCounted.push_back(static_cast<int>(i));
+    // A module the game's data does not know takes no part; its slot says what it holds.
+    for (const auto& row : *in.slots)
+        for (const TSlot& slot : row)
+            if (slot.Module && r->input[static_cast<size_t>(slot.Index())] < 0) {
+                TSlotResult& g = r->slots[static_cast<size_t>(slot.Index())];
+                g.module = slot.Module;
+                g.charge = slot.Charge;
+                g.state = RequestedState(slot);
+            }
+    Numbers(*r, stats, capacitor);
+    Problems(*r, stats, in, dronesAsked);
+    FinishResult(*r);
+    return r;
+}
+
+TRepeatingCapacitor TGameRules::RepeatingCapacitor(const TFitInput& in, const TFitResult&,
+                                                   const std::vector<int>& switchedOff) const
+{
+    // The capacitor run of the modules set to repeat, the one the fit's own verdict is (with every
+    // module running, the same).
+    TFitInput repeating = in;
+    repeating.running = TRunningModules::Repeating;
+    const auto r = Compute(repeating, 0.0);
+    TRepeatingCapacitor c;
+    c.run = r->numbers.capacitorRun.value_or(TCapacitorRun{});
+    c.counted = r->numbers.capacitorCounted;
+    c.drain = c.run->drainPerSecond;
+    c.verdict = CapacitorRunVerdict(*c.run, !c.counted.empty());
+    if (in.slots)
+        c.explanation =
+            CapacitorRunExplanation(*c.run, SlotCaptions(*in.slots, c.counted), SlotCaptions(*in.slots, switchedOff));
+    return c;
+}
+
+TCapacitorTexts TGameRules::CapacitorTexts(const TFitResult& r) const
+{
+    const TCapacitorRun run = r.numbers.capacitorRun.value_or(TCapacitorRun{});
+    const std::vector<int>& counted = r.numbers.capacitorCounted;
+    return {CapacitorRunVerdict(run, !counted.empty()), CapacitorRunExplanation(run, SlotCaptions(r, counted), {})};
+}
+
+std::vector<TPropertyRow> TGameRules::PropertyRows(const TFitResult& result, const TModule* item,
+                                                   const TSlot* slot) const
+{
+    std::vector<TPropertyRow> rows;
+    if (!item)
+        return rows;
+    const TGameResult* game = GameResult(result);
+    if (game && slot) {
+        // A fitted module or its charge: every attribute its type has, as computed, "*" where a
+        // modifier changed it.
+        const TDogmaFit& fit = *game->fit;
+        const auto s = static_cast<size_t>(slot->Index());
+        const TSlotResult& g = game->slots[s];
+        const int32_t input = game->input[s];
+        const int32_t at = input < 0                                  ? -1
+                           : item == g.module && item == slot->Module ? fit.ModuleItem(static_cast<size_t>(input))
+                           : item == g.charge && item == slot->Charge ? fit.ChargeItem(static_cast<size_t>(input))
+                                                                      : -1;
+        if (at >= 0) {
+            const auto i = static_cast<uint32_t>(at);
+            for (const TDogmaTypeAttribute& a : data_.AttributesOf(*fit.Items()[i].type)) {
+                const double v = fit.Value(i, a.attribute);
+                rows.push_back(
+                    {data_.attributes[a.attribute].name + (v != a.value ? "*" : ""), FormatFloat("0.###", v)});
+            }
+            return rows;
+        }
     }
-    ship.gameFit = std::move(game);
+    // An item the fit does not hold there: its own values with the classic skill effects.
+    return ClassicPropertyRows(item, result.character, slot, result.ship);
 }
 
-std::vector<std::string> SlotCaptions(const TFit::TSlots& slots, const std::vector<int>& indices)
+bool TGameRules::OffersOnline(const TModule& module) const
 {
-    std::vector<std::string> names;
-    for (const int i : indices) {
-        if (i < 0 || i >= kSlotCount)
-            continue;
-        const TSlot& s = slots[static_cast<size_t>(i / kSlotsPerRow)][static_cast<size_t>(i % kSlotsPerRow)];
-        if (s.Module)
-            names.push_back(Format("%s (%d)", s.Module->typeName, s.SlotNr));
-    }
-    return names;
-}
-
-TCapacitorRun GameCapacitor(const TDogmaData& rules, const TShip& type, const TCharacter* character,
-                            const TFit::TSlots& slots, const TDroneBay& drones, TRunningModules running,
-                            std::vector<int>* counted)
-{
-    if (counted)
-        counted->clear();
-    if (!ComputedByGameRules(&rules, &type))
-        return {};
-    // A scratch copy: the computation writes what it found into the slots it reads.
-    TFit::TSlots scratch = slots;
-    TFittedShip ship(0.0);
-    ship.Assign(&type);
-    ApplyGameRules(rules, ship, type, character, scratch, drones, running);
-    if (!ship.gameFit)
-        return {};
-    if (counted)
-        *counted = ship.gameFit->capacitorCounted;
-    return ship.gameFit->capacitor;
-}
-
-TModuleState SettledState(const TFittedShip& ship, const TSlot& slot)
-{
-    if (!slot.Module)
-        return TModuleState::Offline;
-    if (ship.gameFit)
-        if (const TGameFit::TGameSlot* g = ship.gameFit->SlotOf(slot))
-            return g->state;
-    return RequestedState(slot);
-}
-
-std::string HeldOnlineReason(const TFittedShip& ship, const TSlot& slot)
-{
-    if (!slot.Module || RequestedState(slot) < TModuleState::Active || SettledState(ship, slot) >= TModuleState::Active)
-        return {};
-    const TGameFit::TGameSlot* g = ship.gameFit ? ship.gameFit->SlotOf(slot) : nullptr;
-    if (!g)
-        return {};
-    return std::string(HeldOnlineWhy(ship.gameFit->fit.Input().modules[static_cast<size_t>(g->input)].held));
-}
-
-bool ComputedByGameRules(const TDogmaData* rules, const TShip* type)
-{
-    return rules && type && type->typeID > 0 && rules->Type(static_cast<uint32_t>(type->typeID));
+    return ActivatableByRules(&data_, module);
 }
 
 bool ActivatableByRules(const TDogmaData* rules, const TModule& module)
@@ -347,10 +441,16 @@ bool ChargeFitsModule(const TDogmaData* rules, const TModule& charge, const TMod
     return ChargeFits(charge, module);
 }
 
-std::vector<TEffectLogSection> GameEffectLogSections(const TGameFit& game)
+std::vector<TEffectLogSection> TGameRules::EffectPage(const TFitResult& result, int characterListEntries) const
 {
     std::vector<TEffectLogSection> sections;
-    const TDogmaFit& fit = game.fit;
+    const TGameResult* game = GameResult(result);
+    if (!game) {
+        if (!result.character)
+            AddNoCharacterNotes(sections, characterListEntries);
+        return sections;
+    }
+    const TDogmaFit& fit = *game->fit;
     const auto& modifiers = fit.Modifiers();
     // Every attribute of the item that a modifier changed, each explained.
     auto explain = [&](int32_t item, std::string heading, int slot) {
@@ -376,11 +476,10 @@ std::vector<TEffectLogSection> GameEffectLogSections(const TGameFit& game)
             sections.push_back(std::move(section));
     };
     explain(static_cast<int32_t>(fit.ShipItem()), "ship: " + fit.Items()[fit.ShipItem()].type->name, -1);
-    for (size_t s = 0; s < game.slots.size(); ++s) {
-        const TGameFit::TGameSlot& g = game.slots[s];
-        if (g.input < 0)
+    for (size_t s = 0; s < game->slots.size(); ++s) {
+        if (game->input[s] < 0)
             continue;
-        const auto i = static_cast<size_t>(g.input);
+        const auto i = static_cast<size_t>(game->input[s]);
         const std::string where =
             std::string(kRackNames[s / kSlotsPerRow]) + " slot " + std::to_string(s % kSlotsPerRow + 1);
         const int32_t module = fit.ModuleItem(i);
@@ -393,6 +492,8 @@ std::vector<TEffectLogSection> GameEffectLogSections(const TGameFit& game)
     for (size_t i = 0; i < fit.Input().drones.size(); ++i)
         if (const int32_t drone = fit.DroneItem(i); drone >= 0 && fit.Input().drones[i].active > 0)
             explain(drone, "drone: " + fit.Items()[static_cast<size_t>(drone)].type->name, -1);
+    if (!result.character)
+        AddNoCharacterNotes(sections, characterListEntries);
     return sections;
 }
 

@@ -4,7 +4,7 @@
 #include "common/numbers.h"
 #include "engine/calc.h"
 #include "engine/cap_analysis.h"
-#include "engine/game_rules.h"
+#include "engine/rules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,11 +49,9 @@ bool TSimulation::StartSimulation()
     ship_.SimClockRef = &clock_;
     clock_.Stop();
     ship_.Assign(fit_.ActiveShip());
-    // By the game's rules the capacitor starts full at the fit's capacity (skills and modules
-    // included), so that the first cycles take their share of it.
-    if (const TDogmaData* rules = fit_.GameRules())
-        ApplyGameRules(*rules, ship_, *fit_.ActiveShip(), fit_.SelectedCharacter(), fit_.slots_, fit_.drones_,
-                       TRunningModules::Cycling, CyclingSlots());
+    moment_ = fit_.Rules().Compute(FitInput(fit_, TRunningModules::Cycling, CyclingSlots()), fit_.clock().Now());
+    // The capacitor starts full at the capacity of the ship the rules start from.
+    fit_.Rules().StartSimulatedShip(ship_, *moment_);
     ship_.SetCapLevel(ship_.capacitorCapacity, fit_.clock());
     shots_.fill(0);
     refusedNow_.fill(false);
@@ -84,6 +82,7 @@ void TSimulation::StopSimulation()
         CycleTick(*s);
     if (Running())
         fit_.simulation_ = nullptr;
+    moment_.reset();
     fit_.Recalculate();
     Tell(TSimulationEvent::Stopped);
 }
@@ -144,7 +143,7 @@ void TSimulation::ActivateSlot(TSlot& slot, bool first)
     }
     if (!CanActivate(slot))
         return;
-    const double need = CapacitorNeed(slot, ship_);
+    const double need = Values(slot).capacitorNeed;
     const auto at = static_cast<size_t>(slot.Index());
     if (autoShutdown_ && !IsUnset(need) && need > 0 && ship_.CapNow(fit_.clock()) <= need) {
         ++refused_;
@@ -168,7 +167,7 @@ void TSimulation::ActivateSlot(TSlot& slot, bool first)
     Cyc(slot).stopRequested = false;
     Cyc(slot).count = first ? 1 : Cyc(slot).count + 1;
     Cyc(slot).aborted = false;
-    Cyc(slot).end = clock_.SimTime + CycleTime(slot, ship_) / kMsPerDay;
+    Cyc(slot).end = clock_.SimTime + Values(slot).cycleTime / kMsPerDay;
     std::string needText = IsUnset(need) ? std::string("-") : FormatFloat("0.00", need);
     if (booster) {
         // After its last charge the booster reloads before the next cycle can start.
@@ -201,7 +200,7 @@ void TSimulation::StartEveryCapacitorModule()
     for (auto& row : fit_.slots_) {
         for (TSlot& s : row) {
             if (s.Module && s.Active && CanActivate(s) &&
-                (!IsUnset(CapacitorNeed(s, ship_)) || Booster(s) || Gain(s) > 0)) {
+                (!IsUnset(Values(s).capacitorNeed) || Booster(s) || Gain(s) > 0)) {
                 fit_.SetAutoRepeat(s, true);
                 clock_.Start();
                 ActivateSlot(s, true);
@@ -249,16 +248,33 @@ void TSimulation::CycleTick(TSlot& slot)
     Redraw(slot);
 }
 
+const TFitResult& TSimulation::Moment() const
+{
+    return moment_ ? *moment_ : fit_.Result();
+}
+
+const TSlotResult* TSimulation::Computed(const TSlot& slot) const
+{
+    const TSlotResult& r = Moment().Slot(slot);
+    return slot.Module && r.module == slot.Module && r.charge == slot.Charge ? &r : nullptr;
+}
+
+TSlotValues TSimulation::Values(const TSlot& slot) const
+{
+    const TSlotResult* r = Computed(slot);
+    return r ? r->values : TSlotValues{};
+}
+
 const TCapacitorUser* TSimulation::Booster(const TSlot& slot) const
 {
-    const TGameFit::TGameSlot* g = ship_.gameFit ? ship_.gameFit->SlotOf(slot) : nullptr;
-    return g && g->capacitor.boost > 0 ? &g->capacitor : nullptr;
+    const TSlotResult* r = Computed(slot);
+    return r && r->capacitor.boost > 0 ? &r->capacitor : nullptr;
 }
 
 double TSimulation::Gain(const TSlot& slot) const
 {
-    const TGameFit::TGameSlot* g = ship_.gameFit ? ship_.gameFit->SlotOf(slot) : nullptr;
-    return g && g->capacitor.need < 0 ? -g->capacitor.need : 0;
+    const TSlotResult* r = Computed(slot);
+    return r && r->capacitor.need < 0 ? -r->capacitor.need : 0;
 }
 
 double TSimulation::DrainRate(const TSlot& slot) const
@@ -271,15 +287,15 @@ double TSimulation::DrainRate(const TSlot& slot) const
         const double span = shots * b->cycleMs + (b->shotsPerLoad > 0 ? b->reloadMs : 0);
         return span > 0 ? -b->boost * shots / span : 0;
     }
-    const double need = CapacitorNeed(slot, ship_);
-    const double cycle = CycleTime(slot, ship_);
-    if (IsUnset(need) || IsUnset(cycle) || cycle <= 0)
+    const TSlotValues v = Values(slot);
+    if (IsUnset(v.capacitorNeed) || IsUnset(v.cycleTime) || v.cycleTime <= 0)
         return 0;
-    return need / cycle;
+    return v.capacitorNeed / v.cycleTime;
 }
 
-void TSimulation::ApplyCyclingModule(TSlot& slot)
+void TSimulation::ApplyCyclingModule(const TSlot& slot)
 {
+    // A cycling shield booster's amount goes into the shield of the moment.
     const TModule* m = slot.Module;
     if (!m || !slot.Active || !Cycling(slot) || IsUnset(m->duration))
         return;
@@ -289,15 +305,6 @@ void TSimulation::ApplyCyclingModule(TSlot& slot)
         if (!IsUnset(s.shieldCapacity))
             s.shieldNow = std::min(s.shieldNow, s.shieldCapacity);
     }
-    if (s.gameFit)
-        return; // the game's rules computed the ship with this module running
-    if (!IsUnset(m->speedFactor) && !IsUnset(m->speedBoostFactor) && !IsUnset(s.mass) && s.mass > 0) {
-        const double b = m->speedBoostFactor;
-        const double speed = SpeedFactor(slot, s);
-        if (!IsUnset(speed))
-            s.velocityFactor = b / (b / 3 + s.mass) * speed / 100 + 1;
-    }
-    AddModuleResistances(*m, s, &slot);
 }
 
 TSimulation::TStepKey TSimulation::StepKey() const
@@ -328,52 +335,21 @@ void TSimulation::SimulationStep()
     // finds all of it as the last one did keeps that ship and its verdict.
     const TStepKey key = StepKey();
     if (!shipComputed_ || !(key == lastKey_)) {
-        s.Assign(fit_.ActiveShip());
-        s.velocityFactor = 1.0;
-        double drain = 0;
-        const TCharacter* character = fit_.SelectedCharacter();
-        // A ship the game's rules know is computed by them alone, as the fit is.
-        const TDogmaData* rules = fit_.GameRules();
-        const bool byGameRules = ComputedByGameRules(rules, fit_.ActiveShip());
-        for (auto& row : fit_.slots_) {
-            for (TSlot& slot : row) {
-                if (!slot.Module)
-                    continue;
-                slot.Character = character;
-                if (byGameRules)
-                    continue;
-                if (slot.Active)
-                    ApplyModule(slot, s);
-                drain += DrainRate(slot) * 1000;
-                if (slot.Active)
-                    LogModuleValues(slot, s);
-            }
-        }
-        if (byGameRules) {
-            // The game's rules give the capacitor, the cycle times and the capacitor needs, and with
-            // the modules whose cycle runs active, the speed and resistances of the moment.
-            ApplyGameRules(*rules, s, *fit_.ActiveShip(), character, fit_.slots_, fit_.drones_,
-                           TRunningModules::Cycling, CyclingSlots());
-            // The verdict is the capacitor run of the modules set to repeat, the one the fit's own
-            // verdict is (with every module running, the same).
-            run_ = GameCapacitor(*rules, *fit_.ActiveShip(), character, fit_.slots_, fit_.drones_,
-                                 TRunningModules::Repeating, &counted_);
-            drain = run_->drainPerSecond;
-            texts_.verdict = CapacitorRunVerdict(*run_, !counted_.empty());
-            explanation_ = CapacitorRunExplanation(*run_, SlotCaptions(fit_.slots_, counted_),
-                                                   SlotCaptions(fit_.slots_, SwitchedOff()));
-        } else {
-            ApplyStaticShipEffects(fit_.Effects(), character, s);
-            ApplyShipTypeEffects(fit_.Effects(), character, s);
-            run_.reset();
-            counted_.clear();
-            texts_.verdict = CapacitorVerdict(s, drain);
-            explanation_ = CapacitorExplanation(s, drain);
-        }
-        texts_.drain = FormatFloat("0.000", drain);
-        lastDrain_ = drain;
-        for (auto& row : fit_.slots_)
-            for (TSlot& slot : row)
+        // The ship of the moment: the modules whose cycle runs active, the others switched on online.
+        const TRules& rules = fit_.Rules();
+        const TFitInput input = FitInput(fit_, TRunningModules::Cycling, CyclingSlots());
+        moment_ = rules.Compute(input, fit_.clock().Now());
+        s.TakeValues(moment_->ship);
+        // The verdict is over the modules set to repeat.
+        TRepeatingCapacitor capacitor = rules.RepeatingCapacitor(input, *moment_, SwitchedOff());
+        run_ = std::move(capacitor.run);
+        counted_ = std::move(capacitor.counted);
+        texts_.verdict = std::move(capacitor.verdict);
+        explanation_ = std::move(capacitor.explanation);
+        texts_.drain = FormatFloat("0.000", capacitor.drain);
+        lastDrain_ = capacitor.drain;
+        for (const auto& row : fit_.slots_)
+            for (const TSlot& slot : row)
                 if (slot.Module)
                     ApplyCyclingModule(slot);
         if (!IsUnset(s.maxVelocity))
@@ -441,7 +417,7 @@ std::string TSimulation::Explanation() const
 
 bool TSimulation::CanActivate(const TSlot& slot) const
 {
-    return kh::CanActivate(slot, ship_) && HeldOnlineReason(fit_.DisplayShip(), slot).empty();
+    return kh::CanActivate(slot, Moment()) && fit_.Result().Slot(slot).heldOnline.empty();
 }
 
 std::vector<int> TSimulation::SwitchedOff() const

@@ -4,6 +4,7 @@
 #include "common/messages.h"
 #include "dogma/dogma_stats.h"
 #include "engine/fit.h"
+#include "engine/rules.h"
 #include "engine/sim_clock.h"
 
 #include <array>
@@ -146,6 +147,11 @@ public:
     double DrainRate(const TSlot& slot) const;
     // A module can run when it can be activated and the rules do not hold it online.
     bool CanActivate(const TSlot& slot) const;
+    // The fit as the rules computed it for the moment (before the simulation starts, the fit's own),
+    // and what they found for a slot's module and charge (none: nothing for what it holds now).
+    const TFitResult& Moment() const;
+    const TSlotResult* Computed(const TSlot& slot) const;
+    TSlotValues Values(const TSlot& slot) const;
     // A slot's cycle.
     const TSlotCycle& Cycle(const TSlot& slot) const { return cycles_[static_cast<size_t>(slot.Index())]; }
 
@@ -157,7 +163,8 @@ private:
     void StopCycle(TSlot& slot, bool abort);
     void CycleTick(TSlot& slot);
     void ActivateSlot(TSlot& slot, bool first);
-    void ApplyCyclingModule(TSlot& slot);
+    void ApplyCyclingModule(const TSlot& slot);
+
     // A capacitor booster by the game's rules: what it gives each cycle, its charges and reload.
     const TCapacitorUser* Booster(const TSlot& slot) const;
     // What a cycle gives the capacitor besides a booster's charge (a nosferatu against a target
@@ -181,6 +188,7 @@ private:
     TFit& fit_;
     TMessageSink* messages_;
     TFittedShip ship_;
+    std::shared_ptr<const TFitResult> moment_;
     TsimClock clock_;
     TSimulationTexts texts_;
     double lastDrain_ = 0;

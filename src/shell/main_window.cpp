@@ -460,9 +460,7 @@ void TMainWindow::ShowEffectLogPage()
 {
     if (pages_->currentWidget() != effectLog_)
         return;
-    const QString text = fit_->ActiveShip()
-                             ? ToQ(ShowEffectLog(fit_->DisplayShip(), fit_->SelectedCharacter(), rosterEntries_))
-                             : QString();
+    const QString text = fit_->ActiveShip() ? ToQ(ShowEffectLog(fit_->Result(), rosterEntries_)) : QString();
     // Only the lines that changed are replaced: the reader keeps their place in a long log.
     ReplaceChangedLines(*effectLog_, text);
 }

@@ -3,7 +3,7 @@
 #include "common/format.h"
 #include "engine/calc.h"
 #include "engine/derived.h"
-#include "engine/game_rules.h"
+#include "engine/rules.h"
 #include "engine/simulation.h"
 #include "ui/fit_bridge.h"
 #include "ui/pictures.h"
@@ -438,7 +438,7 @@ void TFitForm::ShowLabels()
         }
         return;
     }
-    const TShipLabels labels = ShowShip(fit_.DisplayShip(), fit_.clock());
+    const TShipLabels labels = ShowShip(fit_.Result(), fit_.clock());
     for (const TLabelRow& row : LabelRows(labels)) {
         QLabel* label = ValueLabel(row.id);
         if (!label)
@@ -478,8 +478,7 @@ void TFitForm::ShowProperties()
         return;
     }
     moduleName_->setText(ToQ(item->typeName));
-    const std::vector<TPropertyRow> shown =
-        ShowModuleProperties(item, fit_.SelectedCharacter(), slot, fit_.DisplayShip());
+    const std::vector<TPropertyRow> shown = PropertyRows(fit_.Result(), item, slot);
     // The rows are written over in place: only the cells whose text changed are repainted.
     const int count = static_cast<int>(shown.size());
     while (properties_->topLevelItemCount() > count)

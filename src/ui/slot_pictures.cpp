@@ -1,6 +1,6 @@
 #include "ui/fit_form.h"
 
-#include "engine/game_rules.h"
+#include "engine/rules.h"
 #include "engine/simulation.h"
 #include "ui/pictures.h"
 #include "ui/qt_text.h"
@@ -102,8 +102,7 @@ void TSlotPicture::Refresh()
 {
     // A rig is always online: it has no switch.
     activeBox_->setVisible(slot_.Enabled && slot_.Module && slot_.SlotType != kSlotRig);
-    const TDogmaData* rules = form_.Fit().GameRules();
-    const bool threeStates = rules && slot_.Module && ActivatableByRules(rules, *slot_.Module);
+    const bool threeStates = slot_.Module && form_.Fit().Rules().OffersOnline(*slot_.Module);
     activeBox_->setTristate(threeStates);
     RefreshState();
     setToolTip(!slot_.Enabled ? QString() : slot_.Module ? ToQ(slot_.Module->typeName) : ToQ(kEmptySlotHint));
@@ -113,9 +112,9 @@ void TSlotPicture::Refresh()
 void TSlotPicture::RefreshState()
 {
     // The box shows the state the rules settled, which may be short of the one asked for.
-    const TDogmaData* rules = form_.Fit().GameRules();
-    const bool threeStates = rules && slot_.Module && ActivatableByRules(rules, *slot_.Module);
-    const std::string why = HeldOnlineReason(form_.Fit().DisplayShip(), slot_);
+    const bool threeStates = slot_.Module && form_.Fit().Rules().OffersOnline(*slot_.Module);
+    const TSlotResult& computed = form_.Fit().Result().Slot(slot_);
+    const std::string why = computed.module == slot_.Module ? computed.heldOnline : std::string();
     held_ = !why.empty();
     const Qt::CheckState state = !slot_.Active                                ? Qt::Unchecked
                                  : threeStates && (slot_.OnlineOnly || held_) ? Qt::PartiallyChecked
@@ -124,8 +123,7 @@ void TSlotPicture::RefreshState()
         activeBox_->setCheckState(state);
     activeBox_->setToolTip(held_         ? ToQ("online, not running: " + why)
                            : threeStates ? QString("offline, online or active (click to switch)")
-                           : rules       ? QString("module online")
-                                         : QString("module switched on"));
+                                         : ToQ(form_.Fit().Rules().OnCaption()));
 }
 
 void TSlotPicture::paintEvent(QPaintEvent*)

@@ -1,4 +1,5 @@
 #include "engine/calc.h"
+#include "engine/rules.h"
 #include "small_world.h"
 
 #include <gtest/gtest.h>
@@ -17,28 +18,29 @@ TEST_F(Calc, CpuSampleOfTheCalculation)
     fit.SetCharacter(pilot.get());
     fit.SetShip(Frig());
     fit.SetModule(fit.Slot(kSlotLow, 1), M("Chip"));
-    const TFittedShip& s = fit.DisplayShip();
-    EXPECT_DOUBLE_EQ(s.cpuUsed, 16);
-    EXPECT_DOUBLE_EQ(s.cpuOutput, 125);
-    TShipLabels l = ShowShip(s, clock);
+    // The fit is computed anew at each change: its ship is read afresh each time.
+    auto ship = [this]() -> const TFittedShip& { return fit.DisplayShip(); };
+    EXPECT_DOUBLE_EQ(ship().cpuUsed, 16);
+    EXPECT_DOUBLE_EQ(ship().cpuOutput, 125);
+    TShipLabels l = ShowShip(ship(), clock);
     EXPECT_EQ(l.cpu, "16/125");
     EXPECT_FALSE(l.cpuOver);
-    EXPECT_EQ(s.StaticModuleLog.size(), 1u);
-    EXPECT_EQ(s.StaticModuleLog[0].text, "  Weapon Upgrades 4: decreases CPU need of Chip from 20 to 16");
-    EXPECT_EQ(s.StaticShipLog[0].text, "  Electronics 5: increased CPU from 100 to 125");
+    EXPECT_EQ(ship().StaticModuleLog.size(), 1u);
+    EXPECT_EQ(ship().StaticModuleLog[0].text, "  Weapon Upgrades 4: decreases CPU need of Chip from 20 to 16");
+    EXPECT_EQ(ship().StaticShipLog[0].text, "  Electronics 5: increased CPU from 100 to 125");
     EXPECT_TRUE(fit.Modified());
 
     // Switched off, the module counts for nothing.
     fit.SetActive(fit.Slot(kSlotLow, 1), false);
-    EXPECT_DOUBLE_EQ(s.cpuUsed, 0);
+    EXPECT_DOUBLE_EQ(ship().cpuUsed, 0);
     // Without a character the raw values combine and the log shows the hint.
     fit.SetCharacter(nullptr);
     fit.SetActive(fit.Slot(kSlotLow, 1), true);
-    EXPECT_DOUBLE_EQ(s.cpuUsed, 20);
-    EXPECT_DOUBLE_EQ(s.cpuOutput, 100);
-    EXPECT_EQ(ShowEffectLog(s, nullptr, 1),
+    EXPECT_DOUBLE_EQ(ship().cpuUsed, 20);
+    EXPECT_DOUBLE_EQ(ship().cpuOutput, 100);
+    EXPECT_EQ(ShowEffectLog(fit.Result(), 1),
               "\n" + std::string(kNoCharacterEffects) + "\n\n" + std::string(kImportHint) + "\n");
-    EXPECT_EQ(ShowEffectLog(s, nullptr, 3), "\n" + std::string(kNoCharacterEffects) + "\n");
+    EXPECT_EQ(ShowEffectLog(fit.Result(), 3), "\n" + std::string(kNoCharacterEffects) + "\n");
 }
 
 TEST_F(Calc, StackedMembranesTargetRangeAndRedPower)
@@ -49,15 +51,16 @@ TEST_F(Calc, StackedMembranesTargetRangeAndRedPower)
     fit.SetModule(fit.Slot(kSlotMedium, 1), M("Booster"));
     fit.SetModule(fit.Slot(kSlotHigh, 1), M("Blaster"));
     fit.SetModule(fit.Slot(kSlotMedium, 2), M("Battery"));
-    const TFittedShip& s = fit.DisplayShip();
-    TShipLabels l = ShowShip(s, clock);
+    // The fit is computed anew at each change: its ship is read afresh each time.
+    auto ship = [this]() -> const TFittedShip& { return fit.DisplayShip(); };
+    TShipLabels l = ShowShip(ship(), clock);
     EXPECT_EQ(l.armorEm, "69.18 %");
-    EXPECT_NEAR(s.ResonanceNow(rkArmorEm), 1 - 0.5 * 0.616423, 1e-6);
-    EXPECT_EQ(s.maxTargetRange, 24000); // the booster's 20 %; it is active, so it is no resistance
+    EXPECT_NEAR(ship().ResonanceNow(rkArmorEm), 1 - 0.5 * 0.616423, 1e-6);
+    EXPECT_EQ(ship().maxTargetRange, 24000); // the booster's 20 %; it is active, so it is no resistance
     EXPECT_EQ(l.power, "27.1/50");
     // Unset ship values stay unset through the module steps.
-    EXPECT_TRUE(IsUnset(s.capacitorCapacity));
-    EXPECT_EQ(s.turretSlotsLeft, 0);
+    EXPECT_TRUE(IsUnset(ship().capacitorCapacity));
+    EXPECT_EQ(ship().turretSlotsLeft, 0);
 
     // Two blasters (25.13 each) and a membrane (1) need 51.26 of 50; a module giving back 1 leaves
     // 50.26, still over: the label reads 50.3/50 and is red.
@@ -69,8 +72,8 @@ TEST_F(Calc, StackedMembranesTargetRangeAndRedPower)
     giver.power = -1;
     giver.typeSlot = kSlotMedium;
     fit.SetModule(fit.Slot(kSlotMedium, 3), &giver);
-    l = ShowShip(s, clock);
-    EXPECT_NEAR(s.powerUsed, 50.26, 1e-9);
+    l = ShowShip(ship(), clock);
+    EXPECT_NEAR(ship().powerUsed, 50.26, 1e-9);
     EXPECT_EQ(l.power, "50.3/50");
     EXPECT_TRUE(l.powerOver);
 }
@@ -98,40 +101,42 @@ TEST_F(Calc, SlotValuesCycleTimeAndChargeRules)
     const TSlot& hi = fit.Slot(kSlotHigh, 1);
     fit.SetModule(hi, M("Blaster"));
     fit.SetCharge(hi, M("Charge S"));
-    const TFittedShip& s = fit.DisplayShip();
+    // The fit is computed anew at each change: its ship is read afresh each time.
+    auto ship = [this]() -> const TFittedShip& { return fit.DisplayShip(); };
     // The ship bonus of -10 % per level at level 5 halves the cycle.
-    EXPECT_EQ(CycleTime(hi, s), 2000);
-    EXPECT_EQ(MaxRange(hi, s), 500);
-    EXPECT_EQ(CapacitorNeed(hi, s), 3);
+    EXPECT_EQ(CycleTime(hi, ship()), 2000);
+    EXPECT_EQ(MaxRange(hi, ship()), 500);
+    EXPECT_EQ(CapacitorNeed(hi, ship()), 3);
     // The calculation logged the charge and the ship-type lines of the active blaster once each.
-    EXPECT_EQ(s.ChargeLog.size(), 2u);
-    EXPECT_EQ(s.ChargeLog[0].text, "  Charge S : increased capacitor use of Blaster from 2 to 3");
-    EXPECT_EQ(s.ChargeLog[1].text, "  Charge S : decreased range of Blaster from 1000 to 500");
+    EXPECT_EQ(ship().ChargeLog.size(), 2u);
+    EXPECT_EQ(ship().ChargeLog[0].text, "  Charge S : increased capacitor use of Blaster from 2 to 3");
+    EXPECT_EQ(ship().ChargeLog[1].text, "  Charge S : decreased range of Blaster from 1000 to 500");
     const std::string rof = "  Gallente Frigate 5: increased rate of fire of Blaster from 4000 to 2000";
-    EXPECT_EQ(
-        std::count_if(s.ShipTypeLog.begin(), s.ShipTypeLog.end(), [&](const TLogLine& l) { return l.text == rof; }), 1);
+    EXPECT_EQ(std::count_if(ship().ShipTypeLog.begin(), ship().ShipTypeLog.end(),
+                            [&](const TLogLine& l) { return l.text == rof; }),
+              1);
     // Reading the values of a switched-off module logs nothing.
-    const std::string before = ShowEffectLog(s, pilot.get(), 2);
+    const std::string before = ShowEffectLog(fit.Result(), 2);
     fit.SetActive(hi, false);
-    const std::string off = ShowEffectLog(s, pilot.get(), 2);
-    const TSlotValues values = SlotValues(hi, s);
+    const std::string off = ShowEffectLog(fit.Result(), 2);
+    const TSlotValues values = SlotValues(hi, ship());
     EXPECT_EQ(values.cycleTime, 2000);
     EXPECT_EQ(values.capacitorNeed, 3);
-    EXPECT_EQ(ShowEffectLog(s, pilot.get(), 2), off);
+    EXPECT_EQ(ShowEffectLog(fit.Result(), 2), off);
     EXPECT_EQ(off.find("Charge S"), std::string::npos);
     fit.SetActive(hi, true);
-    EXPECT_EQ(ShowEffectLog(s, pilot.get(), 2), before);
+    EXPECT_EQ(ShowEffectLog(fit.Result(), 2), before);
     // A blaster with its charge can cycle; without one, or without a module, not.
-    EXPECT_TRUE(CanActivate(hi, s));
+    EXPECT_TRUE(CanActivate(hi, fit.Result()));
     fit.SetModule(fit.Slot(kSlotHigh, 2), M("Blaster"));
-    EXPECT_FALSE(CanActivate(fit.Slot(kSlotHigh, 2), s));
+    EXPECT_FALSE(CanActivate(fit.Slot(kSlotHigh, 2), fit.Result()));
     TSlot bare;
-    EXPECT_TRUE(IsUnset(CycleTime(bare, s)));
-    EXPECT_FALSE(CanActivate(bare, s));
+    EXPECT_TRUE(IsUnset(CycleTime(bare, ship())));
+    EXPECT_FALSE(CanActivate(bare, fit.Result()));
     // The property list shows modified values but writes no log.
-    const size_t logged = s.ChargeLog.size() + s.ShipTypeLog.size();
-    auto rows = ShowModuleProperties(M("Blaster"), pilot.get(), &hi, s);
-    EXPECT_EQ(s.ChargeLog.size() + s.ShipTypeLog.size(), logged);
+    const size_t logged = ship().ChargeLog.size() + ship().ShipTypeLog.size();
+    auto rows = PropertyRows(fit.Result(), M("Blaster"), &hi);
+    EXPECT_EQ(ship().ChargeLog.size() + ship().ShipTypeLog.size(), logged);
     bool found = false;
     for (const auto& r : rows)
         if (r.name == "speed*" && r.value == "2000")

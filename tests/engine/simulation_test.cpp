@@ -118,8 +118,13 @@ TEST_F(Sim, AutoShutdownRefusesAtExactlyTheNeed)
     sim.SetCapLevelAnswer("40");
     const double level = sim.Ship().CapNow(clock);
     ASSERT_GE(level, 40);
-    // A need equal to the level: move the need to the level exactly.
+    sim.StopSimulation();
+    // A need equal to the level: the module's need moved to the level exactly, as the next start
+    // computes it.
     exact.capacitorNeed = level;
+    sim.StartSimulation();
+    sim.SetCapLevelAnswer("40");
+    ASSERT_EQ(sim.Ship().CapNow(clock), level);
     sim.Activate(booster, true);
     EXPECT_EQ(sim.RefusedCount(), 1);
     EXPECT_EQ(sim.Log().back().substr(0, 11), "00:00:00\t2\t");
@@ -129,6 +134,7 @@ TEST_F(Sim, AutoShutdownRefusesAtExactlyTheNeed)
     sim.SetAutoShutdown(false);
     exact.capacitorNeed = 1000;
     fit.SetAutoRepeat(booster, true);
+    sim.SimulationStep(); // the step after the change computes the module anew
     sim.Activate(booster, true);
     EXPECT_EQ(sim.Ship().CapT, 1);
     EXPECT_FALSE(sim.ActiveRows().empty());

@@ -242,10 +242,10 @@ TEST_F(BundledData, WeaponClassesAndHardpointsAreTheGames)
     EXPECT_GT(checked, 500);
 }
 
-// A calculation keeps each active slot's cycle time and capacitor use for the numbers read after
-// it. They must be the values read afresh, for every module with its first charge, with and without
+// The fit's result holds each slot's values for what the slot holds after every change (a batch
+// included): the values read afresh, for every module with its first charge, with and without
 // skills, on hulls whose bonuses change them.
-TEST_F(BundledData, KeptSlotValuesAreTheValuesReadAfresh)
+TEST_F(BundledData, ResultSlotValuesAreTheValuesReadAfresh)
 {
     std::vector<const TModule*> charges;
     for (const auto& c : data_->modules)
@@ -273,15 +273,17 @@ TEST_F(BundledData, KeptSlotValuesAreTheValuesReadAfresh)
                     fit.SetCharge(slot, charge == charges.end() ? nullptr : *charge);
                 }
                 const TFittedShip& s = fit.DisplayShip();
-                ASSERT_EQ(slot.ComputedModule, m);
-                ASSERT_EQ(slot.ComputedCharge, slot.Charge);
-                ASSERT_EQ(slot.ComputedCycleTime, CycleTime(slot, s)) << hull << " " << m->typeName;
-                ASSERT_EQ(slot.ComputedCapacitorNeed, CapacitorNeed(slot, s)) << hull << " " << m->typeName;
+                const TSlotResult& r = fit.Result().Slot(slot);
+                ASSERT_EQ(r.module, m);
+                ASSERT_EQ(r.charge, slot.Charge);
+                ASSERT_EQ(r.state, TModuleState::Active);
+                ASSERT_EQ(r.values.cycleTime, CycleTime(slot, s)) << hull << " " << m->typeName;
+                ASSERT_EQ(r.values.capacitorNeed, CapacitorNeed(slot, s)) << hull << " " << m->typeName;
             }
-            // A slot switched off takes no part and keeps nothing.
+            // A slot switched off takes no part: offline.
             const TSlot& first = fit.Slot(kSlotHigh, 1);
             fit.SetActive(first, false);
-            EXPECT_EQ(first.ComputedModule, nullptr);
+            EXPECT_EQ(fit.Result().Slot(first).state, TModuleState::Offline);
         }
     }
 }

@@ -114,26 +114,28 @@ TEST_F(GameRulesFit, ReferenceFitsShowTheReferenceNumbers)
             near(ship.cpuOutput, f["cpuOutput"], "CPU");
             near(ship.powerUsed, f["power_used"], "power used");
             near(ship.powerOutput, f["powerOutput"], "power");
-            const TDogmaStats& st = ship.gameFit->stats;
-            near(st.calibrationUsed, f["calibration_used"], "calibration used");
-            near(st.calibration, f["upgradeCapacity"], "calibration");
+            const TFitResult& result = fit.Result();
+            ASSERT_TRUE(result.calibration && result.bandwidth && result.droneBay && result.dronesInSpace);
+            near(result.calibration->used, f["calibration_used"], "calibration used");
+            near(result.calibration->has, f["upgradeCapacity"], "calibration");
             // The peer flies the launched drones whatever the pilot controls (with no skills, none);
             // the game, and so the program, leaves them in the bay and lists the problem.
             const bool uncontrolled = f["drones_launched"].get<int>() > f["max_active_drones_from_skills"].get<int>();
-            EXPECT_EQ(st.dronesInSpaceLimit, f["max_active_drones_from_skills"].get<int>());
+            EXPECT_EQ(result.dronesInSpace->has, f["max_active_drones_from_skills"].get<int>());
             const json& dmg = c["damage"];
             const double droneVolley = uncontrolled ? 0.0 : dmg["volley"]["drone"].get<double>();
             const double droneDps = uncontrolled ? 0.0 : dmg["dps"]["drone"].get<double>();
             if (uncontrolled) {
-                ASSERT_EQ(st.dronesInSpaceLimit, 0) << "only a pilot controlling no drone is worked out here";
+                ASSERT_EQ(result.dronesInSpace->has, 0) << "only a pilot controlling no drone is worked out here";
                 const auto problems = FitProblems(fit);
                 EXPECT_TRUE(std::any_of(problems.begin(), problems.end(),
                                         [](const TFitProblem& p) { return p.kind == TProblemKind::DronesInSpace; }));
             }
-            near(st.bandwidthUsed, uncontrolled ? 0.0 : f["drone_bandwidth_used"].get<double>(), "bandwidth used");
-            near(st.bandwidth, f["droneBandwidth"], "bandwidth");
-            near(st.droneBayUsed, f["drone_bay_used"], "drone bay used");
-            near(st.droneBay, f["droneCapacity"], "drone bay");
+            near(result.bandwidth->used, uncontrolled ? 0.0 : f["drone_bandwidth_used"].get<double>(),
+                 "bandwidth used");
+            near(result.bandwidth->has, f["droneBandwidth"], "bandwidth");
+            near(result.droneBay->used, f["drone_bay_used"], "drone bay used");
+            near(result.droneBay->has, f["droneCapacity"], "drone bay");
             int launched = 0;
             for (const TDroneStack& d : fit.Drones())
                 launched += d.launched;
@@ -240,7 +242,7 @@ TEST_F(GameRulesFit, SimulationRunsOnTheGamesNumbers)
         EXPECT_EQ(sim.Ship().velocityNow, 796);
         // 8129 ms x 0.895 x 0.908743 x 0.940089 (three stabilizers, the 2nd and 3rd penalised) x 0.9
         // (Gunnery) x 0.8 (Rapid Firing); the classic rules make it 5853 ms.
-        EXPECT_NEAR(CycleTime(fit.Slot(kSlotHigh, 1), sim.Ship()), 4475.0956, 1e-3);
+        EXPECT_NEAR(sim.Values(fit.Slot(kSlotHigh, 1)).cycleTime, 4475.0956, 1e-3);
         sim.StopSimulation();
     }
     fit.SetOnlineOnly(mwd, true);
@@ -337,7 +339,7 @@ TEST_F(GameRulesFit, RigsAndDronesWithinTheHullsLimits)
     EXPECT_EQ(fit.Slot(kSlotRig, 1).Module->typeName, "Medium Hybrid Burst Aerator I");
     const double velocity = fit.DisplayShip().maxVelocity, agility = fit.DisplayShip().agility;
     EXPECT_TRUE(fit.InstallInFirstFreeSlot(module("Medium Trimark Armor Pump I")));
-    EXPECT_DOUBLE_EQ(fit.DisplayShip().gameFit->stats.calibrationUsed, 250);
+    EXPECT_DOUBLE_EQ(fit.Result().calibration->used, 250);
     // An armor rig's drawback (10 % without Armor Rigging) is taken off the agility, as the
     // reference fits have it, not the maximum velocity the data files it under.
     EXPECT_DOUBLE_EQ(fit.DisplayShip().maxVelocity, velocity);
@@ -362,12 +364,12 @@ TEST_F(GameRulesFit, RigsAndDronesWithinTheHullsLimits)
     // Launched over the bandwidth: kept as set, listed, and the last one stays in the bay.
     const auto pilot = MakeAllSkillsCharacter(data_->skills, 5, SystemClock::Instance());
     fit.SetCharacter(pilot.get());
-    const double flying = fit.DisplayShip().gameFit->stats.droneDps;
+    const double flying = ComputeDerived(fit).droneDps;
     EXPECT_TRUE(fit.SetDronesLaunched(1, 3));
     EXPECT_EQ(fit.Drones()[1].launched, 3);
     EXPECT_TRUE(has(TProblemKind::Bandwidth));
-    EXPECT_DOUBLE_EQ(fit.DisplayShip().gameFit->stats.bandwidthUsed, 70);
-    EXPECT_DOUBLE_EQ(fit.DisplayShip().gameFit->stats.droneDps, flying);
+    EXPECT_DOUBLE_EQ(fit.Result().bandwidth->used, 70);
+    EXPECT_DOUBLE_EQ(ComputeDerived(fit).droneDps, flying);
     EXPECT_TRUE(fit.SetDronesLaunched(1, 2));
     EXPECT_FALSE(has(TProblemKind::Bandwidth));
     fit.SetCharacter(nullptr);
@@ -379,7 +381,7 @@ TEST_F(GameRulesFit, RigsAndDronesWithinTheHullsLimits)
     EXPECT_DOUBLE_EQ(fit.DroneBayUsed(), 105);
     // With no character no skill is trained: the pilot controls no drone, so the launched ones stay
     // in the bay and the fit lists the problem (they were shown doing damage).
-    EXPECT_DOUBLE_EQ(fit.DisplayShip().gameFit->stats.droneDps, 0);
+    EXPECT_DOUBLE_EQ(ComputeDerived(fit).droneDps, 0);
     const auto problems = FitProblems(fit);
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0].kind, TProblemKind::DronesInSpace);
@@ -387,10 +389,9 @@ TEST_F(GameRulesFit, RigsAndDronesWithinTheHullsLimits)
     // drones do damage.
     fit.SetCharacter(pilot.get());
     EXPECT_TRUE(FitProblems(fit).empty());
-    const TDogmaStats& st = fit.DisplayShip().gameFit->stats;
-    EXPECT_DOUBLE_EQ(st.droneBayUsed, 105);
-    EXPECT_DOUBLE_EQ(st.bandwidthUsed, 75);
-    EXPECT_GT(st.droneDps, 0);
+    EXPECT_DOUBLE_EQ(fit.Result().droneBay->used, 105);
+    EXPECT_DOUBLE_EQ(fit.Result().bandwidth->used, 75);
+    EXPECT_GT(ComputeDerived(fit).droneDps, 0);
     // Fewer in the bay launch fewer; none removes the stack.
     EXPECT_TRUE(fit.SetDroneCount(1, 1));
     EXPECT_EQ(fit.Drones()[1].launched, 1);

@@ -72,7 +72,7 @@ TReadFit ReadForRules(const std::string& text)
         return out;
     }
     out.leftOut += JoinLeftOut(notPlaced);
-    out.input = GameFitInput(*fit.ActiveShip(), nullptr, fit.Slots(), fit.Drones());
+    out.input = GameFitInput(FitInput(fit));
     SettleModuleStates(*d.gameRules, out.input);
     return out;
 }

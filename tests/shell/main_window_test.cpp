@@ -376,7 +376,7 @@ TEST_F(MainWindowTest, LoadAndSaveCommands)
     ASSERT_NE(fit.ActiveShip(), nullptr);
     EXPECT_EQ(fit.Slot(kSlotLow, 1).Module->typeName, "Damage Control I");
     // The labels show what the engine computes for the loaded fit.
-    for (const TLabelRow& row : LabelRows(ShowShip(fit.DisplayShip(), SystemClock::Instance())))
+    for (const TLabelRow& row : LabelRows(ShowShip(fit.Result(), SystemClock::Instance())))
         EXPECT_EQ(window.FitForm().ValueLabel(row.id)->text().toStdString(), row.text) << row.id;
     EXPECT_TRUE(window.close());
 }

@@ -151,11 +151,11 @@ TEST_F(FitFormTest, LabelsGaugesAndProperties)
     history.Run([&] { fit.SetShip(Data().ships.FindByTypeID(kTristan)); });
     form.Drop(FromModules(kBlaster), &Hi(1));
     form.Drop({TDragSource::AmmoBrowser, kChargeS, -1}, &Hi(1));
-    for (const TLabelRow& row : LabelRows(ShowShip(fit.DisplayShip(), clock))) {
+    for (const TLabelRow& row : LabelRows(ShowShip(fit.Result(), clock))) {
         ASSERT_NE(form.ValueLabel(row.id), nullptr) << row.id;
         EXPECT_EQ(form.ValueLabel(row.id)->text().toStdString(), row.text) << row.id;
     }
-    EXPECT_EQ(form.CpuGauge()->format(), QString::fromStdString(ShowShip(fit.DisplayShip(), clock).cpuGaugeText));
+    EXPECT_EQ(form.CpuGauge()->format(), QString::fromStdString(ShowShip(fit.Result(), clock).cpuGaugeText));
 
     // The property list of the blaster: values changed by the pilot's skills carry a "*".
     QTest::mouseClick(form.SlotPicture(Hi(1)), Qt::LeftButton);
