@@ -1,9 +1,9 @@
 // The capacitor: solving the curve against stepping through it, one simulation step of a full
 // fit, and an hour of simulated time.
-#include "engine/calc.h"
-#include "engine/fit.h"
-#include "engine/simulation.h"
+#include "fit/fit.h"
+#include "rules/calc.h"
 #include "session/game_data.h"
+#include "simulation/simulation.h"
 
 #include <benchmark/benchmark.h>
 

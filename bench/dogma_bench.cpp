@@ -4,10 +4,10 @@
 #include "dogma/dogma_data.h"
 #include "dogma/dogma_fit.h"
 #include "dogma/dogma_stats.h"
-#include "engine/fit.h"
-#include "engine/fit_text.h"
-#include "engine/game_rules.h"
-#include "engine/setup_file.h"
+#include "fit/fit.h"
+#include "formats/fit_text.h"
+#include "formats/setup_file.h"
+#include "rules/game_rules.h"
 #include "session/game_data.h"
 
 #include <benchmark/benchmark.h>

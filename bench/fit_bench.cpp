@@ -1,10 +1,10 @@
 // The calculation of a full fit, and reading and linking the skill effects, over the bundled data.
 #include "common/file_io.h"
-#include "engine/calc.h"
-#include "engine/derived.h"
-#include "engine/exports.h"
-#include "engine/fit.h"
-#include "engine/fit_text.h"
+#include "fit/fit.h"
+#include "formats/exports.h"
+#include "formats/fit_text.h"
+#include "rules/calc.h"
+#include "rules/derived.h"
 #include "session/game_data.h"
 
 #include <benchmark/benchmark.h>
@@ -187,7 +187,7 @@ BENCHMARK(BM_WriteVerboseEffectList)->Unit(benchmark::kMillisecond);
 // whose modules need about 40 skills and their prerequisites.
 #include "characters/accounts.h"
 #include "characters/queue.h"
-#include "engine/requirements.h"
+#include "fit/requirements.h"
 
 namespace {
 

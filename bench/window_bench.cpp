@@ -2,8 +2,8 @@
 // 24-slot fit with everything the view shows brought up to date and painted (labels, gauges, slot
 // pictures, requirements, the effect page), one simulation step with the Simulate tab, and the
 // capacitor graph redrawn after a recalculation.
-#include "engine/simulation.h"
 #include "shell/main_window.h"
+#include "simulation/simulation.h"
 #include "ui/cap_graph_form.h"
 #include "ui/fit_form.h"
 #include "ui/simulation_page.h"

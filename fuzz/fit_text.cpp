@@ -1,5 +1,5 @@
 // Outside input: a fit pasted as text.
-#include "engine/fit_text.h"
+#include "formats/fit_text.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // Outside input: a set-up file (and the library's categories and links).
-#include "engine/setup_file.h"
+#include "formats/setup_file.h"
 
 #include <cstddef>
 #include <cstdint>

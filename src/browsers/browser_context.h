@@ -1,8 +1,8 @@
 #pragma once
 
 #include "common/clock.h"
-#include "engine/fit.h"
-#include "engine/fit_history.h"
+#include "fit/fit.h"
+#include "fit/fit_history.h"
 #include "session/session.h"
 
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalogue/market_tree.h"
-#include "engine/fit.h"
+#include "fit/fit.h"
 
 #include <QAbstractItemModel>
 #include <QIcon>

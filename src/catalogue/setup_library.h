@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/setup_file.h"
+#include "formats/setup_file.h"
 
 #include <filesystem>
 #include <memory>

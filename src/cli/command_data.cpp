@@ -4,8 +4,8 @@
 #include "common/file_io.h"
 #include "common/json.h"
 #include "common/registry.h"
-#include "engine/exports.h"
-#include "engine/fit.h"
+#include "fit/fit.h"
+#include "formats/exports.h"
 #include "session/session.h"
 
 #include <ostream>

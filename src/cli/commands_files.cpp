@@ -5,7 +5,7 @@
 #include "common/version.h"
 #include "data/xml_records.h"
 #include "data/zlib_pak.h"
-#include "engine/cap_analysis.h"
+#include "rules/cap_analysis.h"
 
 #include <filesystem>
 #include <ostream>

@@ -6,8 +6,8 @@
 #include "common/format.h"
 #include "common/json.h"
 #include "common/messages.h"
-#include "engine/fit.h"
-#include "engine/requirements.h"
+#include "fit/fit.h"
+#include "fit/requirements.h"
 #include "session/session.h"
 
 #include <ostream>

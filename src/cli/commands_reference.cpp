@@ -6,7 +6,7 @@
 #include "common/datetime.h"
 #include "common/json.h"
 #include "common/numbers.h"
-#include "engine/exports.h"
+#include "formats/exports.h"
 #include "session/session.h"
 
 #include <ostream>

@@ -11,10 +11,10 @@
 #include "data/ship.h"
 #include "data/skills.h"
 #include "dogma/dogma_stats.h"
-#include "engine/calc.h"
-#include "engine/derived.h"
-#include "engine/fit.h"
-#include "engine/rules.h"
+#include "fit/fit.h"
+#include "rules/calc.h"
+#include "rules/derived.h"
+#include "rules/rules.h"
 
 #include <functional>
 

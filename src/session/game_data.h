@@ -8,7 +8,7 @@
 #include "data/ship.h"
 #include "data/skills.h"
 #include "dogma/dogma_data.h"
-#include "engine/skill_effects.h"
+#include "rules/skill_effects.h"
 
 #include <memory>
 #include <string>

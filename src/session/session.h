@@ -6,7 +6,7 @@
 #include "common/clock.h"
 #include "common/messages.h"
 #include "common/registry.h"
-#include "engine/setup_file.h"
+#include "formats/setup_file.h"
 #include "session/app_config.h"
 #include "session/favourites.h"
 #include "session/game_data.h"

@@ -5,8 +5,8 @@
 #include "common/app_paths.h"
 #include "common/clock.h"
 #include "common/registry.h"
-#include "engine/fit.h"
-#include "engine/fit_history.h"
+#include "fit/fit.h"
+#include "fit/fit_history.h"
 #include "session/session.h"
 #include "ui/dialogs.h"
 

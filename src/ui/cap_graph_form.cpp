@@ -1,6 +1,6 @@
 #include "ui/cap_graph_form.h"
 
-#include "engine/cap_analysis.h"
+#include "rules/cap_analysis.h"
 #include "ui/dialogs.h"
 #include "ui/pictures.h"
 #include "ui/qt_text.h"

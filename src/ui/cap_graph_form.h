@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/fitted_ship.h"
+#include "rules/fitted_ship.h"
 
 #include <QList>
 #include <QPointF>

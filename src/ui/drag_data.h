@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/fit.h"
+#include "fit/fit.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

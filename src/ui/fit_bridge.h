@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/fit.h"
-#include "engine/simulation.h"
+#include "fit/fit.h"
+#include "simulation/simulation.h"
 
 #include <QObject>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/fit.h"
-#include "engine/fit_history.h"
+#include "fit/fit.h"
+#include "fit/fit_history.h"
 #include "session/game_data.h"
 #include "ui/drag_data.h"
 #include "ui/steady_tab_widget.h"

@@ -1,6 +1,6 @@
 #include "ui/fit_form.h"
 
-#include "engine/simulation.h"
+#include "simulation/simulation.h"
 #include "ui/pictures.h"
 
 #include <QDrag>

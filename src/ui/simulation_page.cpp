@@ -1,6 +1,6 @@
 #include "ui/simulation_page.h"
 
-#include "engine/cap_analysis.h"
+#include "rules/cap_analysis.h"
 #include "ui/cap_graph_form.h"
 #include "ui/dialogs.h"
 #include "ui/fit_bridge.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/simulation.h"
+#include "simulation/simulation.h"
 
 #include <QElapsedTimer>
 #include <QWidget>

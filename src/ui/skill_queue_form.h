@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/requirements.h"
+#include "fit/requirements.h"
 #include "session/text_styles.h"
 
 #include <QWidget>

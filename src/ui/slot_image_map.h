@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/exports.h"
+#include "formats/exports.h"
 
 #include <QPixmap>
 

@@ -1,7 +1,7 @@
 #include "ui/fit_form.h"
 
-#include "engine/rules.h"
-#include "engine/simulation.h"
+#include "rules/rules.h"
+#include "simulation/simulation.h"
 #include "ui/pictures.h"
 #include "ui/qt_text.h"
 

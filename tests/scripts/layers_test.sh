@@ -3,7 +3,7 @@
 # fails, naming the file, on an upward include, a Qt include in a toolkit-free layer, a type of a
 # higher layer declared ahead, a file over 600 lines, a circle of layers and a folder that is no
 # layer. Then the program's own rules, as
-# the build wrote them, reject an upward include in the engine.
+# the build wrote them, reject an upward include in the rules layer.
 set -uo pipefail
 source_dir="$1"
 build_dir="$2"
@@ -75,13 +75,15 @@ mkdir -p "$work/stray/src/stray"
 configure "$work/stray" && fail "a folder that is no layer configures"
 grep -q 'stray is no layer' "$work/stray/configure.log" || fail "the stray folder is not named: $(cat "$work/stray/configure.log")"
 
-# The program's engine, by the rules the build wrote for it, may not include the window's views.
-mkdir -p "$work/engine"
-printf '#include "engine/fit.h"\n#include "ui/fit_form.h"\n' >"$work/engine/upward.cpp"
-rules="$build_dir/layers/kh_engine.cmake"
-[ -f "$rules" ] || fail "the build wrote no rules for kh_engine at $rules"
-if out="$(cmake -DRULES="$rules" -DSTAMP="$work/stamp" -DFILES_DIR="$work/engine" -P "$source_dir/cmake/CheckLayer.cmake" 2>&1)"; then
-    fail "the engine's rules let it include ui/"
+# The program's rules layer, by the rules the build wrote for it, may include neither the fit above
+# it nor the window's views.
+mkdir -p "$work/rules"
+printf '#include "rules/calc.h"\n#include "fit/fit.h"\n#include "ui/fit_form.h"\n' >"$work/rules/upward.cpp"
+rules="$build_dir/layers/kh_rules.cmake"
+[ -f "$rules" ] || fail "the build wrote no rules for kh_rules at $rules"
+if out="$(cmake -DRULES="$rules" -DSTAMP="$work/stamp" -DFILES_DIR="$work/rules" -P "$source_dir/cmake/CheckLayer.cmake" 2>&1)"; then
+    fail "the rules layer may include fit/ and ui/"
 fi
-grep -q 'upward.cpp: #include "ui/fit_form.h"' <<<"$out" || fail "the engine's upward include is not named: $out"
+grep -q 'upward.cpp: #include "fit/fit.h"' <<<"$out" || fail "the rules layer's upward include of fit/ is not named: $out"
+grep -q 'upward.cpp: #include "ui/fit_form.h"' <<<"$out" || fail "the rules layer's upward include of ui/ is not named: $out"
 echo "layers_test: passed"

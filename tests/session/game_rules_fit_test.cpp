@@ -1,17 +1,17 @@
 // The reference fits through the program's own path: fit text pasted into a fit of the bundled
 // program folder, computed for a character of the roster's kind, read as the views read it.
 #include "characters/character.h"
-#include "engine/calc.h"
-#include "engine/derived.h"
-#include "engine/exports.h"
-#include "engine/fit.h"
-#include "engine/fit_text.h"
-#include "engine/game_rules.h"
-#include "engine/requirements.h"
-#include "engine/setup_file.h"
-#include "engine/simulation.h"
+#include "fit/fit.h"
+#include "fit/requirements.h"
+#include "formats/exports.h"
+#include "formats/fit_text.h"
+#include "formats/setup_file.h"
+#include "rules/calc.h"
+#include "rules/derived.h"
+#include "rules/game_rules.h"
 #include "session/game_data.h"
 #include "session/recorder.h"
+#include "simulation/simulation.h"
 #include "support/bundled_data.h"
 
 #include <gtest/gtest.h>

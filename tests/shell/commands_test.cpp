@@ -1,6 +1,6 @@
 #include "browsers/library/library_form.h"
 #include "common/numbers.h"
-#include "engine/derived.h"
+#include "rules/derived.h"
 #include "shell/main_window.h"
 #include "support/bundled_data.h"
 #include "support/scripted_dialogs.h"

@@ -1,4 +1,4 @@
-#include "engine/setup_file.h"
+#include "formats/setup_file.h"
 #include "ui/fit_bridge.h"
 
 #include <QSignalSpy>

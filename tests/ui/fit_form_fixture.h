@@ -2,8 +2,8 @@
 
 // A fitting view over the bundled data, with one application and one loaded session for a suite.
 
-#include "engine/fit.h"
-#include "engine/fit_history.h"
+#include "fit/fit.h"
+#include "fit/fit_history.h"
 #include "session/session.h"
 #include "support/bundled_data.h"
 #include "ui/drag_data.h"

@@ -1,7 +1,7 @@
-#include "engine/calc.h"
-#include "engine/cap_analysis.h"
-#include "engine/simulation.h"
 #include "fit_form_fixture.h"
+#include "rules/calc.h"
+#include "rules/cap_analysis.h"
+#include "simulation/simulation.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 

@@ -2,7 +2,7 @@
 
 #include "characters/sibling.h"
 #include "common/format.h"
-#include "engine/setup_file.h"
+#include "formats/setup_file.h"
 #include "ui/dialogs.h"
 #include "ui/qt_text.h"
 

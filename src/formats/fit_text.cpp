@@ -1,0 +1,323 @@
+#include "formats/fit_text.h"
+
+#include "common/format.h"
+#include "common/numbers.h"
+#include "common/text.h"
+#include "rules/game_rules.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace kh {
+
+namespace {
+
+constexpr size_t kLongestFitText = 1 << 20; // far more than any fit, far less than a pasted novel
+
+// "[Empty Low slot]", "[empty high slot]", "[Empty Med slot]", "[Empty Rig slot]": the slot row;
+// kOtherEmptySlot for the rows a fit here does not have ("[Empty Subsystem slot]"); -1 for a line
+// that is no empty-slot marker.
+constexpr int kOtherEmptySlot = -2;
+int EmptySlotRow(std::string_view line)
+{
+    const std::string l = AsciiLowerCase(line);
+    if (l.size() < 2 || l.front() != '[' || l.back() != ']' || l.find("empty") == std::string::npos)
+        return -1;
+    if (l.find("low") != std::string::npos)
+        return kSlotLow;
+    if (l.find("med") != std::string::npos)
+        return kSlotMedium;
+    if (l.find("high") != std::string::npos)
+        return kSlotHigh;
+    if (l.find("rig") != std::string::npos)
+        return kSlotRig;
+    if (l.find("subsystem") != std::string::npos)
+        return kOtherEmptySlot;
+    return -1;
+}
+
+// The text as UTF-8: a UTF-8 byte-order mark is dropped, UTF-16 with one (what Windows tools
+// write) is converted.
+std::string DecodeText(std::string_view raw)
+{
+    if (raw.starts_with("\xEF\xBB\xBF"))
+        return std::string(raw.substr(3));
+    if (raw.starts_with("\xFF\xFE"))
+        return Utf16ToUtf8(raw.substr(2), false);
+    if (raw.starts_with("\xFE\xFF"))
+        return Utf16ToUtf8(raw.substr(2), true);
+    return std::string(raw);
+}
+
+// Spaces a web page puts where a plain one was meant (no-break, narrow, figure, ideographic).
+bool IsOtherSpace(char32_t cp)
+{
+    return cp == 0x00A0 || cp == 0x1680 || (cp >= 0x2000 && cp <= 0x200A) || cp == 0x202F || cp == 0x205F ||
+           cp == 0x3000;
+}
+
+// Names as a player meant them: other spaces become plain ones, invisible marks go.
+std::string PlainSpaces(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const size_t start = i;
+        char32_t cp = 0;
+        if (!NextUtf8(text, i, cp) || cp < 0x80) {
+            out.append(text.substr(start, i - start));
+            continue;
+        }
+        if (IsOtherSpace(cp))
+            out += ' ';
+        else if (!IsInvisibleFormatMark(cp))
+            out.append(text.substr(start, i - start));
+    }
+    return out;
+}
+
+// The hulls whose fitting is their subsystems, which a fit here does not hold.
+bool IsStrategicCruiser(std::string_view name)
+{
+    for (std::string_view s : {"Tengu", "Loki", "Legion", "Proteus"})
+        if (SameText(name, s))
+            return true;
+    return false;
+}
+
+// A module or charge by its name, or by the name it had before the game renamed it.
+const TModule* FindItem(const TModuleList& modules, const std::string& name, TLeftOut& renamed)
+{
+    if (const TModule* m = modules.Find(name))
+        return m;
+    const std::string_view today = RenamedItem(name);
+    if (today.empty())
+        return nullptr;
+    const TModule* m = modules.Find(std::string(today));
+    if (m)
+        renamed.Add(name + " -> " + m->typeName);
+    return m;
+}
+
+} // namespace
+
+void TLeftOut::Add(std::string_view name, int count)
+{
+    auto [it, added] = index_.try_emplace(std::string(name), names_.size());
+    if (added) {
+        names_.emplace_back(name);
+        counts_.push_back(count);
+    } else {
+        counts_[it->second] += count;
+    }
+}
+
+std::vector<std::string> TLeftOut::Lines() const
+{
+    std::vector<std::string> lines;
+    lines.reserve(names_.size());
+    for (size_t i = 0; i < names_.size(); ++i)
+        lines.push_back(counts_[i] > 1 ? names_[i] + " (x" + IntToText(counts_[i]) + ")" : names_[i]);
+    return lines;
+}
+
+std::string TFitText::Report() const
+{
+    std::string r;
+    auto section = [&r](const char* heading, const TLeftOut& items) {
+        if (items.empty())
+            return;
+        if (!r.empty())
+            r += "\n";
+        r += heading;
+        for (const std::string& i : items.Lines())
+            r += "\n  " + i;
+    };
+    section("renamed since (taken as today's item):", renamed);
+    section("not known (left out):", unknown);
+    section("not held by a fit here (left out):", skipped);
+    section("no slot left for:", noSlot);
+    section("no room in the drone bay for:", noBayRoom);
+    section("rigs of another size than the hull's (left out):", wrongRigSize);
+    section("charges that do not fit their module (left out):", badCharges);
+    return r;
+}
+
+TFitText ReadFitText(std::string_view raw, const TShipList& ships, const TModuleList& modules, const TDogmaData* rules)
+{
+    TFitText out;
+    if (raw.size() > kLongestFitText) {
+        out.error = std::string(kFitTextTooLong);
+        return out;
+    }
+    const std::string text = PlainSpaces(DecodeText(raw));
+    const std::vector<std::string> lines = SplitLines(text);
+    size_t at = 0;
+    if (!ReadFitHeader(lines, at, &out.shipName, &out.fitName)) {
+        out.error = std::string(kNotAFitText);
+        return out;
+    }
+    const TShip* ship = ships.FindByName(out.shipName);
+    if (!ship) {
+        out.error =
+            Format(IsStrategicCruiser(out.shipName) ? kStrategicCruiserInText : kUnknownShipInText, out.shipName);
+        return out;
+    }
+    out.setup.Clear();
+    out.setup.ShipID = ship->typeID;
+    out.setup.Name = out.fitName;
+
+    // A block of lines between blank lines is a rack when it holds a line that is not counted by
+    // the piece; a block of counted lines alone is a drone bay or cargo.
+    std::vector<bool> inRack(lines.size(), false);
+    for (size_t first = at + 1; first < lines.size();) {
+        size_t last = first;
+        bool rack = false;
+        std::string_view name;
+        for (; last < lines.size() && !TrimView(lines[last]).empty(); ++last)
+            rack = rack || CountedItem(TrimView(lines[last]), &name) == 0;
+        for (size_t i = first; i < last; ++i)
+            inRack[i] = rack;
+        first = last + 1;
+    }
+
+    // Drones go into the bay as far as its volume takes them; the rest is reported.
+    double bayLeft = IsUnset(ship->droneCapacity) ? 0 : ship->droneCapacity;
+    auto addDrones = [&](const TModule& drone, int count) {
+        const double volume = IsUnset(drone.volume) ? 0 : drone.volume;
+        const int taken =
+            volume <= 0 ? count : std::min(count, static_cast<int>(std::floor((bayLeft + 1e-9) / volume)));
+        if (taken < count)
+            out.noBayRoom.Add(drone.typeName, count - taken);
+        if (taken <= 0)
+            return;
+        bayLeft -= taken * volume;
+        auto same = std::find_if(out.setup.Drones.begin(), out.setup.Drones.end(),
+                                 [&](const TTempDrones& d) { return d.DroneID == drone.typeID; });
+        if (same != out.setup.Drones.end())
+            same->Count += taken;
+        else
+            out.setup.Drones.push_back({drone.typeID, taken, -1});
+    };
+    const std::array<int, kSlotRows> open = {ship->hiSlots, ship->medSlots, ship->lowSlots, ship->rigSlots};
+    std::array<int, kSlotRows> next = {1, 1, 1, 1};
+    for (++at; at < lines.size(); ++at) {
+        std::string line = Trim(lines[at]);
+        if (line.empty())
+            continue;
+        if (const int row = EmptySlotRow(line); row != -1) {
+            if (row >= 0)
+                ++next[static_cast<size_t>(row)];
+            continue;
+        }
+        int copies = 1;
+        std::string_view countedName;
+        if (const int count = CountedItem(line, &countedName); count > 0) {
+            // A module counted inside a rack is that many modules; drones counted are the bay's;
+            // anything else counted (cargo) is not held.
+            const TModule* module = FindItem(modules, std::string(countedName), out.renamed);
+            if (module && module->typeSlot == kSlotDrone) {
+                addDrones(*module, count);
+                continue;
+            }
+            if (!inRack[at] || !module || module->typeSlot > kSlotRig) {
+                out.skipped.Add(line);
+                continue;
+            }
+            copies = count;
+            line = std::string(countedName);
+        }
+        bool offline = false;
+        if (line.size() > 8 && SameText(std::string_view(line).substr(line.size() - 8), "/offline")) {
+            offline = true;
+            line = Trim(line.substr(0, line.size() - 8));
+        }
+        std::string chargeName;
+        if (const size_t c = line.find(','); c != std::string::npos) {
+            chargeName = Trim(line.substr(c + 1));
+            line = Trim(line.substr(0, c));
+        }
+        const TModule* module = FindItem(modules, line, out.renamed);
+        if (!module) {
+            out.unknown.Add(line);
+            continue;
+        }
+        if (module->typeSlot == kSlotDrone) { // one drone, written without a count
+            addDrones(*module, 1);
+            continue;
+        }
+        if (module->typeSlot > kSlotRig) { // a charge on a line of its own
+            out.skipped.Add(line);
+            continue;
+        }
+        if (module->typeSlot == kSlotRig && !IsUnset(ship->rigSize) && !IsUnset(module->rigSize) &&
+            module->rigSize != ship->rigSize) {
+            out.wrongRigSize.Add(module->typeName, copies);
+            continue;
+        }
+        const TModule* charge = nullptr;
+        if (!chargeName.empty()) {
+            charge = FindItem(modules, chargeName, out.renamed);
+            if (!charge)
+                out.unknown.Add(chargeName);
+            else if (!ChargeFitsModule(rules, *charge, *module)) {
+                out.badCharges.Add(chargeName + " (" + module->typeName + ")");
+                charge = nullptr;
+            }
+        }
+        const size_t row = module->typeSlot;
+        for (int copy = 0; copy < copies; ++copy) {
+            if (next[row] > open[row] || next[row] > kSlotsPerRow) {
+                out.noSlot.Add(module->typeName, copies - copy);
+                break;
+            }
+            TTempSlot slot;
+            slot.SlotType = static_cast<int32_t>(row);
+            slot.SlotNr = next[row]++;
+            slot.ModuleID = module->typeID;
+            slot.IsActive = !offline || row == kSlotRig; // a rig is always online
+            slot.ChargeID = charge ? charge->typeID : 0;
+            out.setup.Slots.push_back(slot);
+        }
+    }
+    out.ok = true;
+    return out;
+}
+
+std::string WriteFitText(const TFit& fit, std::string_view fitName)
+{
+    const TShip* ship = fit.ActiveShip();
+    if (!ship)
+        return {};
+    std::string text = "[" + ship->typeName + ", " + std::string(fitName) + "]\n";
+    static const char* const kEmpty[] = {"[Empty High slot]", "[Empty Med slot]", "[Empty Low slot]",
+                                         "[Empty Rig slot]"};
+    for (int row : {kSlotLow, kSlotMedium, kSlotHigh, kSlotRig}) {
+        if (row == kSlotRig && fit.Slots()[kSlotRig][0].Enabled == false)
+            continue;
+        text += "\n";
+        for (const TSlot& s : fit.Slots()[static_cast<size_t>(row)]) {
+            if (!s.Enabled)
+                continue;
+            if (!s.Module) {
+                text += std::string(kEmpty[row]) + "\n";
+                continue;
+            }
+            text += s.Module->typeName;
+            if (s.Charge)
+                text += ", " + s.Charge->typeName;
+            if (!s.Active)
+                text += " /offline";
+            text += "\n";
+        }
+    }
+    if (!fit.Drones().empty()) {
+        text += "\n";
+        for (const TDroneStack& d : fit.Drones())
+            text += d.drone->typeName + " x" + IntToText(d.count) + "\n";
+    }
+    return text;
+}
+
+} // namespace kh

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "common/clock.h"
+#include "dogma/dogma_stats.h"
+#include "rules/fit_content.h"
+#include "rules/fitted_ship.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kh {
+
+// How incoming damage is spread over the four types (weights, any scale).
+struct TDamageProfile
+{
+    double em = 1;
+    double thermal = 1;
+    double kinetic = 1;
+    double explosive = 1;
+};
+
+struct TWeaponDamage
+{
+    int slot = -1; // 0..23
+    std::string module;
+    double volley = 0; // one cycle's damage
+    double dps = 0;    // damage per second
+};
+
+// The numbers players compare a fit by, beside the program's own: damage per second and volley,
+// effective hit points for a damage profile, align time and how the capacitor holds up.
+struct TDerived
+{
+    std::vector<TWeaponDamage> weapons;
+    double volley = 0;
+    double dps = 0;
+    // Of the damage above, the launched drones'.
+    double droneVolley = 0;
+    double droneDps = 0;
+    double ehpShield = 0;
+    double ehpArmor = 0;
+    double ehpHull = 0;
+    double ehpTotal = 0;
+    double alignTime = 0;                  // seconds; 0 when mass or agility is unknown
+    double capacitorDrain = 0;             // units per second, every module that uses capacitor cycling
+    std::optional<double> capacitorStable; // the level (units) it settles at
+    double secondsToEmpty = 0;             // when it does not settle
+    // By the game's rules, the capacitor run behind the verdict (marks, the formula's level) and
+    // the slots whose cycles it counts.
+    std::optional<TCapacitorRun> capacitorRun;
+    std::vector<int> capacitorCounted;
+};
+
+// The damage of one cycle of a weapon on the computed ship, with the damage bonuses of the ship
+// type and the damage skills (which the program's own numbers list only).
+double Volley(const TSlot& slot, const TFittedShip& ship, const TEffects* effects, const TCharacter* character);
+// Effective hit points of a layer: its hit points over the profile's share of damage that gets
+// through its resistances.
+double EffectiveHitPoints(double hitPoints, const double resistances[4], const TDamageProfile& profile);
+// Seconds to reach 75 % of full speed in a new direction: ln 4 x agility x mass / 1,000,000.
+double AlignTime(const TFittedShip& ship);
+
+// What a fit puts over a limit: it stays fitted as the player put it, and the problem is listed.
+enum class TProblemKind : uint8_t
+{
+    Cpu,
+    Power,
+    Calibration,
+    TurretHardpoints,
+    LauncherHardpoints,
+    DroneBay,
+    Bandwidth,
+    DronesInSpace
+};
+struct TFitProblem
+{
+    TProblemKind kind;
+    std::string text;
+};
+// The problem's key in keelhaven-cli's JSON.
+std::string_view ProblemCode(TProblemKind kind);
+// Adds the problem of a use over what the ship has (CPU, power, calibration, drone bay, bandwidth).
+void AddOverProblem(std::vector<TFitProblem>& problems, TProblemKind kind, double used, double has);
+
+// What the fitting view's panel shows for the numbers; `capacitorCapacity` is the computed ship's.
+struct TDerivedTexts
+{
+    std::string dps, volley, droneDps, ehp, ehpLayers, align, capacitor;
+};
+TDerivedTexts DerivedTexts(const TDerived& derived, double capacitorCapacity);
+
+} // namespace kh

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "dogma/dogma_stats.h"
+#include "rules/rules.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kh {
+
+// The game's rules behind the rules interface: the fit computed from the game's dogma data, its
+// states settled, its numbers, the capacitor run and the fitting problems.
+class TGameRules final : public TRules
+{
+public:
+    // `effects` are the classic skill effects, for the property rows of an item the game's data
+    // has not computed on the fit (one offered in a browser).
+    TGameRules(const TDogmaData& data, const TEffects* effects) : data_(data), effects_(effects) {}
+
+    // Whether they compute a ship of this type (the game's data knows it).
+    bool Computes(const TShip* ship) const;
+
+    std::shared_ptr<const TFitResult> Compute(const TFitInput& input, TDateTime now) const override;
+    TRepeatingCapacitor RepeatingCapacitor(const TFitInput& input, const TFitResult& moment,
+                                           const std::vector<int>& switchedOff) const override;
+    TCapacitorTexts CapacitorTexts(const TFitResult& result) const override;
+    // The game's simulation starts full at the fit's capacity (skills and modules included), so that
+    // the first cycles take their share of it.
+    void StartSimulatedShip(TFittedShip& ship, const TFitResult& moment) const override
+    {
+        ship.TakeValues(moment.ship);
+    }
+    std::vector<TPropertyRow> PropertyRows(const TFitResult& result, const TModule* item,
+                                           const TSlot* slot) const override;
+    std::vector<TEffectLogSection> EffectPage(const TFitResult& result, int characterListEntries) const override;
+    bool OffersOnline(const TModule& module) const override;
+    std::string_view OnCaption() const override { return "module online"; }
+
+    const TDogmaData& Data() const { return data_; }
+
+private:
+    const TDogmaData& data_;
+    const TEffects* effects_;
+};
+
+// The rules a ship is computed by: the game's when they are given and know it, else the classic.
+const TRules& RulesFor(const TRules& classic, const TGameRules* game, const TShip* ship);
+
+// What the game's rules compute a fit from: the ship type, the character's skill levels by type,
+// the slots' modules, charges and rigs in their states and the drones in the bay (those launched
+// take part). No character: no skill is trained.
+TDogmaFitInput GameFitInput(const TFitInput& input);
+
+// Whether the game's rules let a module be activated (beyond online): a module the rules do not
+// know, or no rules, cannot be told apart and counts as one that can.
+bool ActivatableByRules(const TDogmaData* rules, const TModule& module);
+
+// Whether a module loads a charge: by the game's rules when they are given and know both, else
+// by the classic weapon class and size.
+bool ChargeFitsModule(const TDogmaData* rules, const TModule& charge, const TModule& module);
+
+} // namespace kh

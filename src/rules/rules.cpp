@@ -1,0 +1,110 @@
+// What every view reads of a computed fit, whichever rules computed it.
+
+#include "rules/rules.h"
+
+#include "common/format.h"
+#include "common/numbers.h"
+
+#include <cmath>
+
+namespace kh {
+
+void FinishResult(TFitResult& r)
+{
+    const TDerived d = ComputeDerived(r);
+    r.numbers.ehpShield = d.ehpShield;
+    r.numbers.ehpArmor = d.ehpArmor;
+    r.numbers.ehpHull = d.ehpHull;
+    r.numbers.ehpTotal = d.ehpTotal;
+}
+
+TDerived ComputeDerived(const TFitResult& r, const TDamageProfile& profile)
+{
+    TDerived d = r.numbers;
+    d.ehpShield = EffectiveHitPoints(r.hitPoints[0], r.resistances[0].data(), profile);
+    d.ehpArmor = EffectiveHitPoints(r.hitPoints[1], r.resistances[1].data(), profile);
+    d.ehpHull = EffectiveHitPoints(r.hitPoints[2], r.resistances[2].data(), profile);
+    d.ehpTotal = d.ehpShield + d.ehpArmor + d.ehpHull;
+    return d;
+}
+
+std::vector<TPropertyRow> PropertyRows(const TFitResult& result, const TModule* item, const TSlot* slot)
+{
+    return result.rules->PropertyRows(result, item, slot);
+}
+
+std::vector<TEffectLogSection> EffectLogSections(const TFitResult& result, int characterListEntries)
+{
+    return result.rules->EffectPage(result, characterListEntries);
+}
+
+std::string ShowEffectLog(const TFitResult& result, int characterListEntries)
+{
+    std::string text;
+    for (const TEffectLogSection& s : EffectLogSections(result, characterListEntries)) {
+        if (!s.heading.empty())
+            text += s.heading + "\n";
+        for (const TLogLine& l : s.lines)
+            text += l.text + "\n";
+    }
+    return text;
+}
+
+TShipLabels ShowShip(const TFitResult& result, const Clock& clock)
+{
+    TShipLabels l = ShowShip(result.ship, clock);
+    auto used = [](const std::optional<TUse>& u, const char* unit, std::string& text, bool& over,
+                   TShipLabels::TGauge& g) {
+        if (!u)
+            return;
+        text = FormatFloat("0.#", u->used) + "/" + FormatFloat("0.#", u->has) + unit;
+        over = u->used > u->has + 1e-9;
+        g.max = static_cast<int>(std::trunc(u->has));
+        g.pos = std::max(0, static_cast<int>(std::trunc(u->has - u->used)));
+        g.text = Format("%d%%", g.max > 0 ? static_cast<int>(std::trunc(100.0 * g.pos / g.max)) : 0);
+    };
+    used(result.calibration, "", l.calibration, l.calibrationOver, l.calibrationGauge);
+    used(result.bandwidth, " Mbit/s", l.bandwidth, l.bandwidthOver, l.bandwidthGauge);
+    used(result.droneBay, " m3", l.droneBay, l.droneBayOver, l.droneBayGauge);
+    return l;
+}
+
+std::vector<std::string> SlotCaptions(const TFitSlots& slots, const std::vector<int>& indices)
+{
+    std::vector<std::string> names;
+    for (const int i : indices) {
+        if (i < 0 || i >= kSlotCount)
+            continue;
+        const TSlot& s = slots[static_cast<size_t>(i / kSlotsPerRow)][static_cast<size_t>(i % kSlotsPerRow)];
+        if (s.Module)
+            names.push_back(Format("%s (%d)", s.Module->typeName, s.SlotNr));
+    }
+    return names;
+}
+
+std::vector<std::string> SlotCaptions(const TFitResult& result, const std::vector<int>& indices)
+{
+    std::vector<std::string> names;
+    for (const int i : indices)
+        if (i >= 0 && i < kSlotCount)
+            if (const TModule* m = result.slots[static_cast<size_t>(i)].module)
+                names.push_back(Format("%s (%d)", m->typeName, i % kSlotsPerRow + 1));
+    return names;
+}
+
+TCapacitorTexts CapacitorTexts(const TFitResult& result)
+{
+    return result.rules->CapacitorTexts(result);
+}
+
+bool CanActivate(const TSlot& slot, const TFitResult& result)
+{
+    if (!slot.Module || slot.OnlineOnly)
+        return false;
+    const TSlotResult& r = result.Slot(slot);
+    if (r.module != slot.Module || r.charge != slot.Charge || IsUnset(r.values.cycleTime))
+        return false;
+    return !HasCharges(slot.Module) || slot.Charge;
+}
+
+} // namespace kh
