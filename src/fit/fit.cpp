@@ -415,6 +415,8 @@ void TFit::SetGameRules(const TDogmaData* gameRules)
 {
     gameRules_ = gameRules;
     game_ = gameRules ? std::make_unique<TGameRules>(*gameRules, effects_) : nullptr;
+    // The result names the rules that computed it: none may outlive them.
+    Compute();
     Recalculate();
 }
 

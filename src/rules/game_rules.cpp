@@ -374,9 +374,7 @@ TRepeatingCapacitor TGameRules::RepeatingCapacitor(const TFitInput& in, const TF
     c.counted = r->numbers.capacitorCounted;
     c.drain = c.run->drainPerSecond;
     c.verdict = CapacitorRunVerdict(*c.run, !c.counted.empty());
-    if (in.slots)
-        c.explanation =
-            CapacitorRunExplanation(*c.run, SlotCaptions(*in.slots, c.counted), SlotCaptions(*in.slots, switchedOff));
+    c.explanation = CapacitorRunExplanation(*c.run, SlotCaptions(*r, c.counted), SlotCaptions(*r, switchedOff));
     return c;
 }
 

@@ -69,19 +69,6 @@ TShipLabels ShowShip(const TFitResult& result, const Clock& clock)
     return l;
 }
 
-std::vector<std::string> SlotCaptions(const TFitSlots& slots, const std::vector<int>& indices)
-{
-    std::vector<std::string> names;
-    for (const int i : indices) {
-        if (i < 0 || i >= kSlotCount)
-            continue;
-        const TSlot& s = slots[static_cast<size_t>(i / kSlotsPerRow)][static_cast<size_t>(i % kSlotsPerRow)];
-        if (s.Module)
-            names.push_back(Format("%s (%d)", s.Module->typeName, s.SlotNr));
-    }
-    return names;
-}
-
 std::vector<std::string> SlotCaptions(const TFitResult& result, const std::vector<int>& indices)
 {
     std::vector<std::string> names;

@@ -144,7 +144,6 @@ TModuleState RequestedState(const TSlot& slot);
 void FinishResult(TFitResult& result);
 
 // The capacitor verdict's "Module (slot number)" of each of the slots (0..31) that holds a module.
-std::vector<std::string> SlotCaptions(const TFitSlots& slots, const std::vector<int>& indices);
 std::vector<std::string> SlotCaptions(const TFitResult& result, const std::vector<int>& indices);
 
 // The property rows, the effect page and the labels of a computed fit, by the rules that computed it.
