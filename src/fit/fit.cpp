@@ -59,9 +59,9 @@ double ShipValue(const TFittedShip& computed, const TShip* type, double TShipVal
 TFit::TFit(const TEffects* effects, const Clock& clock) : TFit(effects, nullptr, clock) {}
 
 TFit::TFit(const TEffects* effects, const TDogmaData* gameRules, const Clock& clock)
-    : classic_(std::make_unique<TClassicRules>(effects)),
-      game_(gameRules ? std::make_unique<TGameRules>(*gameRules, effects) : nullptr),
-      result_(classic_->Compute({}, clock.Now())), effects_(effects), gameRules_(gameRules), clock_(clock)
+    : classic_(std::make_shared<TClassicRules>(effects)),
+      game_(gameRules ? std::make_shared<TGameRules>(*gameRules, effects) : nullptr),
+      result_(classic_->Compute({}, clock.Now())), effects_(effects), clock_(clock)
 {
     for (int t = 0; t < kSlotRows; ++t) {
         for (int n = 1; n <= kSlotsPerRow; ++n) {
@@ -96,9 +96,11 @@ void TFit::EndBatch()
 {
     if (--batchDepth_ > 0)
         return;
-    if (pendingRecalculation_ && activeShip_) {
+    // Without a ship the result is computed all the same (empty): it keeps nothing of the ship
+    // before, nor the character it was computed for.
+    if (pendingRecalculation_) {
         Compute();
-        pending_.recalculated = true;
+        pending_.recalculated = activeShip_ != nullptr;
     }
     TFitChange change = pending_;
     pending_ = {};
@@ -233,7 +235,7 @@ bool TFit::SetShip(const TShip* ship)
     pending_.shipChanged = true;
     pending_.slotsChanged = true;
     pendingSlots_ = 2; // every slot
-    pendingRecalculation_ = ship != nullptr;
+    pendingRecalculation_ = true;
     return true;
 }
 
@@ -413,23 +415,19 @@ int TFit::CountModules() const
 
 void TFit::SetGameRules(const TDogmaData* gameRules)
 {
-    gameRules_ = gameRules;
-    game_ = gameRules ? std::make_unique<TGameRules>(*gameRules, effects_) : nullptr;
-    // The result names the rules that computed it: none may outlive them.
-    Compute();
+    game_ = gameRules ? std::make_shared<TGameRules>(*gameRules, effects_) : nullptr;
     Recalculate();
 }
 
 void TFit::Recalculate()
 {
-    if (!activeShip_)
-        return;
     if (batchDepth_ > 0) {
         pendingRecalculation_ = true;
         return;
     }
     Compute();
-    Notify({.recalculated = true});
+    if (activeShip_)
+        Notify({.recalculated = true});
 }
 
 TFitState TFit::State() const
@@ -473,7 +471,7 @@ void TFit::Restore(const TFitState& state)
     }
     pending_.slotsChanged = true;
     pendingSlots_ = 2; // every slot
-    pendingRecalculation_ = activeShip_ != nullptr;
+    pendingRecalculation_ = true;
 }
 
 namespace {
@@ -493,7 +491,7 @@ bool TFit::AcceptsDropOnSlot(const TSlot& target, const TDrag& drag) const
     if (CarriesModule(drag) && target.Enabled && target.SlotType == drag.module->typeSlot)
         return true;
     if (drag.charge && drag.source == TDragSource::AmmoBrowser && target.Enabled && target.Module &&
-        ChargeFitsModule(gameRules_, *drag.charge, *target.Module))
+        Rules().LoadsCharge(*drag.charge, *target.Module))
         return true;
     return drag.source == TDragSource::SlotPicture && !target.Enabled;
 }

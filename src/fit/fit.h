@@ -258,13 +258,13 @@ private:
     TDroneBay drones_;
     std::string refusal_;
     TFitState savedState_;
-    std::unique_ptr<TClassicRules> classic_;
-    std::unique_ptr<TGameRules> game_;
+    // Shared with the results they computed.
+    std::shared_ptr<const TClassicRules> classic_;
+    std::shared_ptr<const TGameRules> game_;
     std::shared_ptr<const TFitResult> result_;
     const TShip* activeShip_ = nullptr;
     const TCharacter* character_ = nullptr;
     const TEffects* effects_;
-    const TDogmaData* gameRules_ = nullptr;
     const Clock& clock_;
     const TFitRunner* runner_ = nullptr; // while one runs
     int batchDepth_ = 0;

@@ -15,11 +15,14 @@ public:
     TRepeatingCapacitor RepeatingCapacitor(const TFitInput& input, const TFitResult& moment,
                                            const std::vector<int>& switchedOff) const override;
     TCapacitorTexts CapacitorTexts(const TFitResult& result) const override;
-    // The classic simulation starts from the hull's own values.
+    // The classic simulation starts from the hull's own values (on the classic curve, whatever the
+    // ship ran before).
     void StartSimulatedShip(TFittedShip& ship, const TFitResult& moment) const override
     {
+        ship.TakeValues(moment.ship);
         ship.Assign(moment.ship.type);
     }
+    bool LoadsCharge(const TModule& charge, const TModule& module) const override { return ChargeFits(charge, module); }
     std::vector<TPropertyRow> PropertyRows(const TFitResult& result, const TModule* item,
                                            const TSlot* slot) const override;
     std::vector<TEffectLogSection> EffectPage(const TFitResult& result, int characterListEntries) const override;

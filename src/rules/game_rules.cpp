@@ -417,6 +417,11 @@ std::vector<TPropertyRow> TGameRules::PropertyRows(const TFitResult& result, con
     return ClassicPropertyRows(item, result.character, slot, result.ship);
 }
 
+bool TGameRules::LoadsCharge(const TModule& charge, const TModule& module) const
+{
+    return ChargeFitsModule(&data_, charge, module);
+}
+
 bool TGameRules::OffersOnline(const TModule& module) const
 {
     return ActivatableByRules(&data_, module);

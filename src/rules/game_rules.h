@@ -30,7 +30,9 @@ public:
     void StartSimulatedShip(TFittedShip& ship, const TFitResult& moment) const override
     {
         ship.TakeValues(moment.ship);
+        ship.velocityNow = moment.ship.velocityNow;
     }
+    bool LoadsCharge(const TModule& charge, const TModule& module) const override;
     std::vector<TPropertyRow> PropertyRows(const TFitResult& result, const TModule* item,
                                            const TSlot* slot) const override;
     std::vector<TEffectLogSection> EffectPage(const TFitResult& result, int characterListEntries) const override;

@@ -9,6 +9,9 @@
 
 namespace kh {
 
+TFitResult::TFitResult(const TRules& by, TDateTime now) : rules(&by), keepRules(by.weak_from_this().lock()), ship(now)
+{}
+
 void FinishResult(TFitResult& r)
 {
     const TDerived d = ComputeDerived(r);

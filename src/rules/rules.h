@@ -64,13 +64,14 @@ struct TUse
 // One fit as a rule set computed it. Every view, export and command reads it; nothing changes it.
 struct TFitResult
 {
-    TFitResult(const TRules& by, TDateTime now) : rules(&by), ship(now) {}
+    TFitResult(const TRules& by, TDateTime now);
     TFitResult(const TFitResult&) = delete;
     TFitResult& operator=(const TFitResult&) = delete;
     virtual ~TFitResult() = default;
 
-    // The rule set that computed it, and for whom.
+    // The rule set that computed it (kept alive with the result when it is shared), and for whom.
     const TRules* rules;
+    std::shared_ptr<const TRules> keepRules;
     const TCharacter* character = nullptr;
     // The ship's values.
     TFittedShip ship;
@@ -110,7 +111,7 @@ struct TRepeatingCapacitor
 };
 
 // A rule set: computes fits. Two implement it: the classic rules and the game's.
-class TRules
+class TRules : public std::enable_shared_from_this<TRules>
 {
 public:
     virtual ~TRules() = default;
@@ -126,6 +127,8 @@ public:
     // Sets the ship a capacitor simulation starts from (and whose capacity it starts full at) from
     // the fit computed with the modules whose cycles run.
     virtual void StartSimulatedShip(TFittedShip& ship, const TFitResult& moment) const = 0;
+    // Whether a module loads a charge.
+    virtual bool LoadsCharge(const TModule& charge, const TModule& module) const = 0;
     // The property rows of an item (a fitted module or its charge, or one from a browser) on a slot.
     virtual std::vector<TPropertyRow> PropertyRows(const TFitResult& result, const TModule* item,
                                                    const TSlot* slot) const = 0;

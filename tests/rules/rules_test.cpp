@@ -42,5 +42,23 @@ TEST_F(Rules, AResultIsNeverChangedAfterward)
     EXPECT_EQ(before->Slot(low).state, TModuleState::Active);
 }
 
+// A cleared shipyard keeps nothing of the ship before: no problems, no numbers, no pilot.
+TEST_F(Rules, NoShipNoResult)
+{
+    auto pilot = Pilot({{"Weapon Upgrades", 4}});
+    fit.SetCharacter(pilot.get());
+    fit.SetShip(Frig());
+    fit.SetModule(fit.Slot(kSlotHigh, 1), M("Blaster"));
+    fit.SetModule(fit.Slot(kSlotHigh, 2), M("Blaster")); // 50.26 power of 50
+    ASSERT_FALSE(FitProblems(fit).empty());
+    fit.SetShip(nullptr);
+    EXPECT_TRUE(FitProblems(fit).empty());
+    EXPECT_EQ(fit.Result().ship.type, nullptr);
+    EXPECT_EQ(fit.Result().Slot(fit.Slot(kSlotHigh, 1)).module, nullptr);
+    fit.SetCharacter(nullptr);
+    pilot.reset();
+    EXPECT_EQ(fit.Result().character, nullptr);
+}
+
 } // namespace
 } // namespace kh
