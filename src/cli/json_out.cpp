@@ -250,11 +250,14 @@ void WriteSlotFields(TJsonWriter& w, const TSlot& s, const TSlotValues* v)
 void WriteDroneBay(TJsonWriter& w, const TFit& fit)
 {
     w.Key("drones").BeginArray();
-    for (const TDroneStack& d : fit.Drones()) {
+    const TDroneBay& bay = fit.Drones();
+    for (size_t i = 0; i < bay.size(); ++i) {
+        const TDroneStack& d = bay[i];
         w.BeginObject();
         w.Key("drone").String(d.drone->typeName);
         w.Key("count").Int(d.count);
         w.Key("launched").Int(d.launched);
+        w.Key("inSpace").Int(fit.Result().DronesInSpace(i, d.launched));
         w.EndObject();
     }
     w.EndArray();

@@ -307,6 +307,16 @@ std::shared_ptr<const TFitResult> TGameRules::Compute(const TFitInput& in, TDate
     const TCapacitorRun capacitor = RunCapacitor(stats.capacitor, stats.rechargeMs, CapacitorUsers(*fit, stats));
 
     auto r = std::make_shared<TGameResult>(*this, now, std::move(fit));
+    // The input's drones are the bay's stacks in order, less those it left out.
+    if (in.drones) {
+        size_t next = 0;
+        for (const TDroneStack& d : *in.drones) {
+            const bool taken = next < input.drones.size() && d.drone &&
+                               input.drones[next].typeID == static_cast<uint32_t>(d.drone->typeID) &&
+                               input.drones[next].count == d.count;
+            r->dronesFlying.push_back(taken ? input.drones[next++].active : 0);
+        }
+    }
     const TDogmaFit& f = *r->fit;
     r->character = in.character;
     TFittedShip& ship = r->ship;

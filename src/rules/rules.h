@@ -87,6 +87,14 @@ struct TFitResult
     // What the rules know of the fit's use of calibration, drone bandwidth and the drone bay, and the
     // drones in space against those the pilot controls (none where they do not say).
     std::optional<TUse> calibration, bandwidth, droneBay, dronesInSpace;
+    // Of each stack of the bay (in the fit's order), how many fly: those launched, less those the
+    // pilot does not control or the bandwidth does not carry. Empty where the rules fly every
+    // launched drone; DronesInSpace reads it.
+    std::vector<int> dronesFlying;
+    int DronesInSpace(size_t stack, int launched) const
+    {
+        return stack < dronesFlying.size() ? dronesFlying[stack] : launched;
+    }
     // What the fit puts over a limit.
     std::vector<TFitProblem> problems;
 };

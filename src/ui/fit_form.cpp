@@ -312,6 +312,7 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
         ShowLabels();
         ShowProperties();
         ShowDerived();
+        ShowDrones(); // how many of those launched fly is the rules' to say
     });
     ShowShipHeader();
     RefreshSlots(-1);

@@ -56,7 +56,7 @@ QWidget* TFitForm::MakeDronePanel()
     auto* box = new TDroneDropBox(*this, this);
     box->setObjectName("pnDrones");
     box->setToolTip("drop drones here from the Drones browser; set how many are in the bay and how many are "
-                    "launched (at most five, within the bandwidth)");
+                    "launched (those the pilot does not control or the bandwidth does not carry stay in the bay)");
     dronePanel_ = box;
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(6, 4, 6, 4);
@@ -148,6 +148,15 @@ void TFitForm::ShowDrones()
         count->setValue(bay[i].count);
         launched->setRange(0, bay[i].count);
         launched->setValue(bay[i].launched);
+        // Launched drones the pilot does not control (or the bandwidth does not carry) stay in the bay.
+        const int flying = fit_.Result().DronesInSpace(i, bay[i].launched);
+        launched->setSuffix(flying < bay[i].launched ? QString(" (%1 fly)").arg(flying) : QString());
+        launched->setToolTip(flying < bay[i].launched
+                                 ? QString("drones of this type in space: %1 of the %2 launched fly (see the "
+                                           "problems under the slots)")
+                                       .arg(flying)
+                                       .arg(bay[i].launched)
+                                 : QString("drones of this type in space"));
     }
     removeDrone_->setEnabled(!bay.empty());
     dronePanel_->setEnabled(fit_.ActiveShip() != nullptr);

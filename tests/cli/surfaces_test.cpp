@@ -175,11 +175,32 @@ TEST(OneResult, DronesBeyondThePilotsControlStayInTheBay)
     EXPECT_EQ(none["derived"]["droneDps"].get<double>(), 0);
     ASSERT_EQ(none["problems"].size(), 1u) << none["problems"].dump();
     EXPECT_EQ(none["problems"][0]["code"], "dronesInSpace");
-    // The set-up keeps its five launched: a pilot who controls them flies them.
+    // The set-up keeps its five launched, none of which flies: a pilot who controls them flies them.
     EXPECT_EQ(none["drones"][0]["launched"], 5);
+    EXPECT_EQ(none["drones"][0]["inSpace"], 0);
     const json all = JsonOf({"fit", setup.string(), "--all-skills", "5"});
+    EXPECT_EQ(all["drones"][0]["inSpace"], 5);
     EXPECT_GT(all["derived"]["droneDps"].get<double>(), 0);
     EXPECT_TRUE(all["problems"].empty()) << all["problems"].dump();
+}
+
+TEST(OneResult, DronesOverTheBandwidthStayInTheBayFromTheLastStack)
+{
+    // A Tristan carries 25 Mbit/s: five Hobgoblin II (5 each) fly, the three Warrior II after them do not.
+    const fs::path setup = Folder().Write(
+        "tristan_over.xml",
+        "<shipTemplate><shipID>593</shipID>"
+        "<drone><droneType>2456</droneType><droneCount>5</droneCount><droneLaunched>5</droneLaunched></drone>"
+        "<drone><droneType>2488</droneType><droneCount>3</droneCount><droneLaunched>3</droneLaunched></drone>"
+        "</shipTemplate>");
+    const json fit = JsonOf({"fit", setup.string(), "--all-skills", "5"});
+    ASSERT_EQ(fit["drones"].size(), 2u) << fit["drones"].dump();
+    EXPECT_EQ(fit["drones"][0]["inSpace"], 5);
+    EXPECT_EQ(fit["drones"][1]["launched"], 3);
+    EXPECT_EQ(fit["drones"][1]["inSpace"], 0);
+    const std::string problems = fit["problems"].dump();
+    EXPECT_NE(problems.find("bandwidth"), std::string::npos) << problems;
+    EXPECT_NE(problems.find("dronesInSpace"), std::string::npos) << problems;
 }
 
 TEST(OneResult, ALoadThatLeavesThingsOutSaysSo)
