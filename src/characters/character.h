@@ -108,6 +108,9 @@ public:
     int32_t characterID = 0;
     TDateTime lastUpdate = 0;
     std::string sheetFile, trainingFile;
+    // Whether a sheet or training file without an update time is stamped with one and written back
+    // (a roster's files once; not the files a command was given).
+    bool stampFiles = true;
     int32_t trainingToLevel = 0;
     bool visible = true;
     std::string trainingEndText;

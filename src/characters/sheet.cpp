@@ -12,6 +12,8 @@
 
 #include <cctype>
 #include <cmath>
+#include <filesystem>
+#include <optional>
 
 namespace kh {
 
@@ -205,6 +207,59 @@ std::vector<std::string> Comparable(const TNodeList& nodes, const std::string& s
     return out;
 }
 
+// The rendered document in the form of the file it was read from: its byte order mark and XML
+// declaration kept, and its text in the file's encoding (UTF-8 or ISO-8859-1, declared or, for an
+// undeclared file that was not UTF-8, as it was read). None for a file in another encoding or with
+// a character the encoding cannot hold: such a file is left as it is.
+std::optional<std::string> InTheFilesForm(std::string_view original, const std::string& rendered)
+{
+    std::string head;
+    std::string_view rest = original;
+    if (rest.substr(0, 3) == "\xEF\xBB\xBF") {
+        head = rest.substr(0, 3);
+        rest.remove_prefix(3);
+    }
+    if (rest.size() >= 2 && (rest[0] == '\0' || rest[1] == '\0' || static_cast<unsigned char>(rest[0]) >= 0xFE))
+        return std::nullopt; // UTF-16
+    while (!rest.empty() && IsBlank(rest.front()))
+        rest.remove_prefix(1);
+    std::string encoding;
+    if (rest.substr(0, 5) == "<?xml") {
+        const size_t end = rest.find("?>");
+        if (end == std::string_view::npos)
+            return std::nullopt;
+        const std::string_view decl = rest.substr(0, end + 2);
+        head += decl;
+        head += "\n";
+        const size_t at = decl.find("encoding");
+        if (at != std::string_view::npos) {
+            const size_t open = decl.find_first_of("\"'", at);
+            const size_t close = open == std::string_view::npos ? open : decl.find(decl[open], open + 1);
+            if (close == std::string_view::npos)
+                return std::nullopt;
+            encoding = AsciiLowerCase(decl.substr(open + 1, close - open - 1));
+        }
+    } else if (!IsValidUtf8(original)) {
+        encoding = "iso-8859-1";
+    }
+    if (encoding.empty() || encoding == "utf-8" || encoding == "utf8")
+        return head + rendered;
+    const bool latin1 = encoding == "iso-8859-1" || encoding == "iso8859-1" || encoding == "latin1" ||
+                        encoding == "iso_8859-1" || encoding == "l1";
+    const bool ascii = encoding == "us-ascii" || encoding == "ascii";
+    if (!latin1 && !ascii)
+        return std::nullopt;
+    std::string out = head;
+    out.reserve(head.size() + rendered.size());
+    for (size_t i = 0; i < rendered.size();) {
+        char32_t cp = 0;
+        if (!NextUtf8(rendered, i, cp) || cp > (ascii ? 0x7Fu : 0xFFu))
+            return std::nullopt;
+        out.push_back(static_cast<char>(cp));
+    }
+    return out;
+}
+
 class TCharSheetProcessor
 {
 public:
@@ -249,10 +304,13 @@ public:
                 c_.Message(kInvalidDateString);
             return;
         }
-        Stamp(scan, targetFile);
+        Stamp(scan, xml, targetFile);
     }
 
 private:
+    // Where the stamp's four values are: the root's "rosterkeep" child.
+    std::string StampPath() const { return parser_.rootName + "\\rosterkeep\\"; }
+
     static int32_t Int(std::string_view t, int32_t def) { return StrToIntDef(t, def); }
 
     std::string_view Attr(const TElementNode& n, std::string_view name, bool& found) const
@@ -274,6 +332,12 @@ private:
         std::string_view name = n.name;
         auto has = [&](std::string_view s) { return p.find(s) != std::string_view::npos; };
         const bool withAttrs = !n.attributes.empty();
+        // The stamp this program writes as the root's last child is read back wherever the root
+        // is (a sheet whose root is "characters" too): a stamped file is never stamped again.
+        if (name == "UpdateTime" && !n.isComment && p.substr(0, StampPath().size()) == StampPath()) {
+            updateTime_ = std::string(n.text);
+            return;
+        }
         if (!has("characters\\")) {
             if (has("rosterkeep") && name == "UpdateTime")
                 updateTime_ = std::string(n.text);
@@ -425,7 +489,7 @@ private:
         rec_.pending = false;
     }
 
-    void Stamp(const TXmlScan& scan, const std::string& targetFile)
+    void Stamp(const TXmlScan& scan, std::string_view original, const std::string& targetFile)
     {
         const TDateTime fileDate = GetFileDate(AppPaths::FromStoredPath(c_.sheetFile));
         c_.lastUpdate = fileDate > 0 ? fileDate : c_.clock().Now();
@@ -433,13 +497,18 @@ private:
         parser_.SetValue("rosterkeep", "Version", GetVersionString("FileVersion"));
         parser_.SetValue("rosterkeep", "UpdateTime", FormatCompactDateTime(c_.lastUpdate));
         parser_.SetValue("rosterkeep", "ExternalSource", "1");
-        if (targetFile.empty())
+        if (targetFile.empty() || !c_.stampFiles)
             return;
-        const std::string text = parser_.RenderXML();
+        const std::optional<std::string> form = InTheFilesForm(original, parser_.RenderXML());
+        if (!form) {
+            c_.Message(targetFile + ": not stamped, its encoding cannot be written back");
+            return;
+        }
+        const std::string& text = *form;
         // The new text replaces the file only when it reads back as the same document plus the
         // stamp, so another application's file is never damaged.
         TXmlScan again = CollectRecords(text);
-        const std::string stampPath = parser_.rootName + "\\rosterkeep\\";
+        const std::string stampPath = StampPath();
         bool same = again.ok && Comparable(again.nodes, stampPath) == Comparable(scan.nodes, stampPath);
         int stampValues = 0;
         for (const TElementNode& n : again.nodes)
@@ -449,8 +518,12 @@ private:
             c_.Message(targetFile + ": not stamped, the file could not be written back unchanged");
             return;
         }
+        // Nor when the file changed since it was read (its application wrote it meanwhile).
+        const std::filesystem::path file = AppPaths::FromStoredPath(targetFile);
+        if (ReadFileBytes(file) != std::optional<std::string>(original))
+            return;
         std::string why;
-        if (!WriteFileAtomic(AppPaths::FromStoredPath(targetFile), text, &why))
+        if (!WriteFileAtomic(file, text, &why))
             c_.Message(why);
     }
 

@@ -29,6 +29,7 @@ int CmdCharacter(const TOptions& o, std::ostream& out, std::ostream& err)
         own->name = o.name;
         own->sheetFile = o.sheet.string();
         own->trainingFile = o.training.empty() ? (o.sheet.string() + ".no-training") : o.training.string();
+        own->stampFiles = false; // the files given are read, never written
         own->messages = &l->messages;
         try {
             own->LoadFiles();

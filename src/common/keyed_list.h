@@ -49,10 +49,10 @@ public:
     TKeyedList(const TKeyedList&) = delete;
     TKeyedList& operator=(const TKeyedList&) = delete;
     TKeyedList(TKeyedList&& o) noexcept
-        : entries_(std::move(o.entries_)), index_(std::move(o.index_)), indexValid_(o.indexValid_), owns_(o.owns_)
+        : entries_(std::move(o.entries_)), index_(std::move(o.index_)), owns_(o.owns_)
     {
         o.entries_.clear();
-        o.indexValid_ = false;
+        o.index_.clear();
     }
     TKeyedList& operator=(TKeyedList&& o) noexcept
     {
@@ -60,10 +60,9 @@ public:
             Clear();
             entries_ = std::move(o.entries_);
             index_ = std::move(o.index_);
-            indexValid_ = o.indexValid_;
             owns_ = o.owns_;
             o.entries_.clear();
-            o.indexValid_ = false;
+            o.index_.clear();
         }
         return *this;
     }
@@ -76,8 +75,7 @@ public:
     size_t Add(std::string_view key, T* object)
     {
         entries_.push_back(Entry{std::string(key), object});
-        if (indexValid_)
-            index_.try_emplace(std::string(key), entries_.size() - 1);
+        index_.try_emplace(std::string(key), entries_.size() - 1);
         return entries_.size() - 1;
     }
     size_t Add(std::string_view key, std::unique_ptr<T> object) { return Add(key, object.release()); }
@@ -85,14 +83,13 @@ public:
     void Insert(size_t at, std::string_view key, T* object)
     {
         entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(at), Entry{std::string(key), object});
-        indexValid_ = false;
+        RebuildIndex();
     }
 
-    // Index of the first entry with the key, or -1.
+    // Index of the first entry with the key, or -1. A lookup changes nothing: threads may share a
+    // list that no one changes.
     int IndexOf(std::string_view key) const
     {
-        if (!indexValid_)
-            RebuildIndex();
         auto it = index_.find(key);
         return it == index_.end() ? -1 : static_cast<int>(it->second);
     }
@@ -113,14 +110,14 @@ public:
         if (owns_)
             delete entries_[i].object;
         entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
-        indexValid_ = false;
+        RebuildIndex();
     }
     // Removes the entry at i and hands its object to the caller.
     T* Extract(size_t i)
     {
         T* o = entries_[i].object;
         entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
-        indexValid_ = false;
+        RebuildIndex();
         return o;
     }
     void Clear()
@@ -130,25 +127,22 @@ public:
                 delete e.object;
         entries_.clear();
         index_.clear();
-        indexValid_ = true;
     }
 
     auto begin() const { return entries_.begin(); }
     auto end() const { return entries_.end(); }
 
 private:
-    void RebuildIndex() const
+    void RebuildIndex()
     {
         index_.clear();
         index_.reserve(entries_.size());
         for (size_t i = 0; i < entries_.size(); ++i)
             index_.try_emplace(entries_[i].key, i);
-        indexValid_ = true;
     }
 
     std::vector<Entry> entries_;
-    mutable std::unordered_map<std::string, size_t, TNoCaseHash, TNoCaseEqual> index_;
-    mutable bool indexValid_ = true;
+    std::unordered_map<std::string, size_t, TNoCaseHash, TNoCaseEqual> index_;
     bool owns_;
 };
 

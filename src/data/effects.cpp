@@ -86,11 +86,15 @@ std::string_view AttributeCodeName(int code)
 
 bool TEffect::Affects(const TModule* module) const
 {
-    if (sortedAffected_.size() != AffectedModules.size()) {
-        sortedAffected_ = AffectedModules;
-        std::sort(sortedAffected_.begin(), sortedAffected_.end(), std::less<const TModule*>());
-    }
+    if (sortedAffected_.size() != AffectedModules.size())
+        return std::find(AffectedModules.begin(), AffectedModules.end(), module) != AffectedModules.end();
     return std::binary_search(sortedAffected_.begin(), sortedAffected_.end(), module, std::less<const TModule*>());
+}
+
+void TEffect::IndexAffected()
+{
+    sortedAffected_ = AffectedModules;
+    std::sort(sortedAffected_.begin(), sortedAffected_.end(), std::less<const TModule*>());
 }
 
 void TEffect::Assign(const TEffect& other)
@@ -106,6 +110,7 @@ void TEffect::Assign(const TEffect& other)
     Attribute = other.Attribute;
     NoSkill = other.NoSkill;
     AffectedModules.insert(AffectedModules.end(), other.AffectedModules.begin(), other.AffectedModules.end());
+    IndexAffected();
 }
 
 void ParseTypeName(TEffect& e, std::string_view typeName, std::string_view valueText)

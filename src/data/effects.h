@@ -100,12 +100,16 @@ public:
     double EffectiveValue() const { return Value + BaseValue; }
     // Copies the effect's description and appends the other's affected modules to its own.
     void Assign(const TEffect& other);
-    // Whether the module is one of the affected modules. Looked up in a sorted copy of the list,
-    // made again whenever the list has grown: every calculation asks this for every module.
+    // Whether the module is one of the affected modules: every calculation asks this for every
+    // module, so a loaded effect looks it up in a sorted copy of the list (IndexAffected), and one
+    // whose list has grown since goes through the list. Asking changes nothing: the batch's threads
+    // share the effects.
     bool Affects(const TModule* module) const;
+    // Makes the sorted copy; the loaders call it once the list is complete.
+    void IndexAffected();
 
 private:
-    mutable std::vector<const TModule*> sortedAffected_;
+    std::vector<const TModule*> sortedAffected_;
 };
 
 // Fills a ship-type effect from its type name (e.g. "RoF_Hybrid_L").

@@ -210,6 +210,9 @@ uint16_t LoadEffects(TEffects& effects, const std::filesystem::path& file, const
 {
     TFXProcessor reader(effects);
     uint16_t r = reader.ReadFromFile(file);
+    for (TEffectList* list : {&effects.staticShip, &effects.staticModules, &effects.dynamicModules})
+        for (const auto& fx : *list)
+            fx->IndexAffected();
     if (r != kResultOk)
         return r;
     bool ok = WriteFileAtomic(reportFile, reader.AttributeReport(supportAddress));
@@ -236,6 +239,7 @@ void LinkShipEffects(TEffects& effects)
                 if (link)
                     fx->AffectedModules.push_back(&mod);
             }
+            fx->IndexAffected();
         }
     }
 }

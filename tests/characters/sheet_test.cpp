@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+
 namespace kh {
 namespace {
 
@@ -67,17 +70,76 @@ TEST_F(Sheet, AppliesASheetAndStampsItOnce)
     EXPECT_NE(stamped.find("<!-- written by the roster -->"), std::string::npos);
     EXPECT_NE(stamped.find("    <Application>Keelhaven</Application>"), std::string::npos);
     EXPECT_NE(stamped.find("<UpdateTime>" + FormatCompactDateTime(c.lastUpdate) + "</UpdateTime>"), std::string::npos);
-    // Applying again replaces the four entries instead of adding them.
+    EXPECT_EQ(stamped.rfind("<?xml version=\"1.0\"?>\n<characters>", 0), 0u) << stamped.substr(0, 80);
+    // The stamp, inside the "characters" root as here, is read back: the file is never written again.
     TCharacter again(Skills(), clock);
     again.name = "Ann";
     again.sheetFile = file.string();
+    const auto written = std::filesystem::last_write_time(file) - std::chrono::hours(24);
+    std::filesystem::last_write_time(file, written);
     again.LoadFiles();
-    const std::string twice = test::ReadAll(file);
-    size_t count = 0;
-    for (size_t p = twice.find("<UpdateTime>"); p != std::string::npos; p = twice.find("<UpdateTime>", p + 1))
-        ++count;
-    EXPECT_EQ(count, 1u);
+    EXPECT_EQ(test::ReadAll(file), stamped);
+    EXPECT_EQ(std::filesystem::last_write_time(file), written);
+    EXPECT_EQ(again.lastUpdate, c.lastUpdate);
     EXPECT_EQ(again.SkillLevel("Gunnery"), 2);
+}
+
+// The one stamp keeps the file's own form, or is not written: an ISO-8859-1 sheet stays
+// ISO-8859-1 with its declaration, an undeclared Latin-1 one Latin-1; a sheet in an encoding the
+// program cannot write, one that changed since it was read, and the files of a pilot that does not
+// stamp are left as they are.
+TEST_F(Sheet, TheStampKeepsTheFilesFormOrIsNotWritten)
+{
+    const std::string body = "<characters><character name=\"Ann\" characterID=\"77\"><race>Amarr</race>"
+                             "<corporationName>Caf\xE9 Ltd</corporationName></character></characters>";
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        bool written;
+    };
+    const std::vector<Case> cases = {
+        {"declared", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n" + body, true},
+        {"undeclared", body, true},
+        {"code page", "<?xml version=\"1.0\" encoding=\"windows-1250\"?>\n" + body, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        messages.clear();
+        const auto file = dir.Write(std::string(k.name) + ".xml", k.text);
+        TCharacter pilot(Skills(), clock);
+        pilot.name = "Ann";
+        pilot.messages = &sink;
+        pilot.sheetFile = file.string();
+        pilot.LoadFiles();
+        EXPECT_EQ(pilot.corporationName, "Caf\xC3\xA9 Ltd");
+        const std::string after = test::ReadAll(file);
+        if (!k.written) {
+            EXPECT_EQ(after, k.text);
+            EXPECT_EQ(messages, std::vector<std::string>{file.string() + ": not stamped, its encoding cannot be written back"});
+            continue;
+        }
+        EXPECT_NE(after.find("<UpdateTime>"), std::string::npos);
+        EXPECT_EQ(after.substr(0, after.find("<characters>")), k.text.substr(0, k.text.find("<characters>")));
+        EXPECT_NE(after.find("Caf\xE9 Ltd"), std::string::npos); // one byte, as the file has it
+        EXPECT_EQ(after.find("\xC3"), std::string::npos);
+        EXPECT_TRUE(messages.empty()) << messages[0];
+    }
+
+    // Applied from a text the file no longer holds: the file is newer, and stays.
+    const auto changed = dir.Write("changed.xml", body + "<!-- newer -->");
+    c.sheetFile = changed.string();
+    c.ApplySheet(body, false);
+    EXPECT_EQ(test::ReadAll(changed), body + "<!-- newer -->");
+
+    const auto given = dir.Write("given.xml", body);
+    TCharacter reader(Skills(), clock);
+    reader.name = "Ann";
+    reader.sheetFile = given.string();
+    reader.stampFiles = false;
+    reader.LoadFiles();
+    EXPECT_EQ(reader.race, "Amarr");
+    EXPECT_EQ(test::ReadAll(given), body);
 }
 
 TEST_F(Sheet, UpdateTimeOutsideTheRootIsNotRewritten)

@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
+
 namespace kh {
 namespace {
 
 using test::Cli;
 using test::CliRun;
+namespace fs = std::filesystem;
 
 TEST(CliRoster, CharactersAndTheirQueue)
 {
@@ -43,14 +47,28 @@ TEST(CliRoster, CharactersAndTheirQueue)
     EXPECT_NE(fit.out.find("\"character\": \"Ilsa Dorne\""), std::string::npos);
     EXPECT_EQ(Cli({"character", "Nobody", "--roster", roster.string(), "--program-folder", pf}).status, 1);
 
-    // Applying files directly, as at start-up: the sheet is stamped once.
-    const auto sheet = roster / "xml" / "90000001.xml";
+    // The roster's files were stamped once, by the first command; commands naming pilots write them
+    // no more.
+    std::map<fs::path, std::string> files;
+    for (const auto& e : fs::directory_iterator(roster / "xml")) {
+        files[e.path()] = test::ReadAll(e.path());
+        if (e.path().extension() == ".xml")
+            EXPECT_NE(files[e.path()].find("<UpdateTime>"), std::string::npos) << e.path();
+    }
+    for (const char* pilot : {"Tomas Rhee", "kira valen", "Ilsa Dorne"})
+        EXPECT_EQ(Cli({"character", pilot, "--roster", roster.string(), "--program-folder", pf}).status, 0);
+    for (const auto& [file, bytes] : files)
+        EXPECT_EQ(test::ReadAll(file), bytes) << file;
+
+    // A sheet given on the command line is read, never written.
+    const auto sheet = folder.Write("given.xml", test::ReadAll(fs::path(KH_SOURCE_DIR) / "demo-roster" / "xml" /
+                                                               "90000001.xml"));
+    const std::string given = test::ReadAll(sheet);
     CliRun direct = Cli({"character", "--sheet", sheet.string(), "--name", "Kira Valen", "--program-folder", pf});
     ASSERT_EQ(direct.status, 0) << direct.err;
     EXPECT_NE(direct.out.find("\"characterID\": 90000001"), std::string::npos);
-    const std::string stamped = test::ReadAll(sheet);
-    EXPECT_EQ(stamped.find("<UpdateTime>"), stamped.rfind("<UpdateTime>"));
-    EXPECT_NE(stamped.find("<UpdateTime>"), std::string::npos);
+    EXPECT_EQ(test::ReadAll(sheet), given);
+    EXPECT_EQ(given.find("<UpdateTime>"), std::string::npos);
 }
 
 } // namespace

@@ -33,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 
 namespace kh {
 namespace {
@@ -211,6 +212,22 @@ TEST_F(MainWindowTest, LoadsTheRosterAtStart)
     EXPECT_NE(window.findChild<QMenu*>("makerMenu"), nullptr);
     EXPECT_FALSE(fs::exists(setup.config / "registry.ini")); // tests never register themselves
     window.close();
+
+    // The first start stamped the roster's files (the hidden pilot's too); later starts leave them be.
+    std::map<fs::path, std::pair<std::string, fs::file_time_type>> files;
+    for (const auto& e : fs::directory_iterator(setup.roster / "xml"))
+        files[e.path()] = {test::ReadAll(e.path()), fs::last_write_time(e.path())};
+    EXPECT_NE(files[setup.roster / "xml" / "90000001.xml"].first.find("<UpdateTime>"), std::string::npos);
+    for (int start = 0; start < 2; ++start) {
+        TMainWindow again(AppPaths(setup.folder.Path()), std::make_unique<test::ScriptedDialogs>(),
+                          SystemClock::Instance(), setup.Options());
+        again.RunLoadSequence();
+        again.close();
+    }
+    for (const auto& [file, was] : files) {
+        EXPECT_EQ(test::ReadAll(file), was.first) << file;
+        EXPECT_EQ(fs::last_write_time(file), was.second) << file;
+    }
 }
 
 TEST_F(MainWindowTest, UnsavedFitAsksBeforeClosing)
