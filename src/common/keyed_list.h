@@ -48,8 +48,7 @@ public:
     ~TKeyedList() { Clear(); }
     TKeyedList(const TKeyedList&) = delete;
     TKeyedList& operator=(const TKeyedList&) = delete;
-    TKeyedList(TKeyedList&& o) noexcept
-        : entries_(std::move(o.entries_)), index_(std::move(o.index_)), owns_(o.owns_)
+    TKeyedList(TKeyedList&& o) noexcept : entries_(std::move(o.entries_)), index_(std::move(o.index_)), owns_(o.owns_)
     {
         o.entries_.clear();
         o.index_.clear();

@@ -116,7 +116,8 @@ TEST_F(Sheet, TheStampKeepsTheFilesFormOrIsNotWritten)
         const std::string after = test::ReadAll(file);
         if (!k.written) {
             EXPECT_EQ(after, k.text);
-            EXPECT_EQ(messages, std::vector<std::string>{file.string() + ": not stamped, its encoding cannot be written back"});
+            EXPECT_EQ(messages,
+                      std::vector<std::string>{file.string() + ": not stamped, its encoding cannot be written back"});
             continue;
         }
         EXPECT_NE(after.find("<UpdateTime>"), std::string::npos);

@@ -61,8 +61,8 @@ TEST(CliRoster, CharactersAndTheirQueue)
         EXPECT_EQ(test::ReadAll(file), bytes) << file;
 
     // A sheet given on the command line is read, never written.
-    const auto sheet = folder.Write("given.xml", test::ReadAll(fs::path(KH_SOURCE_DIR) / "demo-roster" / "xml" /
-                                                               "90000001.xml"));
+    const auto sheet =
+        folder.Write("given.xml", test::ReadAll(fs::path(KH_SOURCE_DIR) / "demo-roster" / "xml" / "90000001.xml"));
     const std::string given = test::ReadAll(sheet);
     CliRun direct = Cli({"character", "--sheet", sheet.string(), "--name", "Kira Valen", "--program-folder", pf});
     ASSERT_EQ(direct.status, 0) << direct.err;
