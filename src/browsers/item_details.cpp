@@ -80,12 +80,15 @@ TItemDetails::TItemDetails(TKind kind, TPictureBook& pictures, QWidget* parent)
     if (kind != TKind::Ship) {
         auto* row = new QHBoxLayout;
         icon_ = new QLabel(this);
+        icon_->setTextFormat(Qt::PlainText);
         icon_->setObjectName("imgIcon");
         icon_->setFixedSize(32, 32);
         slotPicture_ = new QLabel(this);
+        slotPicture_->setTextFormat(Qt::PlainText);
         slotPicture_->setObjectName("imgSlot");
         slotPicture_->setFixedSize(32, 32);
         name_ = new QLabel(ToQ(kNoneSelected), this);
+        name_->setTextFormat(Qt::PlainText);
         name_->setObjectName("lblName");
         name_->setWordWrap(true);
         row->addWidget(icon_);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "characters/sheet_writer.h"
 #include "data/element_node.h"
 
 #include <string>
@@ -25,36 +26,6 @@ struct TSkillRec
     std::string trainingStartTime;
     std::string trainingEndTime;
     int32_t characterID = 0;
-};
-
-// Describes a document entry by entry so that it can be written back.
-class TPathParser
-{
-public:
-    struct Entry
-    {
-        std::string path; // element names, each followed by "\"
-        bool hasAttributes = false;
-        std::string attributes; // " name=\"value\"..." (escaped)
-        std::string text;
-        bool isComment = false;
-    };
-
-    void AddNode(const TElementNode& node);
-    // Sets root\group\name to a value, replacing an existing entry or adding one at the end.
-    // Throws ECharacterError on a parser without entries.
-    void SetValue(std::string_view group, std::string_view name, std::string_view value);
-    // One tag per line, two blanks of indentation per level; texts and attribute values are
-    // escaped, comments written as comments.
-    std::string RenderXML() const;
-
-    std::string rootName;
-    const std::vector<Entry>& Entries() const { return entries_; }
-    const std::string& LastPath() const { return lastPath_; }
-
-private:
-    std::vector<Entry> entries_;
-    std::string lastPath_;
 };
 
 // "Not your Character" marks a sheet that belongs to someone else.

@@ -50,6 +50,7 @@ TSplashForm::TSplashForm(QWidget* parent)
         move(screen->availableGeometry().center() - rect().center());
     const QColor silver(0xc0, 0xc0, 0xc0);
     for (QLabel* label : {version_, dataVersions_}) {
+        label->setTextFormat(Qt::PlainText);
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, silver);
         label->setPalette(palette);

@@ -310,6 +310,7 @@ TMainWindow::TMainWindow(AppPaths paths, std::unique_ptr<Dialogs> dialogs, const
     const int widths[] = {50, 300, 50};
     for (int i = 0; i < 3; ++i) {
         statusPanels_[i] = new QLabel(this);
+        statusPanels_[i]->setTextFormat(Qt::PlainText);
         statusPanels_[i]->setObjectName(QString("statusPanel%1").arg(i));
         statusPanels_[i]->setMinimumWidth(widths[i]);
         statusBar()->addWidget(statusPanels_[i], i == 1 ? 1 : 0);

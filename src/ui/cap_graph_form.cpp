@@ -32,6 +32,7 @@ QWidget* LegendLine(const QColor& colour, const char* caption, QWidget* parent)
     QPixmap sample(24, 4);
     sample.fill(colour);
     auto* mark = new QLabel(line);
+    mark->setTextFormat(Qt::PlainText);
     mark->setPixmap(sample);
     layout->addWidget(mark);
     layout->addWidget(new QLabel(caption, line));

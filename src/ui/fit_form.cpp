@@ -78,9 +78,11 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
     auto* layout = new QVBoxLayout(this);
     auto* header = new QHBoxLayout;
     shipIcon_ = new QLabel(this);
+    shipIcon_->setTextFormat(Qt::PlainText);
     shipIcon_->setObjectName("imgShip");
     shipIcon_->setFixedSize(32, 32);
     shipName_ = new QLabel(this);
+    shipName_->setTextFormat(Qt::PlainText);
     shipName_->setObjectName("lblShipName");
     QFont big = shipName_->font();
     big.setPointSizeF(big.pointSizeF() * 1.3);
@@ -105,6 +107,7 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
     const char* rowCaptions[] = {"High", "Medium", "Low", "Rigs"};
     for (int t = 0; t < kSlotRows; ++t) {
         auto* caption = new QLabel(rowCaptions[t], slotBox);
+        caption->setTextFormat(Qt::PlainText);
         slotGrid->addWidget(caption, t * 2, 0, 2, 1);
         for (int n = 1; n <= kSlotsPerRow; ++n) {
             const TSlot& s = fit_.Slot(t, n);
@@ -131,6 +134,7 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
     slotRow->addWidget(MakeDronePanel(), 1);
     layout->addLayout(slotRow);
     refusal_ = new QLabel(this);
+    refusal_->setTextFormat(Qt::PlainText);
     refusal_->setObjectName("lblRefusal");
     refusal_->setWordWrap(true);
     QPalette refusalPalette = refusal_->palette();
@@ -140,6 +144,7 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
     layout->addWidget(refusal_);
     // What the fit puts over a limit (CPU, hardpoints, drones in space, ...): fitted all the same.
     problems_ = new QLabel(this);
+    problems_->setTextFormat(Qt::PlainText);
     problems_->setObjectName("lblProblems");
     problems_->setWordWrap(true);
     problems_->setPalette(refusalPalette);
@@ -164,7 +169,9 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
     int row = 0;
     auto addValue = [&](const std::string& id, int column) {
         auto* caption = new QLabel(QString(Captions().at(id)) + ":", values);
+        caption->setTextFormat(Qt::PlainText);
         auto* value = new QLabel(values);
+        value->setTextFormat(Qt::PlainText);
         value->setObjectName(QString("lbl") + ToQ(id));
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         // Wide enough for any value, so a new number does not move the others.
@@ -212,6 +219,7 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
     const char* damageCaptions[] = {"EM", "Thermal", "Kinetic", "Explosive"};
     for (int d = 0; d < 4; ++d) {
         auto* head = new QLabel(damageCaptions[d], values);
+        head->setTextFormat(Qt::PlainText);
         head->setAlignment(Qt::AlignRight);
         resistances->addWidget(head, 0, d + 1);
     }
@@ -221,6 +229,7 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
         for (int d = 0; d < 4; ++d) {
             const std::string id = std::string(layers[l]) + damage[d];
             auto* value = new QLabel(values);
+            value->setTextFormat(Qt::PlainText);
             value->setObjectName(QString("lbl") + ToQ(id));
             value->setAlignment(Qt::AlignRight);
             value->setMinimumWidth(value->fontMetrics().horizontalAdvance("100.00 %") + 4);
@@ -247,6 +256,7 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
     for (const auto& [id, caption] : derivedRows) {
         derivedGrid->addWidget(new QLabel(caption, derivedBox), derivedRow, 0);
         auto* value = new QLabel(derivedBox);
+        value->setTextFormat(Qt::PlainText);
         value->setObjectName(QString("lbl") + id);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         derived_[id] = value;
@@ -277,6 +287,7 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
     propertyBox->setMinimumWidth(160);
     auto* propertyLayout = new QVBoxLayout(propertyBox);
     moduleName_ = new QLabel(propertyBox);
+    moduleName_->setTextFormat(Qt::PlainText);
     moduleName_->setObjectName("lblModuleName");
     // A long module name must not widen the box and move the slots beside it.
     moduleName_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);

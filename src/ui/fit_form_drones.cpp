@@ -83,6 +83,7 @@ QWidget* TFitForm::MakeDronePanel()
           std::tuple{"bandwidth", "Bandwidth:", "gaugeBandwidth", &bandwidthGauge_}}) {
         gauges->addWidget(new QLabel(caption, box), row, 0);
         auto* value = new QLabel(box);
+        value->setTextFormat(Qt::PlainText);
         value->setObjectName(QString("lbl") + id);
         values_[id] = value;
         gauges->addWidget(value, row, 1);

@@ -27,6 +27,7 @@ TNoticeBar::TNoticeBar(QWidget* parent) : QFrame(parent)
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 4, 4, 4);
     text_ = new QLabel(this);
+    text_->setTextFormat(Qt::PlainText);
     text_->setObjectName("noticeText");
     text_->setWordWrap(true);
     text_->setTextInteractionFlags(Qt::TextSelectableByMouse);

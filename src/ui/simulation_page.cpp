@@ -46,6 +46,7 @@ TSimulationPage::TSimulationPage(const TFit& fit, TSimulation& simulation, TFitB
     auto value = [&](const char* caption, const char* name, int row, int column) {
         values->addWidget(new QLabel(caption, this), row, column);
         auto* label = new QLabel(this);
+        label->setTextFormat(Qt::PlainText);
         label->setObjectName(name);
         values->addWidget(label, row, column + 1);
         return label;
@@ -63,6 +64,7 @@ TSimulationPage::TSimulationPage(const TFit& fit, TSimulation& simulation, TFitB
     gauge_->setObjectName("gaugeCap");
     values->addWidget(gauge_, 2, 1, 1, 3);
     verdict_ = new QLabel(this);
+    verdict_->setTextFormat(Qt::PlainText);
     verdict_->setObjectName("lblVerdict");
     QFont bold = verdict_->font();
     bold.setBold(true);
@@ -109,6 +111,7 @@ TSimulationPage::TSimulationPage(const TFit& fit, TSimulation& simulation, TFitB
     auto* ticks = new QHBoxLayout;
     for (int p = TsimClock::kFirstPosition; p <= TsimClock::kLastPosition; ++p) {
         auto* tick = new QLabel(ToQ(TsimClock::LabelOfPosition(p)), this);
+        tick->setTextFormat(Qt::PlainText);
         tick->setAlignment(p == TsimClock::kFirstPosition  ? Qt::AlignLeft
                            : p == TsimClock::kLastPosition ? Qt::AlignRight
                                                            : Qt::AlignHCenter);

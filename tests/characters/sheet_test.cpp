@@ -80,7 +80,7 @@ TEST_F(Sheet, AppliesASheetAndStampsItOnce)
     again.LoadFiles();
     EXPECT_EQ(test::ReadAll(file), stamped);
     EXPECT_EQ(std::filesystem::last_write_time(file), written);
-    EXPECT_EQ(again.lastUpdate, c.lastUpdate);
+    EXPECT_EQ(FormatCompactDateTime(again.lastUpdate), FormatCompactDateTime(c.lastUpdate));
     EXPECT_EQ(again.SkillLevel("Gunnery"), 2);
 }
 

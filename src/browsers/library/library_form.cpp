@@ -35,6 +35,7 @@ QLineEdit* ReadOnlyField(const QString& name, QWidget* parent)
 QLabel* MakeLinkLabel(const QString& name, const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
     label->setObjectName(name);
     QFont f = label->font();
     f.setUnderline(true);
@@ -62,6 +63,7 @@ TShipLibraryForm::TShipLibraryForm(TBrowserContext& context, TOpener& opener, QW
     name_ = ReadOnlyField("edName", details);
     form->addRow("name", name_);
     shipLabel_ = new QLabel("ship", details);
+    shipLabel_->setTextFormat(Qt::PlainText);
     shipLabel_->setObjectName("lblShip");
     ship_ = ReadOnlyField("edShip", details);
     form->addRow(shipLabel_, ship_);
@@ -72,6 +74,7 @@ TShipLibraryForm::TShipLibraryForm(TBrowserContext& context, TOpener& opener, QW
     description_->setReadOnly(true);
     form->addRow("description", description_);
     modulesLabel_ = new QLabel("fitted modules", details);
+    modulesLabel_->setTextFormat(Qt::PlainText);
     slots_ = new QTreeWidget(details);
     slots_->setObjectName("slots");
     slots_->setHeaderLabels({"Slot", "Module"});
