@@ -62,6 +62,8 @@ private:
 };
 
 constexpr char kMagic[8] = {'K', 'H', 'D', 'O', 'G', 'M', 'A', '\0'};
+// The longest chain of capping attributes a table may have.
+constexpr int kMostCapSteps = 8;
 
 } // namespace
 
@@ -103,6 +105,18 @@ bool TDogmaData::Read(std::string_view bytes, std::string* error)
         return fail("too many attributes");
     for (uint32_t i = 0; i < attributeCount; ++i)
         attributes[i].maxAttribute = maxIds[i] ? Attribute(maxIds[i]) : kNoAttribute;
+    // An attribute capped by one capped in turn: the game's chains are a step or two long. A longer
+    // one, or a circle, is a damaged table (an attribute capping itself caps nothing).
+    for (uint32_t i = 0; i < attributeCount; ++i) {
+        uint16_t at = static_cast<uint16_t>(i);
+        for (int steps = 0; attributes[at].maxAttribute != kNoAttribute && attributes[at].maxAttribute != at; ++steps) {
+            if (steps == kMostCapSteps)
+                return fail("attribute " + std::to_string(attributes[i].id) +
+                            " is capped through a chain of more than " + std::to_string(kMostCapSteps) +
+                            " attributes, or a circle of them");
+            at = attributes[at].maxAttribute;
+        }
+    }
 
     auto attribute = [&](uint16_t id) { return id ? Attribute(id) : kNoAttribute; };
     const uint32_t effectCount = r.Count(17);

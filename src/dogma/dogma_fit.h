@@ -216,6 +216,10 @@ private:
     static constexpr uint64_t kEmptyKey = ~uint64_t{0};
     mutable std::vector<TValueSlot> values_;
     mutable size_t valueCount_ = 0;
+    // How many values are being computed, one inside another; past kMostNesting a value takes its
+    // base value, as one that depends on itself does, so no table can exhaust the stack.
+    mutable int nesting_ = 0;
+    static constexpr int kMostNesting = 200;
     TValueSlot& ValueSlot(uint64_t key) const;
     static constexpr double kComputing = std::numeric_limits<double>::quiet_NaN();
 };

@@ -55,11 +55,15 @@ double TDogmaFit::Value(uint32_t item, uint16_t attribute) const
             // A value that (through others) depends on itself takes its base value there.
             return std::isnan(slot.value) ? BaseValue(item, attribute) : slot.value;
         }
+        if (nesting_ >= kMostNesting)
+            return BaseValue(item, attribute);
         slot.key = key;
         slot.value = kComputing;
         ++valueCount_;
     }
+    ++nesting_;
     const double v = Compute(item, attribute, nullptr);
+    --nesting_;
     ValueSlot(key).value = v; // the table may have grown while others were computed
     return v;
 }

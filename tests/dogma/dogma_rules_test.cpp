@@ -261,6 +261,47 @@ TEST_F(DogmaRules, DamagedTablesAreRefused)
     EXPECT_EQ(why, "not a table of the game's rules");
 }
 
+// A table of capping attributes in a long chain or a circle is refused when it is read; one whose
+// modifiers chain thousands of attributes deep is computed without exhausting the stack (past a
+// depth the value is its base value, as for one that depends on itself).
+TEST_F(DogmaRules, DeepChainsAreRefusedOrBounded)
+{
+    w.types = {{kCharacter, 1, 1, "Character", {}, {}}, {kShipType, 2, 6, "Ship", {}, {}}};
+    const auto base = w.attributes;
+    std::string why;
+    for (const int length : {3, 5000}) {
+        w.attributes = base;
+        for (int i = 0; i < length; ++i)
+            w.attributes.push_back({static_cast<uint16_t>(2000 + i), 1, 1,
+                                    static_cast<uint16_t>(i + 1 < length ? 2001 + i : 0), "link"});
+        EXPECT_EQ(data.Read(w.Bytes(), &why), length == 3) << length << ": " << why;
+    }
+    EXPECT_NE(why.find("capped through a chain of more than 8 attributes"), std::string::npos) << why;
+    w.attributes = base;
+    w.attributes.push_back({2000, 1, 1, 2001, "a"});
+    w.attributes.push_back({2001, 1, 1, 2000, "b"});
+    EXPECT_FALSE(data.Read(w.Bytes(), &why));
+    EXPECT_NE(why.find("or a circle of them"), std::string::npos) << why;
+
+    // The ship's attribute 2000+i is raised by attribute 2001+i, 20,000 deep.
+    constexpr int kDepth = 20000;
+    w.attributes = base;
+    std::vector<TableWriter::Modifier> chain;
+    for (int i = 0; i <= kDepth; ++i)
+        w.attributes.push_back({static_cast<uint16_t>(2000 + i), 1, 1, 0, "link"});
+    for (int i = 0; i < kDepth; ++i)
+        chain.push_back({kSelf, kItem, static_cast<uint16_t>(2000 + i), static_cast<uint16_t>(2001 + i), 2});
+    w.effects = {{1, 0, chain}};
+    w.types[1].effects = {1};
+    Load();
+    TDogmaFitInput in;
+    in.shipTypeID = kShipType;
+    const TDogmaFit fit(data, in);
+    const double top = V(fit, fit.ShipItem(), 2000);
+    EXPECT_GT(top, 100);
+    EXPECT_LE(top, kDepth + 1);
+}
+
 // The capacitor run in time: nothing running holds at 100 %; a drain the recharge cannot follow
 // lasts until a module can no longer start; a light one settles; a booster gives only when its
 // charge fits.
