@@ -47,4 +47,12 @@ std::string IntToText(int64_t value);
 // Rounds to the nearest whole number, halves to even.
 double RoundHalfEven(double v);
 
+// a + b, held at the ends of int's range instead of overflowing (counts read from outside may be
+// as large as a file cares to write).
+constexpr int SaturatingAdd(int a, int b)
+{
+    const int64_t sum = int64_t{a} + b;
+    return sum > INT32_MAX ? INT32_MAX : sum < INT32_MIN ? INT32_MIN : static_cast<int>(sum);
+}
+
 } // namespace kh

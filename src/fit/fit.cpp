@@ -326,7 +326,7 @@ bool TFit::AddDrones(const TModule* drone, int count)
     auto it = std::find_if(bay.begin(), bay.end(), [&](const TDroneStack& d) { return d.drone == drone; });
     if (it == bay.end())
         it = bay.insert(bay.end(), TDroneStack{drone, 0, 0});
-    it->count += count;
+    it->count = SaturatingAdd(it->count, count);
     if (std::string why = DroneRefusal(bay); !why.empty())
         return Refuse(std::move(why));
     // Launched as far as the five in space and the bandwidth allow.

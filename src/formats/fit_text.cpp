@@ -102,7 +102,7 @@ const TModule* FindItem(const TModuleList& modules, const std::string& name, TLe
 
 } // namespace
 
-void TLeftOut::Add(std::string_view name, int count)
+void TLeftOut::Add(std::string_view name, int64_t count)
 {
     auto [it, added] = index_.try_emplace(std::string(name), names_.size());
     if (added) {
@@ -196,7 +196,7 @@ TFitText ReadFitText(std::string_view raw, const TShipList& ships, const TModule
         auto same = std::find_if(out.setup.Drones.begin(), out.setup.Drones.end(),
                                  [&](const TTempDrones& d) { return d.DroneID == drone.typeID; });
         if (same != out.setup.Drones.end())
-            same->Count += taken;
+            same->Count = SaturatingAdd(same->Count, taken);
         else
             out.setup.Drones.push_back({drone.typeID, taken, -1});
     };

@@ -21,17 +21,18 @@ inline constexpr std::string_view kStrategicCruiserInText =
 class TLeftOut
 {
 public:
-    void Add(std::string_view name, int count = 1);
+    // Counts add up in 64 bits: a text may count 999,999,999 of an item on each of its lines.
+    void Add(std::string_view name, int64_t count = 1);
     bool empty() const { return names_.empty(); }
     size_t size() const { return names_.size(); }
     const std::vector<std::string>& Names() const { return names_; }
-    int Count(size_t i) const { return counts_[i]; }
+    int64_t Count(size_t i) const { return counts_[i]; }
     // Each name as the player reads it: "Warp Disruptor I", or "Warp Disruptor I (x3)".
     std::vector<std::string> Lines() const;
 
 private:
     std::vector<std::string> names_;
-    std::vector<int> counts_;
+    std::vector<int64_t> counts_;
     std::unordered_map<std::string, size_t> index_;
 };
 

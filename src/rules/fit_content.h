@@ -58,7 +58,7 @@ struct TDroneLoad
 {
     double volume = 0;
     double bandwidth = 0;
-    int launched = 0;
+    int64_t launched = 0;
 };
 TDroneLoad DroneLoad(const TDroneBay& bay);
 

@@ -6,6 +6,7 @@
 #include "rules/cap_analysis.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kh {
 
@@ -150,7 +151,7 @@ void Numbers(TGameResult& r, const TDogmaStats& st, const TCapacitorRun& capacit
     }
 }
 
-void Problems(TFitResult& r, const TDogmaStats& st, const TFitInput& in, int dronesAsked)
+void Problems(TFitResult& r, const TDogmaStats& st, const TFitInput& in, int64_t dronesAsked)
 {
     auto& problems = r.problems;
     const TDroneLoad load = in.drones ? DroneLoad(*in.drones) : TDroneLoad{};
@@ -167,8 +168,8 @@ void Problems(TFitResult& r, const TDogmaStats& st, const TFitInput& in, int dro
     AddOverProblem(problems, TProblemKind::Bandwidth, load.bandwidth, st.bandwidth);
     if (dronesAsked > st.dronesInSpaceLimit)
         problems.push_back({TProblemKind::DronesInSpace,
-                            Format("drones in space: %d launched, the pilot controls %d (the others stay in the bay)",
-                                   dronesAsked, st.dronesInSpaceLimit)});
+                            Format("drones in space: %s launched, the pilot controls %d (the others stay in the bay)",
+                                   IntToText(dronesAsked), st.dronesInSpaceLimit)});
     r.calibration = TUse{st.calibrationUsed, st.calibration};
     r.bandwidth = TUse{st.bandwidthUsed, st.bandwidth};
     r.droneBay = TUse{st.droneBayUsed, st.droneBay};
@@ -279,7 +280,7 @@ std::shared_ptr<const TFitResult> TGameRules::Compute(const TFitInput& in, TDate
     TDogmaStats stats = ComputeStats(*fit);
     // Drones beyond what the pilot controls or the ship's bandwidth carries stay in the bay, stack
     // by stack from the last.
-    int launched = 0;
+    int64_t launched = 0;
     double bandwidth = 0;
     const uint16_t bandwidthUsed = rules.Attribute(game::attr::kDroneBandwidthUsed);
     auto widthOf = [&](const TDogmaFitInput::TDrone& d) {
@@ -290,16 +291,19 @@ std::shared_ptr<const TFitResult> TGameRules::Compute(const TFitInput& in, TDate
         launched += d.active;
         bandwidth += d.active * widthOf(d);
     }
-    const int dronesAsked = launched;
+    const int64_t dronesAsked = launched;
     const int most = stats.dronesInSpaceLimit;
     const double width = stats.bandwidth;
     if (launched > most || bandwidth > width + 1e-9) {
         for (auto d = input.drones.rbegin(); d != input.drones.rend(); ++d) {
-            while (d->active > 0 && (launched > most || bandwidth > width + 1e-9)) {
-                --d->active;
-                --launched;
-                bandwidth -= widthOf(*d);
-            }
+            // As many of this stack as the pilot's control and the bandwidth need back in the bay.
+            int64_t back = std::max<int64_t>(0, launched - most);
+            if (const double w = widthOf(*d); w > 0 && bandwidth > width + 1e-9)
+                back = std::max(back, static_cast<int64_t>(std::ceil((bandwidth - width - 1e-9) / w)));
+            back = std::min<int64_t>(back, d->active);
+            d->active -= static_cast<int>(back);
+            launched -= back;
+            bandwidth -= static_cast<double>(back) * widthOf(*d);
         }
         fit = std::make_unique<TDogmaFit>(rules, input);
         stats = ComputeStats(*fit);

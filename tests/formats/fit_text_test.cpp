@@ -24,6 +24,8 @@ protected:
           <type><typeName>Damage Control I</typeName><typeID>5</typeID><typeSlot>L</typeSlot></type>
           <type><typeName>Multispectrum Shield Hardener II</typeName><typeID>6</typeID><typeSlot>M</typeSlot></type>
           <type><typeName>5MN Microwarpdrive I</typeName><typeID>7</typeID><typeSlot>M</typeSlot></type>
+          <type><typeName>Hammerhead II</typeName><typeID>8</typeID><typeSlot>D</typeSlot>
+            <bonus><volume>10</volume></bonus></type>
         </m>)");
         for (const auto& e : modules)
             TMasterProcessor::DeriveWeaponClass(*e.object);
@@ -166,6 +168,13 @@ TEST_F(FitTextTest, FitsAsPlayersPasteThem)
     EXPECT_EQ(t.skipped.Lines(), (std::vector<std::string>{"Damage Control I x1", "EMP S x100"}));
     EXPECT_NE(t.Report().find("renamed since (taken as today's item):\n  Adaptive Invulnerability Field II -> "),
               std::string::npos);
+
+    // Counts as large as a line can write add up without overflowing: the Rifter has no drone bay.
+    const TFitText drones = ReadFitText("[Rifter, Bay]\n\n\n\nHammerhead II x999999999\nHammerhead II x999999999\n"
+                                        "Hammerhead II x999999999\n",
+                                        ships, modules);
+    ASSERT_TRUE(drones.ok) << drones.error;
+    EXPECT_EQ(drones.noBayRoom.Lines(), (std::vector<std::string>{"Hammerhead II (x2999999997)"}));
 }
 
 } // namespace
