@@ -45,6 +45,13 @@ std::unique_ptr<TCommandData> LoadForCommand(const TOptions& o, const TLoadWhat&
     d->session =
         std::make_unique<TSession>(o.programFolder.empty() ? AppPaths() : AppPaths(o.programFolder), d->messages);
     d->session->LoadData();
+    // Numbers computed on data that is not what the folder should hold (or by the other rule set,
+    // the game's table being damaged) would look right and be wrong.
+    if (!what.despiteFaults && !d->Data().faults.empty()) {
+        for (const std::string& fault : d->Data().faults)
+            err << fault << "\n";
+        return nullptr;
+    }
 
     if (what.pilot || (what.character && !o.character.empty())) {
         d->pilot = LoadPilot(*d, o, o.character, err);
@@ -60,8 +67,13 @@ std::unique_ptr<TCommandData> LoadForCommand(const TOptions& o, const TLoadWhat&
         d->fit = std::make_unique<TFit>(&data.effects, data.gameRules.get());
         d->fit->SetCharacter(d->character);
         const std::filesystem::path file = o.positional.at(static_cast<size_t>(what.setupArg));
-        if (d->session->LoadSetup(*d->fit, file).code == kResultFileMissing) {
-            err << file.string() << ": file not found\n";
+        if (const TLoadSetupResult r = d->session->LoadSetup(*d->fit, file); r.code == kResultFileMissing) {
+            err << file.string() << ": " << r.why << "\n";
+            return nullptr;
+        }
+        // An empty file, or one that names no ship the data knows, is no set-up to work on.
+        if (!d->fit->ActiveShip()) {
+            err << file.string() << ": " << kNotASetup << "\n";
             return nullptr;
         }
     }

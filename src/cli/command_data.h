@@ -18,6 +18,8 @@ class TSession;
 struct TGameData;
 
 // What a data command loads before it works.
+inline constexpr std::string_view kNotASetup = "not a set-up file or fit text the program can read";
+
 struct TLoadWhat
 {
     // The character of --all-skills N or --character NAME (none with neither).
@@ -27,6 +29,9 @@ struct TLoadWhat
     // A fit for the character, read from the set-up file at this place among the positional
     // arguments (-1: none).
     int setupArg = -1;
+    // Whether the command goes on when data files are missing or damaged (it reports them itself);
+    // the others refuse, naming the files.
+    bool despiteFaults = false;
 };
 
 // What a data command works on: the program folder's data, with the messages of loading, and what

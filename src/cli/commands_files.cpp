@@ -51,10 +51,10 @@ int CmdPack(const TOptions& o, std::ostream&, std::ostream& err)
 {
     if (o.positional.size() != 2)
         throw TUsageError{"pack takes an input and an output file"};
-    auto data = ReadFileBytes(o.positional[0]);
-    if (!data)
-        throw EFileError(o.positional[0] + ": file not found or not readable");
     std::string why;
+    auto data = ReadFileBytes(o.positional[0], why, TZLib::kMaxUnpacked);
+    if (!data)
+        throw EFileError(o.positional[0] + ": " + why);
     if (!WriteFileAtomic(o.positional[1], TZLib::Pack(*data), &why)) {
         err << why << "\n";
         return 1;

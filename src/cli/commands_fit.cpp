@@ -72,18 +72,26 @@ std::vector<TFitSource> SplitStandardInput(const std::string& all)
     return fits;
 }
 
-// Whether a fit is fit text (it starts with its "[Ship, name]" header) rather than a set-up file.
-bool IsFitText(const std::string& text)
+// Standard input holds one fit or a batch of them: larger than any batch a killboard feeds, it is
+// refused before it fills the memory (/dev/zero would never end).
+constexpr uint64_t kMostStandardInput = uint64_t{64} << 20;
+
+// A fit named on the command line: its bytes (standard input for "-"), or nothing with why said.
+std::optional<std::string> ReadFitArgument(const std::string& name, std::ostream& err)
 {
-    const size_t first = text.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
-    return first != std::string::npos && text[first] == '[';
+    std::string why;
+    std::optional<std::string> bytes =
+        name == "-" ? ReadStreamBytes(std::cin, why, kMostStandardInput) : ReadFileBytes(name, why, kMostFitBytes);
+    if (!bytes)
+        err << name << ": " << why << "\n";
+    return bytes;
 }
 
 // Reads fit text or a set-up file into `fit`: why it could not (empty when it could), and in
 // `leftOut` what the text reader left out.
 std::string ReadFitSource(TGameData& d, TFit& fit, const std::string& source, std::string& leftOut)
 {
-    if (IsFitText(source)) {
+    if (LooksLikeFitText(source)) {
         const TFitText text = ReadFitText(source, d.ships, d.modules, d.gameRules.get());
         leftOut = text.Report();
         if (!text.ok)
@@ -99,7 +107,7 @@ std::string ReadFitSource(TGameData& d, TFit& fit, const std::string& source, st
     const TShipSetup& setup = *reader.setup;
     std::vector<std::string> placed;
     if (reader.ReadSetupText(source) != 0 || !ApplySetup(fit, setup, d.ships, d.modules, &placed) || !fit.ActiveShip())
-        return "not a set-up file or fit text the program can read";
+        return std::string(kNotASetup);
     leftOut = JoinLeftOut(placed);
     return {};
 }
@@ -132,16 +140,19 @@ int FitBatch(const TOptions& o, std::ostream& out, std::ostream& err)
 {
     std::vector<TFitSource> sources;
     for (const std::string& name : o.positional) {
+        std::optional<std::string> text = ReadFitArgument(name, err);
+        if (!text)
+            return 1;
         if (name == "-") {
-            std::string all((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+            // Fit texts one after another, in whichever of their encodings they came.
+            const std::string all = LooksLikeFitText(*text) ? DecodeText(*text) : std::move(*text);
+            if (all.find_first_not_of(" \t\r\n") == std::string::npos) {
+                err << "-: standard input holds no fit\n";
+                return 1;
+            }
             for (TFitSource& f : SplitStandardInput(all))
                 sources.push_back(std::move(f));
             continue;
-        }
-        std::optional<std::string> text = ReadFileBytes(name);
-        if (!text) {
-            err << name << ": file not found or unreadable\n";
-            return 1;
         }
         sources.push_back({name, std::move(*text)});
     }
@@ -230,8 +241,10 @@ int CmdFit(const TOptions& o, std::ostream& out, std::ostream& err)
     }
     // Fit text is read as Paste fit reads it; a set-up file as the window opens it.
     const std::string& name = o.positional[0];
-    const std::optional<std::string> bytes = ReadFileBytes(name);
-    const bool fitText = bytes && IsFitText(*bytes);
+    const std::optional<std::string> bytes = ReadFitArgument(name, err);
+    if (!bytes)
+        return 1;
+    const bool fitText = LooksLikeFitText(*bytes);
     auto l = LoadForCommand(o, {.character = true, .setupArg = fitText ? -1 : 0}, err);
     if (!l)
         return 1;
@@ -274,6 +287,18 @@ int CmdSimulate(const TOptions& o, std::ostream& out, std::ostream& err)
         return 1;
     TFit& fit = *l->fit;
     TSimulation sim(fit, &l->messages);
+    // The log goes to its file as it is written (a week of it is far more than memory should
+    // hold), and is not kept at all when no file asks for it.
+    std::optional<TAtomicFile> log;
+    if (!o.logFile.empty()) {
+        log.emplace(o.logFile);
+        sim.StreamLogTo([&log](std::string_view row) {
+            log->Write(row);
+            log->Write("\r\n");
+        });
+    } else {
+        sim.logSwitch = false;
+    }
     // Simulated time only: nothing waits for the wall clock.
     if (sim.StartSimulation()) {
         sim.StartEveryCapacitorModule();
@@ -282,9 +307,10 @@ int CmdSimulate(const TOptions& o, std::ostream& out, std::ostream& err)
         if (sim.Texts().verdict.empty())
             sim.SimulationStep();
     }
-    if (!o.logFile.empty()) {
+    if (log) {
+        sim.StreamLogTo(nullptr);
         std::string why;
-        if (!WriteFileAtomic(o.logFile, sim.LogText(), &why)) {
+        if (!log->Commit(&why)) {
             err << why << "\n";
             return 1;
         }
@@ -381,12 +407,12 @@ int CmdEftImport(const TOptions& o, std::ostream& out, std::ostream& err)
 {
     if (o.positional.size() != 1)
         throw TUsageError{"eft-import takes one file"};
-    const std::optional<std::string> text = ReadFileBytes(o.positional[0]);
-    if (!text) {
-        err << o.positional[0] << ": file not found\n";
+    const std::optional<std::string> text = ReadFitArgument(o.positional[0], err);
+    if (!text)
         return 1;
-    }
     auto l = LoadForCommand(o, {}, err);
+    if (!l)
+        return 1;
     const TGameData& d = l->Data();
     const TFitText fitText = ReadFitText(*text, d.ships, d.modules, d.gameRules.get());
     if (!fitText.ok) {

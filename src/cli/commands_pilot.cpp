@@ -21,6 +21,8 @@ int CmdCharacter(const TOptions& o, std::ostream& out, std::ostream& err)
     if (o.sheet.empty() && o.positional.size() != 1)
         throw TUsageError{"character takes one name"};
     auto l = LoadForCommand(o, {}, err);
+    if (!l)
+        return 1;
     std::unique_ptr<TCharacter> own;
     const TCharacter* c = nullptr;
     if (!o.sheet.empty()) {

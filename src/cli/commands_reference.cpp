@@ -33,7 +33,9 @@ int CmdData(const TOptions& o, std::ostream& out, std::ostream& err)
 {
     if (!o.positional.empty())
         throw TUsageError{"data takes no names"};
-    auto l = LoadForCommand(o, {}, err);
+    // The data's state is this command's report: missing or damaged files are listed (and make the
+    // status 1), not refused.
+    auto l = LoadForCommand(o, {.despiteFaults = true}, err);
     const TGameData& d = l->Data();
     TJsonWriter w;
     w.BeginObject();
@@ -78,13 +80,18 @@ int CmdData(const TOptions& o, std::ostream& out, std::ostream& err)
     w.Key("ships");
     WriteStrings(w, d.ships.missedAttributes);
     w.EndObject();
-    return PrintWithMessages(w, *l, out);
+    w.Key("faults");
+    WriteStrings(w, d.faults);
+    PrintWithMessages(w, *l, out);
+    return d.faults.empty() ? 0 : 1;
 }
 
 int CmdShip(const TOptions& o, std::ostream& out, std::ostream& err)
 {
     const std::string key = OneName(o, "ship");
     auto l = LoadForCommand(o, {}, err);
+    if (!l)
+        return 1;
     const TShip* s = l->Data().ships.FindByName(key);
     if (!s && TypeIdOf(key))
         s = l->Data().ships.FindByTypeID(*TypeIdOf(key));
@@ -102,6 +109,8 @@ int CmdModule(const TOptions& o, std::ostream& out, std::ostream& err)
 {
     const std::string key = OneName(o, "module");
     auto l = LoadForCommand(o, {}, err);
+    if (!l)
+        return 1;
     const TModuleList& list = l->Data().modules;
     TModule* m = list.Find(key);
     if (!m && TypeIdOf(key))
@@ -120,6 +129,8 @@ int CmdSkill(const TOptions& o, std::ostream& out, std::ostream& err)
 {
     const std::string key = OneName(o, "skill");
     auto l = LoadForCommand(o, {}, err);
+    if (!l)
+        return 1;
     const TBaseSkill* s = l->Data().skills.FindSkill(key);
     if (!s) {
         err << "no skill type \"" << key << "\"\n";
@@ -135,6 +146,8 @@ int CmdTemplate(const TOptions& o, std::ostream& out, std::ostream& err)
 {
     const std::string key = OneName(o, "template");
     auto l = LoadForCommand(o, {}, err);
+    if (!l)
+        return 1;
     const TModule* t = l->Data().templates.Find(key);
     if (!t) {
         err << "no search template \"" << key << "\"\n";
@@ -162,6 +175,8 @@ int CmdFx(const TOptions& o, std::ostream& out, std::ostream& err)
     if ((kind != "verbose" && kind != "short" && kind != "shiptype") || o.outFile.empty())
         throw TUsageError{"fx takes verbose, short or shiptype and --out FILE"};
     auto l = LoadForCommand(o, {}, err);
+    if (!l)
+        return 1;
     const std::string dataDir = (l->session->Paths().DataDir() / "").string();
     return WritePage(kind == "shiptype" ? ShipTypeFxLines(l->Data().ships, dataDir)
                                         : FxListLines(l->Data().effects, kind == "short", dataDir),

@@ -13,14 +13,23 @@ namespace kh {
 
 std::string TZLib::Unpack(const std::filesystem::path& file)
 {
-    auto bytes = ReadFileBytes(file);
-    if (!bytes)
-        throw EFileError(file.string() + ": file not found or not readable");
-    return UnpackBytes(*bytes, file.string());
+    return Unpack(file, TUnpackExpected{});
 }
 
-std::string TZLib::UnpackBytes(std::string_view packed, std::string_view what)
+std::string TZLib::Unpack(const std::filesystem::path& file, const TUnpackExpected& expected)
 {
+    // A stream never packs smaller than its end: a packed file as large as the most it may
+    // unpack to is no such file.
+    std::string why;
+    auto bytes = ReadFileBytes(file, why, expected.most);
+    if (!bytes)
+        throw EFileError(file.string() + ": " + why);
+    return UnpackBytes(*bytes, file.string(), expected);
+}
+
+std::string TZLib::UnpackBytes(std::string_view packed, std::string_view what, const TUnpackExpected& expected)
+{
+    const size_t most = std::min(expected.most, kMaxUnpacked);
     auto fail = [&](const std::string& why) { return EFileError(std::string(what) + ": " + why); };
     if (packed.size() > UINT_MAX)
         throw fail("packed file too large");
@@ -43,13 +52,13 @@ std::string TZLib::UnpackBytes(std::string_view packed, std::string_view what)
     int rc = Z_OK;
     while (rc == Z_OK) {
         if (chunks.empty() || chunks.back().used == chunks.back().size) {
-            if (produced >= kMaxUnpacked) {
+            if (produced >= most) {
                 inflateEnd(&zs);
-                throw fail("unpacked data larger than 1 GiB");
+                throw fail("unpacked data larger than " + SizeText(most));
             }
             const size_t want =
                 chunks.empty() ? std::max<size_t>(packed.size() * 4, size_t{1} << 16) : chunks.back().size * 2;
-            const size_t size = std::min({want, kMaxUnpacked - produced, size_t{UINT_MAX}});
+            const size_t size = std::min({want, most - produced, size_t{UINT_MAX}});
             chunks.push_back({std::unique_ptr<char[]>(new char[size]), size, 0});
         }
         Chunk& c = chunks.back();
@@ -60,6 +69,13 @@ std::string TZLib::UnpackBytes(std::string_view packed, std::string_view what)
         const size_t made = room - zs.avail_out;
         c.used += made;
         produced += made;
+        // The kind shows in the first bytes: a file of another kind is refused before the rest.
+        if (!expected.start.empty() && chunks.size() == 1 && c.used >= expected.start.size() &&
+            c.used - made < expected.start.size() &&
+            std::string_view(c.bytes.get(), expected.start.size()) != expected.start) {
+            inflateEnd(&zs);
+            throw fail("not " + std::string(expected.kind));
+        }
         if (rc == Z_BUF_ERROR && zs.avail_out == 0)
             rc = Z_OK; // only needs more room
     }

@@ -62,6 +62,8 @@ private:
 };
 
 constexpr char kMagic[8] = {'K', 'H', 'D', 'O', 'G', 'M', 'A', '\0'};
+// The largest table read, unpacked: the game's is about 2 MiB.
+constexpr size_t kMostTableBytes = size_t{64} << 20;
 // The longest chain of capping attributes a table may have.
 constexpr int kMostCapSteps = 8;
 
@@ -262,7 +264,10 @@ bool TDogmaData::Load(const std::filesystem::path& file, std::string* error)
 {
     std::string bytes;
     try {
-        bytes = TZLib::Unpack(file);
+        // The game's whole table unpacks to about 2 MiB.
+        bytes = TZLib::Unpack(file, {.most = kMostTableBytes,
+                                     .start = std::string_view(kMagic, sizeof kMagic),
+                                     .kind = "a table of the game's rules"});
     } catch (const std::exception& e) {
         if (error)
             *error = e.what();

@@ -14,6 +14,17 @@ namespace kh {
 namespace {
 
 constexpr size_t kLongestFitText = 1 << 20; // far more than any fit, far less than a pasted novel
+// The most lines a section of the report lists.
+constexpr size_t kMostReportLines = 10;
+
+// 49990 as "49,990".
+std::string GroupedCount(size_t n)
+{
+    std::string digits = std::to_string(n);
+    for (size_t at = digits.size(); at > 3; at -= 3)
+        digits.insert(at - 3, ",");
+    return digits;
+}
 
 // "[Empty Low slot]", "[empty high slot]", "[Empty Med slot]", "[Empty Rig slot]": the slot row;
 // kOtherEmptySlot for the rows a fit here does not have ("[Empty Subsystem slot]"); -1 for a line
@@ -35,19 +46,6 @@ int EmptySlotRow(std::string_view line)
     if (l.find("subsystem") != std::string::npos)
         return kOtherEmptySlot;
     return -1;
-}
-
-// The text as UTF-8: a UTF-8 byte-order mark is dropped, UTF-16 with one (what Windows tools
-// write) is converted.
-std::string DecodeText(std::string_view raw)
-{
-    if (raw.starts_with("\xEF\xBB\xBF"))
-        return std::string(raw.substr(3));
-    if (raw.starts_with("\xFF\xFE"))
-        return Utf16ToUtf8(raw.substr(2), false);
-    if (raw.starts_with("\xFE\xFF"))
-        return Utf16ToUtf8(raw.substr(2), true);
-    return std::string(raw);
 }
 
 // Spaces a web page puts where a plain one was meant (no-break, narrow, figure, ideographic).
@@ -102,6 +100,29 @@ const TModule* FindItem(const TModuleList& modules, const std::string& name, TLe
 
 } // namespace
 
+std::string DecodeText(std::string_view raw)
+{
+    if (raw.starts_with("\xEF\xBB\xBF"))
+        return std::string(raw.substr(3));
+    if (raw.starts_with("\xFF\xFE"))
+        return Utf16ToUtf8(raw.substr(2), false);
+    if (raw.starts_with("\xFE\xFF"))
+        return Utf16ToUtf8(raw.substr(2), true);
+    // Without a mark, UTF-16 shows by the zero byte beside each ASCII letter of its "[".
+    if (raw.size() >= 2 && raw[0] != '\0' && raw[1] == '\0')
+        return Utf16ToUtf8(raw, false);
+    if (raw.size() >= 2 && raw[0] == '\0' && raw[1] != '\0')
+        return Utf16ToUtf8(raw, true);
+    return std::string(raw);
+}
+
+bool LooksLikeFitText(std::string_view raw)
+{
+    const std::string text = DecodeText(raw.substr(0, 4096));
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    return first != std::string::npos && text[first] == '[';
+}
+
 void TLeftOut::Add(std::string_view name, int64_t count)
 {
     auto [it, added] = index_.try_emplace(std::string(name), names_.size());
@@ -131,8 +152,12 @@ std::string TFitText::Report() const
         if (!r.empty())
             r += "\n";
         r += heading;
-        for (const std::string& i : items.Lines())
-            r += "\n  " + i;
+        // A report stays readable: a pasted page of unknown lines shows its first few and a count.
+        const std::vector<std::string> lines = items.Lines();
+        for (size_t i = 0; i < lines.size() && i < kMostReportLines; ++i)
+            r += "\n  " + lines[i];
+        if (lines.size() > kMostReportLines)
+            r += "\n  \u2026 and " + GroupedCount(lines.size() - kMostReportLines) + " more";
     };
     section("renamed since (taken as today's item):", renamed);
     section("not known (left out):", unknown);

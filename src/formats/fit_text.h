@@ -70,6 +70,13 @@ struct TFitText
     std::string Report() const;
 };
 
+// Text as UTF-8: a UTF-8 byte-order mark is dropped; UTF-16 (what Windows tools write), with its
+// mark or without, is converted.
+std::string DecodeText(std::string_view raw);
+// Whether text in any of those forms starts as fit text does, with its "[Ship, name]" header
+// (and so is no set-up file).
+bool LooksLikeFitText(std::string_view raw);
+
 // With the game's rules, a charge fits its module as the game says (scripts, paste, bombs).
 TFitText ReadFitText(std::string_view text, const TShipList& ships, const TModuleList& modules,
                      const TDogmaData* rules = nullptr);

@@ -305,7 +305,12 @@ TLoadSetupResult LoadSetupFile(TFit& fit, const std::filesystem::path& file, con
     TLoadSetupResult result;
     TSTProcessor reader;
     reader.setup->ShipID = 0;
-    result.code = reader.ReadSetup(file);
+    const std::optional<std::string> bytes = ReadFileBytes(file, result.why, kMostFitBytes);
+    if (!bytes) {
+        result.code = kResultFileMissing;
+        return result;
+    }
+    result.code = reader.ReadSetupText(*bytes);
     result.complete = reader.LastError().empty();
     // A file that is not there, or so damaged that it names no ship, leaves the fit as it is:
     // applying it would clear the shipyard.

@@ -107,7 +107,11 @@ struct TLoadSetupResult
     bool complete = true;             // false when the file could not be read to its end
     bool applied = false;             // false when the save question was cancelled
     std::vector<std::string> leftOut; // what the fit could not take from the file
+    std::string why;                  // with 101: why the file could not be read
 };
+
+// The largest set-up file or fit text the program reads (the game's own fits are a few KiB).
+inline constexpr uint64_t kMostFitBytes = uint64_t{1} << 20;
 // Applies a set-up file; the fit it loaded counts as saved unless something was left out (saving
 // it then would write the loss).
 TLoadSetupResult LoadSetupFile(TFit& fit, const std::filesystem::path& file, const TShipList& ships,

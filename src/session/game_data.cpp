@@ -22,7 +22,7 @@ bool Exists(const fs::path& p)
 }
 
 // The text of a data file, or nothing with the problem reported.
-std::optional<std::string> ReadData(const fs::path& file, TLoadReporter& r)
+std::optional<std::string> ReadData(const fs::path& file, TGameData& data, TLoadReporter& r)
 {
     try {
         return ReadDataFileText(file);
@@ -31,12 +31,18 @@ std::optional<std::string> ReadData(const fs::path& file, TLoadReporter& r)
         const std::string prefix = file.string() + ": ";
         if (why.rfind(prefix, 0) == 0)
             why = why.substr(prefix.size());
-        r.Critical(Format(kDamagedDataFile, file.filename().string(), why));
+        data.Fault(r, Format(kDamagedDataFile, file.filename().string(), why));
         return std::nullopt;
     }
 }
 
 } // namespace
+
+void TGameData::Fault(TLoadReporter& r, const std::string& text)
+{
+    faults.push_back(text);
+    r.Critical(text);
+}
 
 void WriteReportFile(const fs::path& file, const std::vector<std::string>& lines, TLoadReporter& r)
 {
@@ -54,7 +60,7 @@ bool TGameData::LoadMaster(const AppPaths& paths, TLoadReporter& r)
 {
     const fs::path file = paths.DataDir() / "master.xml";
     if (!Exists(file)) {
-        r.Critical(Format(kCriticalNotFound, "master.xml"));
+        Fault(r, Format(kCriticalNotFound, "master.xml"));
         return false;
     }
     master.Load(file);
@@ -65,18 +71,18 @@ bool TGameData::LoadModules(const AppPaths& paths, TLoadReporter& r)
 {
     const fs::path file = paths.DataDir() / "modules.pak";
     if (!Exists(file)) {
-        r.Critical(Format(kCriticalNotFound, "modules.pak"));
+        Fault(r, Format(kCriticalNotFound, "modules.pak"));
         return false;
     }
     modules.skills = &skills;
-    if (auto text = ReadData(file, r))
+    if (auto text = ReadData(file, *this, r))
         modules.Load(*text);
     modules.LoadDescriptions(paths.DataDir() / "descriptions.dat");
     std::string cacheProblem;
     std::error_code ec;
     fs::create_directories(paths.DataOutFile(""), ec);
     if (!modules.LoadMarket(paths.DataDir() / "market.txt", paths.DataOutFile(""), &cacheProblem))
-        r.Critical(Format(kCriticalNotFound, "market.txt"));
+        Fault(r, Format(kCriticalNotFound, "market.txt"));
     if (!cacheProblem.empty())
         r.Critical(cacheProblem);
     const int count = static_cast<int>(modules.Count());
@@ -93,7 +99,7 @@ bool TGameData::LoadSkills(const AppPaths& paths, TLoadReporter& r)
 {
     const fs::path file = paths.DataDir() / "skills.xml";
     if (!Exists(file)) {
-        r.Critical(Format(kCriticalNotFound, "skills.xml"));
+        Fault(r, Format(kCriticalNotFound, "skills.xml"));
         return false;
     }
     // The passphrase of encrypted lists is a setting; read it when the list is loaded.
@@ -102,7 +108,7 @@ bool TGameData::LoadSkills(const AppPaths& paths, TLoadReporter& r)
     try {
         skills.Load(file, passphrase);
     } catch (const std::exception& e) {
-        r.Critical(Format("skills.xml: %s", e.what()));
+        Fault(r, Format(kDamagedDataFile, "skills.xml", e.what()));
     }
     std::string table = skills.BonusTable();
     std::string why;
@@ -115,15 +121,15 @@ bool TGameData::LoadShips(const AppPaths& paths, TLoadReporter& r)
 {
     const fs::path file = paths.DataDir() / "ships.pak";
     if (!Exists(file)) {
-        r.Critical(Format(kCriticalNotFound, "ships.pak"));
+        Fault(r, Format(kCriticalNotFound, "ships.pak"));
         return false;
     }
     ships.skills = &skills;
-    std::optional<std::string> shipText = ReadData(file, r);
+    std::optional<std::string> shipText = ReadData(file, *this, r);
     std::string effectsText;
     const fs::path effectsFile = paths.DataDir() / "shipEffects.xml";
     if (Exists(effectsFile)) {
-        if (auto t = ReadData(effectsFile, r))
+        if (auto t = ReadData(effectsFile, *this, r))
             effectsText = std::move(*t);
     }
     ships.Load(shipText.value_or(std::string()), effectsText);
@@ -143,7 +149,7 @@ bool TGameData::LoadModuleTemplates(const AppPaths& paths, TLoadReporter& r)
 {
     const fs::path file = paths.DataDir() / "moduleTemplates.xml";
     if (!Exists(file)) {
-        r.Critical(Format(kCriticalNotFound, "moduleTemplates.xml"));
+        Fault(r, Format(kCriticalNotFound, "moduleTemplates.xml"));
         return false;
     }
     templates.skills = &skills;
@@ -155,7 +161,7 @@ bool TGameData::LoadSkillEffects(const AppPaths& paths, TLoadReporter& r)
 {
     const fs::path file = paths.DataDir() / "skillEffects.xml";
     if (!Exists(file)) {
-        r.Critical(Format(kCriticalNotFound, "skillEffects.xml"));
+        Fault(r, Format(kCriticalNotFound, "skillEffects.xml"));
         return false;
     }
     effects.baseSkills = &skills;
@@ -192,7 +198,7 @@ bool TGameData::LoadGameRules(const AppPaths& paths, TLoadReporter& r)
     auto rules = std::make_unique<TDogmaData>();
     std::string why;
     if (!rules->Load(file, &why)) {
-        r.Critical(Format(kDamagedDataFile, file.filename().string(), why));
+        Fault(r, Format(kDamagedDataFile, file.filename().string(), why));
         return false;
     }
     // A mechanic of the program's that the table now describes as well: the program's is used, and

@@ -59,6 +59,10 @@ public:
     // The game's own rules (data/dogma.bin), when the data folder has them; none for data in the
     // classic format.
     std::unique_ptr<TDogmaData> gameRules;
+    // The data files found missing or damaged, each as reported: the data is not what the folder
+    // should hold (keelhaven-cli refuses to compute on it).
+    std::vector<std::string> faults;
+    void Fault(TLoadReporter& r, const std::string& text);
 
     // Each step reads its file from the data folder and reports a missing or damaged file; the
     // result tells whether anything was read.

@@ -6,6 +6,7 @@
 #include "browsers/comparer/compare_form.h"
 #include "common/file_io.h"
 #include "common/format.h"
+#include "common/numbers.h"
 #include "common/version.h"
 #include "formats/exports.h"
 #include "formats/fit_text.h"
@@ -164,7 +165,7 @@ void TMainWindow::LoadSetupWithDialog()
         const TLoadSetupResult r = session_->LoadSetup(*fit_, file);
         // A file read only in part is reported by the session.
         if (r.code == kResultFileMissing)
-            dialogs_->ShowMessage(file + ": file not found");
+            dialogs_->ShowMessage(file + ": " + r.why);
         return r.applied;
     });
 }
@@ -190,6 +191,11 @@ bool TMainWindow::SaveSimulationData()
         dialogs_->ShowMessage(why);
         return false;
     }
+    if (const size_t dropped = simulation_->DroppedLogRows(); dropped > 0)
+        messages_->Message(Format("the simulation log holds its newest %d rows: the %s before them are not in %s",
+                                  static_cast<int>(TSimulation::kMostLogRows), IntToText(static_cast<int64_t>(dropped)),
+                                  file),
+                           TMessageKind::Information);
     return true;
 }
 

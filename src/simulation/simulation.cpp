@@ -380,16 +380,33 @@ void TSimulation::LogRow(const TSlot* slot, TLogRowType type)
     const bool none = type == TLogRowType::Periodic || !slot || !slot->Module;
     const double velocity = IsUnset(s.velocityNow) ? 0 : s.velocityNow;
     const double curveTime = s.CurveTime(fit_.clock());
-    log_.push_back(Format("%s\t%d\t%d\t%d\t%d\t%s\t%s\t%s", FormatDateTime("hh:nn:ss", clock_.SimTime),
-                          static_cast<int>(type), none ? -1 : slot->SlotType, none ? -1 : slot->SlotNr,
-                          none ? -1 : slot->Module->typeID, FormatFloat("#.###", s.CapAt(curveTime)),
-                          FormatFloat("#.###", s.RechargePerSecond(curveTime)), FormatFloat("#.###", velocity)));
+    std::string row = Format("%s\t%d\t%d\t%d\t%d\t%s\t%s\t%s", FormatDateTime("hh:nn:ss", clock_.SimTime),
+                             static_cast<int>(type), none ? -1 : slot->SlotType, none ? -1 : slot->SlotNr,
+                             none ? -1 : slot->Module->typeID, FormatFloat("#.###", s.CapAt(curveTime)),
+                             FormatFloat("#.###", s.RechargePerSecond(curveTime)), FormatFloat("#.###", velocity));
+    if (logSink_) {
+        logSink_(row);
+        return;
+    }
+    log_.push_back(std::move(row));
+    if (log_.size() > mostLogRows + 1) {
+        log_.erase(log_.begin() + 1); // the header stays
+        ++droppedRows_;
+    }
 }
 
 void TSimulation::ClearLog()
 {
     log_.clear();
     log_.push_back(std::string(kSimulationLogHeader));
+    droppedRows_ = 0;
+}
+
+void TSimulation::StreamLogTo(std::function<void(std::string_view row)> sink)
+{
+    logSink_ = std::move(sink);
+    if (logSink_)
+        logSink_(kSimulationLogHeader);
 }
 
 std::string TSimulation::LogText() const

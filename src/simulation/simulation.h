@@ -8,6 +8,8 @@
 #include "simulation/sim_clock.h"
 
 #include <array>
+#include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -101,6 +103,12 @@ public:
     TListeners<TSimulationChange> listeners;
     // The "simulation"/"log" setting: whether rows are written.
     bool logSwitch = true;
+    // The log kept in memory holds the newest rows up to this many (a simulated week would fill
+    // the memory); older rows give way.
+    size_t mostLogRows = kMostLogRows;
+    static constexpr size_t kMostLogRows = 200000;
+    // Rows go to `sink` as they are written instead of into memory (the header first, now).
+    void StreamLogTo(std::function<void(std::string_view row)> sink);
 
     // False (with the message) when no ship is active.
     bool StartSimulation();
@@ -135,7 +143,9 @@ public:
     const std::vector<int>& Counted() const { return counted_; }
     std::vector<int> SwitchedOff() const;
     int RefusedCount() const { return refused_; }
-    const std::vector<std::string>& Log() const { return log_; }
+    const std::deque<std::string>& Log() const { return log_; }
+    // How many of the oldest rows the log in memory has given way.
+    size_t DroppedLogRows() const { return droppedRows_; }
     // The log as the "Save simulation data" command writes it.
     std::string LogText() const;
     // The activated-modules list, with the remaining times of now.
@@ -192,7 +202,9 @@ private:
     TsimClock clock_;
     TSimulationTexts texts_;
     double lastDrain_ = 0;
-    std::vector<std::string> log_;
+    std::deque<std::string> log_; // the header, then the newest rows
+    size_t droppedRows_ = 0;
+    std::function<void(std::string_view)> logSink_;
     std::vector<TActiveRow> activeRows_;
     // Slots whose cycle runs (their 10 ms tick is due).
     std::vector<TSlot*> timers_;

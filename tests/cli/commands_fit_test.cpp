@@ -316,9 +316,10 @@ TEST(CliFitText, ImportAndExport)
     EXPECT_NE(rigged.out.find("{\"slotType\": 3, \"slotNr\": 3, \"module\": \"Medium Trimark Armor Pump I\""),
               std::string::npos)
         << rigged.out;
-    EXPECT_NE(rigged.out.find("\"drones\": [{\"drone\": \"Hammerhead II\", \"count\": 5, \"launched\": 5}, "
-                              "{\"drone\": \"Hobgoblin II\", \"count\": 5, \"launched\": 0}]"),
-              std::string::npos)
+    EXPECT_NE(
+        rigged.out.find("\"drones\": [{\"drone\": \"Hammerhead II\", \"count\": 5, \"launched\": 5, \"inSpace\": 0}, "
+                        "{\"drone\": \"Hobgoblin II\", \"count\": 5, \"launched\": 0, \"inSpace\": 0}]"),
+        std::string::npos)
         << rigged.out;
     EXPECT_NE(test::ReadAll(folder / "vexor.xml").find("<droneLaunched>5</droneLaunched>"), std::string::npos);
     CliRun back =

@@ -1,11 +1,15 @@
 #include "cli_run.h"
 #include "support/bundled_data.h"
 #include "support/program_folder.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace kh {
 namespace {
@@ -26,7 +30,7 @@ TEST(CliData, CountsVersionsAndMissedNames)
               "\"missedAttributes\": "
               "{\"modules\": [\"sparkle\", \"unknown chargegroup: Mystery Ammo[ Miner I]\", \"unknown "
               "launchergroup: Banana Launcher[ Armor EM Hardener I]\"], \"ships\": [\"shipBonusMF\", \"glitter\"]}, "
-              "\"messages\": []}\n");
+              "\"faults\": [], \"messages\": []}\n");
 }
 
 TEST(CliData, LookUps)
@@ -73,14 +77,43 @@ TEST(CliData, LookUps)
     EXPECT_EQ(Cli({"ship", "--program-folder"}).status, 2);
 }
 
-TEST(CliData, MissingFilesAreMessages)
+// A missing or damaged data file is an error naming the file: `data` lists it (status 1) and the
+// commands that compute refuse to (status 1), whichever rule set the folder has; none computes on
+// the other rule set when the game's table is damaged.
+TEST(CliData, MissingOrDamagedFilesAreErrors)
 {
     test::ProgramFolder folder;
     std::filesystem::remove(folder.Data("ships.pak"));
     CliRun r = Cli({"data", "--program-folder", folder.Path().string()});
-    ASSERT_EQ(r.status, 0);
+    ASSERT_EQ(r.status, 1);
     EXPECT_NE(r.out.find("\"ships\": 0"), std::string::npos);
+    EXPECT_NE(r.out.find("\"faults\": [\"critical: ships.pak not found!\"]"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\"messages\": [\"critical: ships.pak not found!\"]"), std::string::npos);
+    CliRun ship = Cli({"ship", "Rifter", "--program-folder", folder.Path().string()});
+    EXPECT_EQ(ship.status, 1);
+    EXPECT_EQ(ship.err, "critical: ships.pak not found!\n");
+
+    test::BundledProgramFolder bundled;
+    const std::string pf = bundled.Path().string();
+    const auto fit = bundled.Write("rifter.txt", "[Rifter, x]\nDamage Control II\n");
+    const std::string table = test::ReadAll(bundled / "data" / "dogma.bin");
+    for (const auto& [what, bytes] : std::vector<std::pair<std::string, std::string>>{
+             {"cut short", table.substr(0, table.size() / 2)},
+             {"not a table", TZLib::Pack("KHDOGNA\0" + std::string(4096, 'x'))},
+             {"a bomb", TZLib::Pack(std::string("KHDOGMA\0", 8) + std::string(80u << 20, '\0'))}}) {
+        SCOPED_TRACE(what);
+        bundled.Write("data/dogma.bin", bytes);
+        for (const auto& args :
+             std::vector<std::vector<std::string>>{{"fit", fit.string()}, {"fit", fit.string(), fit.string()}}) {
+            std::vector<std::string> full = args;
+            full.insert(full.end(), {"--program-folder", pf});
+            CliRun run = Cli(full);
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(run.out, "");
+            EXPECT_EQ(run.err.rfind("damaged data file: dogma.bin (", 0), 0u) << run.err;
+        }
+    }
+    EXPECT_NE(Cli({"data", "--program-folder", pf}).out.find("larger than 64 MiB"), std::string::npos);
 }
 
 // The bundled data is today's game: its table of the game's rules is loaded and reported.

@@ -186,6 +186,28 @@ TEST_F(Sim, RepeatingStoppingAndThePeriodicRow)
     EXPECT_EQ(sim.Clock().SimTime, 0);
     sim.ClearLog();
     EXPECT_EQ(sim.LogText(), "time\ttype\tslotType\tslotNr\tmodID\tcap\tcharge\tvelocity\r\n");
+
+    // A long run keeps its newest rows in memory, or streams every row to where it goes.
+    sim.mostLogRows = 5;
+    sim.StartSimulation();
+    sim.ClickSlot(burner);
+    sim.Advance(60000);
+    ASSERT_EQ(sim.Log().size(), 6u);
+    EXPECT_EQ(sim.Log().front(), kSimulationLogHeader);
+    EXPECT_GE(sim.DroppedLogRows(), 50u);
+    EXPECT_GE(sim.Log()[1].substr(0, 8), "00:00:5");
+    EXPECT_EQ(sim.Log().back().substr(0, 6), "00:00:"); // the newest
+    sim.StopSimulation();
+    sim.ClearLog();
+    std::vector<std::string> streamed;
+    sim.StreamLogTo([&](std::string_view row) { streamed.emplace_back(row); });
+    sim.StartSimulation();
+    sim.ClickSlot(burner);
+    sim.Advance(60000);
+    EXPECT_EQ(sim.Log().size(), 1u);
+    ASSERT_GE(streamed.size(), 60u);
+    EXPECT_EQ(streamed.front(), kSimulationLogHeader);
+    EXPECT_EQ(sim.DroppedLogRows(), 0u);
 }
 
 // The time factor runs simulated time faster; what happens in it does not depend on the factor.
