@@ -28,7 +28,12 @@ std::string Usage()
         }
         text += "  " + std::string(c.synopsis) + "\n      " + std::string(c.description) + "\n";
     }
-    text += "exit status: 0 done, 1 an error (one line on standard error), 2 a usage error\n";
+    text += "exit status:\n"
+            "  0  done: everything asked was read and written\n"
+            "  1  an input could not be read or used (a file missing, unreadable, too large or of no kind the\n"
+            "     program reads; a data file missing or damaged; a fit of a batch that could not be read; the\n"
+            "     output not written): each says why on standard error, or on its line of a batch\n"
+            "  2  a command line the command does not take (its usage follows)\n";
     return text;
 }
 

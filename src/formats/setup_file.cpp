@@ -264,6 +264,27 @@ bool ApplySetup(TFit& fit, const TShipSetup& setup, const TShipList& ships, cons
                 leave(Format("%s: %s (the %s has no such slot)", where, module->typeName, fit.ActiveShip()->typeName));
             continue;
         }
+        // A file passes the rules a drop passes: a module of the slot's kind, a rig of the hull's
+        // size, a charge its module loads.
+        if (module && module->typeSlot != r.SlotType) {
+            leave(Format("%s: %s (%s)", where, module->typeName,
+                         module->typeSlot < kSlotRows ? Format("a module of the %s slots", kRows[module->typeSlot])
+                                                      : std::string("no module")));
+            continue;
+        }
+        if (module) {
+            if (std::string why = fit.RefusalForSlot(slot, *module); !why.empty()) {
+                leave(Format("%s: %s", where, why));
+                continue;
+            }
+        }
+        if (module && charge && !fit.Rules().LoadsCharge(*charge, *module)) {
+            leave(Format("%s: %s (not a charge %s loads)", where, charge->typeName, module->typeName));
+            charge = nullptr;
+        } else if (!module && charge) {
+            leave(Format("%s: %s (a charge without its module)", where, charge->typeName));
+            charge = nullptr;
+        }
         fit.SetModule(slot, module);
         fit.SetCharge(slot, charge);
         fit.SetActive(slot, r.IsActive);

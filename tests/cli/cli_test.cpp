@@ -107,7 +107,7 @@ TEST(CliErrors, EachCommandTakesOnlyItsOwnOptions)
     const CliRun help = Cli({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("\n  version\n"), std::string::npos) << help.out;
-    EXPECT_NE(help.out.find("2 a usage error"), std::string::npos);
+    EXPECT_NE(help.out.find("  2  a command line the command does not take"), std::string::npos);
 }
 
 // The usage line of each command names exactly the options the command takes, each once known to

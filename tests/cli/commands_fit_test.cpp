@@ -7,12 +7,14 @@
 #include <cmath>
 #include <regex>
 #include <string>
+#include <vector>
 
 namespace kh {
 namespace {
 
 using test::Cli;
 using test::CliRun;
+using test::Exec;
 
 // Two 200mm AutoCannon I on a Rifter, the second switched off, and a 200mm Steel Plates I.
 std::filesystem::path WriteRifterSetup(test::BundledProgramFolder& folder)
@@ -127,6 +129,65 @@ TEST(CliFit, BundledRifterByTheGameRules)
     EXPECT_EQ(raw.out.find(": x 1\""), std::string::npos) << raw.out;
     EXPECT_EQ(raw.out.find("speed of 200mm AutoCannon I"), std::string::npos) << raw.out;
     EXPECT_EQ(Cli({"fit", setup.string(), "--explain", "--text", "--program-folder", pf}).status, 2);
+}
+
+// One rule for the status: 0 when the command did what it was asked, 1 when an input could not be
+// read or used (the file and the reason named), 2 for a command line it does not take. Inputs are
+// judged by their size before they are read; fit text in UTF-16 is fit text, with its mark or not;
+// output that cannot be written is a failure.
+TEST(CliFit, InputsStatusesAndOutput)
+{
+    test::BundledProgramFolder folder;
+    const std::string pf = folder.Path().string();
+    const std::string rifter = "[Rifter, utf16]\nDamage Control II\n";
+    auto utf16 = [&](bool mark) {
+        std::string out = mark ? "\xFF\xFE" : "";
+        for (char c : rifter)
+            out += std::string(1, c) + '\0';
+        return out;
+    };
+    const auto empty = folder.Write("empty.txt", "");
+    const auto big = folder.Write("big.txt", "[Rifter, big]\n" + std::string(1u << 20, '\n'));
+    const auto marked = folder.Write("marked.txt", utf16(true));
+    const auto unmarked = folder.Write("unmarked.txt", utf16(false));
+    std::filesystem::create_directories(folder / "adir");
+    const std::string dir = (folder / "adir").string();
+    struct Case
+    {
+        std::string args;
+        int status;
+        std::string err; // the start of standard error
+    };
+    const std::vector<Case> cases = {
+        {"fit " + marked.string(), 0, ""},
+        {"fit " + unmarked.string(), 0, ""},
+        {"fit " + marked.string() + " " + unmarked.string(), 0, ""},
+        {"fit - < " + unmarked.string(), 0, ""},
+        {"fit " + empty.string(), 1, empty.string() + ": not a set-up file or fit text the program can read"},
+        {"fit " + empty.string() + " " + marked.string(), 1, ""}, // its line says why
+        {"fit - < /dev/null", 1, "-: standard input holds no fit"},
+        {"fit " + dir, 1, dir + ": Is a directory"},
+        {"fit " + (folder / "none.txt").string(), 1, (folder / "none.txt").string() + ": No such file or directory"},
+        {"fit " + big.string(), 1, big.string() + ": larger than 1 MiB"},
+        {"fit - < /dev/zero", 1, "-: larger than 64 MiB"},
+        {"simulate " + empty.string() + " --seconds 1", 1, empty.string() + ": not a set-up file"},
+        {"eft-export " + dir, 1, dir + ": Is a directory"},
+        {"fit", 2, "keelhaven-cli: fit takes"},
+    };
+    test::TempDir scratch;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const CliRun run = Exec(c.args + " --program-folder " + pf, scratch);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << run.err;
+        if (c.status == 0)
+            EXPECT_NE(run.out.find("\"ship\": \"Rifter\""), std::string::npos) << run.out.substr(0, 200);
+    }
+    const CliRun full = Exec("eft-export " + WriteRifterSetup(folder).string() + " --program-folder " + pf +
+                                 " > /dev/full",
+                             scratch);
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.err, "keelhaven-cli: cannot write the output: No space left on device\n");
 }
 
 // Several fits at once, as a killboard feeds them: files, fit text, standard input; one line each

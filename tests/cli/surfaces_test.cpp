@@ -184,6 +184,42 @@ TEST(OneResult, DronesBeyondThePilotsControlStayInTheBay)
     EXPECT_TRUE(all["problems"].empty()) << all["problems"].dump();
 }
 
+// A set-up file passes the rules a drop passes; what it puts where a drop would be refused is left
+// out and said, and the fit is computed without it.
+TEST(OneResult, ASetupPassesTheRulesADropPasses)
+{
+    auto slot = [](int type, int nr, int module, int charge = 0) {
+        return Format("<slot><slotType>%d</slotType><slotNr>%d</slotNr><slotActive>1</slotActive>"
+                      "<slotModule>%d</slotModule>%s</slot>",
+                      type, nr, module, charge ? Format("<slotCharge>%d</slotCharge>", charge) : std::string());
+    };
+    // A Catalyst (a destroyer, small rigs): a blaster and a drone in rig slots, a large rig, a ship
+    // as a blaster's charge, a Damage Control II's charge, a charge in an empty slot.
+    const fs::path setup = Folder().Write(
+        "catalyst.xml", "<shipTemplate><shipID>16240</shipID>" + slot(3, 1, 3170) + slot(3, 2, 2456) +
+                            slot(3, 3, 25894) + slot(0, 1, 3170, 16240) + slot(0, 2, 3170, 12612) +
+                            slot(2, 1, 2048, 12612) + slot(1, 1, 0, 12612) + "</shipTemplate>");
+    const json fit = JsonOf({"fit", setup.string(), "--all-skills", "5"});
+    const std::string messages = fit["messages"].dump();
+    for (const char* left : {"rig slot 1: Light Ion Blaster II (a module of the high slots)",
+                             "rig slot 2: Hobgoblin II (no module)", "rig slot 3: ",
+                             "high slot 1: charge type 16240 is not in the data", // a ship is no item of a slot
+                             "low slot 1: Void S (not a charge Damage Control II loads)",
+                             "medium slot 1: Void S (a charge without its module)"})
+        EXPECT_NE(messages.find(left), std::string::npos) << left << "\n" << messages;
+    int fitted = 0;
+    for (const json& s : fit["slots"]) {
+        if (s["slotType"] == 3)
+            EXPECT_TRUE(s["module"].is_null()) << s.dump();
+        if (s["slotType"] == 0 && s["slotNr"] == 1)
+            EXPECT_TRUE(s["charge"].is_null()) << s.dump();
+        if (s["slotType"] == 0 && s["slotNr"] == 2)
+            EXPECT_EQ(s["charge"], "Void S");
+        fitted += s["module"].is_string() ? 1 : 0;
+    }
+    EXPECT_EQ(fitted, 3);
+}
+
 TEST(OneResult, DronesOverTheBandwidthStayInTheBayFromTheLastStack)
 {
     // A Tristan carries 25 Mbit/s: five Hobgoblin II (5 each) fly, the three Warrior II after them do not.
