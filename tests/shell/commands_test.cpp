@@ -196,6 +196,16 @@ TEST_F(CommandsTest, CopyAndPasteFitText)
         EXPECT_FALSE(window->PasteFit(junk));
         EXPECT_EQ(window->Fit().ActiveShip()->typeName, "Rifter");
     }
+
+    // A fit with 50,000 lines the program does not know: the report names ten and counts the rest.
+    std::string many = "[Rifter, <a href=\"https://example.invalid\">many</a>]\n";
+    for (int i = 0; i < 50000; ++i)
+        many += "Unknown thing " + std::to_string(i) + "\n";
+    std::string expected = "<a href=\"https://example.invalid\">many</a>:\nnot known (left out):";
+    for (int i = 0; i < 10; ++i)
+        expected += "\n  Unknown thing " + std::to_string(i);
+    dialogs->expectedMessages = {expected + "\n  \u2026 and 49,990 more"};
+    EXPECT_TRUE(window->PasteFit(many));
 }
 
 // The fitting view's panel of damage, effective hit points, align time and capacitor follows every
