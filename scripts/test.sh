@@ -12,3 +12,5 @@ export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 # The readers of outside input under libFuzzer for a few seconds each (when clang is present).
 scripts/fuzz.sh 5
 ctest --test-dir build/test --output-on-failure -j "$(nproc)"
+# The batch's threads under ThreadSanitizer, on both rule sets.
+scripts/tsan.sh 3

@@ -15,7 +15,7 @@ class TCharacter;
 class TFit;
 class TJsonWriter;
 class TSession;
-struct TGameData;
+class TGameData;
 
 // What a data command loads before it works.
 inline constexpr std::string_view kNotASetup = "not a set-up file or fit text the program can read";

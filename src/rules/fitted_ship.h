@@ -10,7 +10,7 @@
 namespace kh {
 
 class TCharacter;
-struct TEffects;
+class TEffects;
 
 // A clock the capacitor curve can follow instead of the wall clock: the simulation's.
 class TCurveClock
