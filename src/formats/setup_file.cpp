@@ -33,7 +33,10 @@ TSTProcessor::~TSTProcessor()
 
 uint16_t TSTProcessor::ReadSetup(const std::filesystem::path& file)
 {
-    return ReadFromFile(file);
+    // A set-up is a few KiB: a larger file is none, and is not read.
+    std::string why;
+    const std::optional<std::string> bytes = ReadFileBytes(file, why, kMostFitBytes);
+    return bytes ? ReadSetupText(*bytes) : kResultFileMissing;
 }
 
 uint16_t TSTProcessor::ReadSetupText(std::string_view text)
