@@ -180,8 +180,9 @@ TEST(CliFit, InputsStatusesAndOutput)
         const CliRun run = Exec(c.args + " --program-folder " + pf, scratch);
         EXPECT_EQ(run.status, c.status) << run.err;
         EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << run.err;
-        if (c.status == 0)
+        if (c.status == 0) {
             EXPECT_NE(run.out.find("\"ship\": \"Rifter\""), std::string::npos) << run.out.substr(0, 200);
+        }
     }
     const CliRun full = Exec("eft-export " + WriteRifterSetup(folder).string() + " --program-folder " + pf +
                                  " > /dev/full",

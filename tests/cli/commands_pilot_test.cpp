@@ -52,8 +52,9 @@ TEST(CliRoster, CharactersAndTheirQueue)
     std::map<fs::path, std::string> files;
     for (const auto& e : fs::directory_iterator(roster / "xml")) {
         files[e.path()] = test::ReadAll(e.path());
-        if (e.path().extension() == ".xml")
+        if (e.path().extension() == ".xml") {
             EXPECT_NE(files[e.path()].find("<UpdateTime>"), std::string::npos) << e.path();
+        }
     }
     for (const char* pilot : {"Tomas Rhee", "kira valen", "Ilsa Dorne"})
         EXPECT_EQ(Cli({"character", pilot, "--roster", roster.string(), "--program-folder", pf}).status, 0);

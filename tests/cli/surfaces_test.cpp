@@ -209,12 +209,15 @@ TEST(OneResult, ASetupPassesTheRulesADropPasses)
         EXPECT_NE(messages.find(left), std::string::npos) << left << "\n" << messages;
     int fitted = 0;
     for (const json& s : fit["slots"]) {
-        if (s["slotType"] == 3)
+        if (s["slotType"] == 3) {
             EXPECT_TRUE(s["module"].is_null()) << s.dump();
-        if (s["slotType"] == 0 && s["slotNr"] == 1)
+        }
+        if (s["slotType"] == 0 && s["slotNr"] == 1) {
             EXPECT_TRUE(s["charge"].is_null()) << s.dump();
-        if (s["slotType"] == 0 && s["slotNr"] == 2)
+        }
+        if (s["slotType"] == 0 && s["slotNr"] == 2) {
             EXPECT_EQ(s["charge"], "Void S");
+        }
         fitted += s["module"].is_string() ? 1 : 0;
     }
     EXPECT_EQ(fitted, 3);
