@@ -44,6 +44,10 @@ TShown ShowAndRead(const std::function<void(TQtDialogs&)>& show)
 // of thousands of lines shows its first lines and keeps the rest in the details.
 TEST(QtDialogs, MessagesArePlainTextAndOfAReadableSize)
 {
+    static int argc = 1;
+    static char program[] = "test_ui";
+    static char* argv[] = {program, nullptr};
+    QApplication app(argc, argv);
     const std::string name = "<a href=\"https://example.invalid\">Click here</a>";
     for (auto ask : std::vector<std::function<void(TQtDialogs&)>>{
              [&](TQtDialogs& d) { d.ShowMessage(name); },
