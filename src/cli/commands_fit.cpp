@@ -472,7 +472,10 @@ int CmdEftExport(const TOptions& o, std::ostream& out, std::ostream& err)
         err << kSelectShipFirst << "\n";
         return 1;
     }
-    const std::string name = o.name.empty() ? std::filesystem::path(o.positional[0]).stem().string() : o.name;
+    // The name given, else the fit's own (a set-up file's), else the file's.
+    const std::string name = !o.name.empty()        ? o.name
+                             : !fit.Name().empty() ? fit.Name()
+                                                   : std::filesystem::path(o.positional[0]).stem().string();
     if (HasControlCharacter(name)) {
         err << o.positional[0] << ": the file name, the fit's name, holds a control character; give one with --name\n";
         return 1;

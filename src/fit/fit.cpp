@@ -80,6 +80,7 @@ void TFit::Notify(TFitChange change)
         pending_.shipChanged |= change.shipChanged;
         pending_.recalculated |= change.recalculated;
         pending_.dronesChanged |= change.dronesChanged;
+        pending_.nameChanged |= change.nameChanged;
         if (change.slotsChanged) {
             // A batch that touched one slot still names it; several slots name none.
             if (!pending_.slotsChanged || pending_.slot != change.slot)
@@ -106,7 +107,8 @@ void TFit::EndBatch()
     pending_ = {};
     pendingSlots_ = 0;
     pendingRecalculation_ = false;
-    if (change.shipChanged || change.slotsChanged || change.recalculated || change.dronesChanged)
+    if (change.shipChanged || change.slotsChanged || change.recalculated || change.dronesChanged ||
+        change.nameChanged)
         listeners.Notify(change);
 }
 
@@ -223,6 +225,10 @@ bool TFit::SetShip(const TShip* ship)
     activeShip_ = ship;
     drones_.clear();
     pending_.dronesChanged = true;
+    if (!name_.empty()) {
+        name_.clear(); // another ship starts another fit
+        pending_.nameChanged = true;
+    }
     for (int t = 0; t < kSlotRows; ++t) {
         const int open = OpenSlots(ship, t);
         for (int n = 1; n <= kSlotsPerRow; ++n) {
@@ -430,10 +436,26 @@ void TFit::Recalculate()
         Notify({.recalculated = true});
 }
 
+std::string TFit::ShownName() const
+{
+    if (!name_.empty())
+        return name_;
+    return activeShip_ ? activeShip_->typeName + " fit" : std::string();
+}
+
+void TFit::SetName(std::string name)
+{
+    if (Simulating() || name == name_)
+        return;
+    name_ = std::move(name);
+    Notify({.nameChanged = true});
+}
+
 TFitState TFit::State() const
 {
     TFitState state;
     state.ship = activeShip_;
+    state.name = name_;
     for (const auto& row : slots_)
         for (const TSlot& s : row)
             state.slots[static_cast<size_t>(s.Index())] = {s.Module, s.Charge, s.Active, s.OnlineOnly};
@@ -453,6 +475,10 @@ void TFit::Restore(const TFitState& state)
     if (drones_ != state.drones) {
         drones_ = activeShip_ ? state.drones : TDroneBay{};
         pending_.dronesChanged = true;
+    }
+    if (name_ != state.name) {
+        name_ = state.name;
+        pending_.nameChanged = true;
     }
     for (int t = 0; t < kSlotRows; ++t) {
         const int open = OpenSlots(activeShip_, t);

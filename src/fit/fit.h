@@ -92,6 +92,7 @@ struct TFitChange
     const TSlot* slot = nullptr; // the one slot that changed, when a single one did
     bool recalculated = false;   // the display ship was computed again
     bool dronesChanged = false;  // the drone bay's contents or launched counts changed
+    bool nameChanged = false;    // the fit's name
 };
 
 // What a fit holds: its ship type and each slot's module, charge and switches. Undo keeps these.
@@ -110,6 +111,7 @@ struct TFitState
     const TShip* ship = nullptr;
     std::array<TSlotState, kSlotCount> slots{};
     TDroneBay drones;
+    std::string name;
     bool operator==(const TFitState&) const = default;
 };
 
@@ -139,6 +141,16 @@ public:
     bool Modified() const { return activeShip_ && State() != savedState_; }
     // The fit as it stands is what a file now holds (after saving or loading it).
     void MarkSaved() { savedState_ = State(); }
+    // The fit as it stands is what no file holds (a fit restored from the last run unsaved).
+    void MarkUnsaved() { savedState_ = {}; }
+
+    // The fit's name as the player gave it (a pasted fit's, a saved file's; empty: none yet), and
+    // the name it goes by: its own, or "<ship> fit".
+    const std::string& Name() const { return name_; }
+    std::string ShownName() const;
+    // Names the fit; a change of the fit like any other (undone, saved). A ship put into the
+    // shipyard starts a fit without a name.
+    void SetName(std::string name);
 
     const TSlot& Slot(int type, int nr) const { return slots_[static_cast<size_t>(type)][static_cast<size_t>(nr - 1)]; }
     const TSlots& Slots() const { return slots_; }
@@ -256,6 +268,7 @@ private:
 
     TSlots slots_;
     TDroneBay drones_;
+    std::string name_;
     std::string refusal_;
     TFitState savedState_;
     // Shared with the results they computed.

@@ -315,7 +315,12 @@ std::string WriteFitText(const TFit& fit, std::string_view fitName)
     const TShip* ship = fit.ActiveShip();
     if (!ship)
         return {};
-    std::string text = "[" + ship->typeName + ", " + std::string(fitName) + "]\n";
+    // The name stays on its header line.
+    std::string name(fitName);
+    for (char& c : name)
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    std::string text = "[" + ship->typeName + ", " + name + "]\n";
     static const char* const kEmpty[] = {"[Empty High slot]", "[Empty Med slot]", "[Empty Low slot]",
                                          "[Empty Rig slot]"};
     for (int row : {kSlotLow, kSlotMedium, kSlotHigh, kSlotRig}) {

@@ -165,6 +165,35 @@ void TSTProcessor::Interpret(const TNodeList& nodes)
         OnExternalLink(std::move(external));
 }
 
+namespace {
+
+// Text for the file, which declares ISO-8859-1: markup escaped, each character beyond Latin-1 as a
+// character reference.
+std::string Latin1Text(std::string_view utf8)
+{
+    std::string out;
+    for (size_t i = 0; i < utf8.size();) {
+        char32_t cp = 0;
+        if (!NextUtf8(utf8, i, cp))
+            cp = 0xFFFD;
+        if (cp == '&')
+            out += "&amp;";
+        else if (cp == '<')
+            out += "&lt;";
+        else if (cp == '>')
+            out += "&gt;";
+        else if (cp < 0x20 && cp != '\t')
+            out += ' ';
+        else if (cp <= 0xFF)
+            out.push_back(static_cast<char>(cp));
+        else
+            out += "&#" + std::to_string(static_cast<uint32_t>(cp)) + ";";
+    }
+    return out;
+}
+
+} // namespace
+
 std::string SetupFileText(const TFit& fit)
 {
     if (!fit.ActiveShip())
@@ -178,6 +207,8 @@ std::string SetupFileText(const TFit& fit)
     line("<?xml version=\"1.0\" encoding=\"iso-8859-1\" ?>");
     line("<shipTemplate>");
     line(Format("  <shipID>%d</shipID>", fit.ActiveShip()->typeID));
+    if (!fit.Name().empty())
+        line("  <name>" + Latin1Text(fit.Name()) + "</name>");
     for (const auto& row : fit.Slots()) {
         for (const TSlot& s : row) {
             if (!s.Enabled)
@@ -245,6 +276,7 @@ bool ApplySetup(TFit& fit, const TShipSetup& setup, const TShipList& ships, cons
     TFit::TBatch batch(fit);
     if (!fit.SetShip(ships.FindByTypeID(setup.ShipID)))
         return false;
+    fit.SetName(setup.Name);
     if (!fit.ActiveShip()) {
         if (setup.ShipID > 0)
             leave(Format("ship type %d is not in the data", setup.ShipID));

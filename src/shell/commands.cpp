@@ -19,7 +19,13 @@ TCommandSet::TCommandSet(QMainWindow& window, std::vector<TCommand> commands, co
         a->setObjectName(c.id);
         a->setToolTip(c.hint);
         a->setStatusTip(c.hint);
-        a->setShortcuts(c.shortcuts);
+        // A standard key may be one already given (Redo is Ctrl+Shift+Z here): the same key twice
+        // on one action is an ambiguous shortcut that never fires.
+        QList<QKeySequence> keys;
+        for (const QKeySequence& k : c.shortcuts)
+            if (!k.isEmpty() && !keys.contains(k))
+                keys << k;
+        a->setShortcuts(keys);
         QObject::connect(a, &QAction::triggered, &window, [run = c.run] { run(); });
         entries_.push_back({std::move(c), a});
     }

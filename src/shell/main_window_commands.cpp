@@ -53,7 +53,7 @@ std::vector<TCommand> TMainWindow::CommandTable()
         {"acRedo",
          "&Redo",
          "redo the change undone last",
-         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence::Redo},
+         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence::Redo},
          [this] { history_->Redo(); },
          [this, still] { return history_->CanRedo() && still(); }},
         {"acCopyFit",
@@ -272,7 +272,7 @@ bool TMainWindow::CopyFit()
         dialogs_->ShowMessage(kNoActiveShip);
         return false;
     }
-    QGuiApplication::clipboard()->setText(ToQ(WriteFitText(*fit_, fit_->ActiveShip()->typeName + " fit")));
+    QGuiApplication::clipboard()->setText(ToQ(WriteFitText(*fit_, fit_->ShownName())));
     return true;
 }
 

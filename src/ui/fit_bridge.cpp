@@ -13,6 +13,8 @@ TFitBridge::TFitBridge(TFit& fit, QObject* parent) : QObject(parent), fit_(fit)
             Q_EMIT dronesChanged();
         if (c.recalculated)
             Q_EMIT recalculated();
+        if (c.nameChanged || c.shipChanged)
+            Q_EMIT nameChanged();
     });
 }
 

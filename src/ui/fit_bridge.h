@@ -34,6 +34,8 @@ Q_SIGNALS:
     void dronesChanged();
     // The display ship was computed again: labels, logs and lists follow.
     void recalculated();
+    // The fit's name (or the ship it names).
+    void nameChanged();
     // The 200 ms step of the simulation: its texts, ship and verdict are new.
     void simulationStepped();
     // A cycle of the slot started, is stopping, ended or was refused; or the simulation started,

@@ -306,6 +306,18 @@ TEST_F(MainWindowTest, PagesRequirementsAndUndo)
     EXPECT_EQ(window.EffectLog()->toPlainText(), shown);
     redo->trigger();
     EXPECT_FALSE(fit.Slot(kSlotHigh, 1).Active);
+    // The keys: Ctrl+Z undoes and Ctrl+Shift+Z redoes (given once, it is no ambiguous shortcut).
+    EXPECT_EQ(redo->shortcuts().count(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)), 1);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(fit.Slot(kSlotHigh, 1).Active);
+    QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_FALSE(fit.Slot(kSlotHigh, 1).Active);
+    QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(&window, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_FALSE(fit.Slot(kSlotHigh, 1).Active);
     undo->trigger();
     undo->trigger();
     undo->trigger();
