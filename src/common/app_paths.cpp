@@ -65,6 +65,11 @@ AppPaths::AppPaths(fs::path programDir) : programDir_(std::move(programDir))
     }
 }
 
+fs::path AppPaths::FitsDir() const
+{
+    return XdgDataDir() / "fits";
+}
+
 fs::path AppPaths::FromStoredPath(std::string_view stored)
 {
     std::string s(stored);

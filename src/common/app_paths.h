@@ -30,6 +30,9 @@ public:
     // A file the program writes into its data folder (caches, reports).
     std::filesystem::path DataOutFile(std::string_view name) const { return writableDir_ / "data" / name; }
     std::filesystem::path LibraryDir() const { return writableDir_ / "library"; }
+    // The player's own fits ("My fits"): in the user's folder, $XDG_DATA_HOME/keelhaven/fits/,
+    // whatever the program folder (a build's folder is no home for them).
+    std::filesystem::path FitsDir() const;
     std::filesystem::path ExportDir() const { return writableDir_ / "export"; }
 
     // Turns a path written with "\" or "/" (it may come from Windows) into a native path.

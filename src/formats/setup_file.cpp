@@ -251,14 +251,82 @@ std::string SetupFileText(const TFit& fit)
     return out;
 }
 
-bool SaveSetupFile(TFit& fit, const std::filesystem::path& file, std::string* error)
+bool WriteSetupFile(const TFit& fit, const std::filesystem::path& file, std::string* error)
 {
     if (!fit.ActiveShip()) {
         if (error)
             *error = std::string(kNoActiveShip);
         return false;
     }
-    if (!WriteFileAtomic(file, SetupFileText(fit), error))
+    return WriteFileAtomic(file, SetupFileText(fit), error);
+}
+
+std::optional<std::string> RenamedSetupText(std::string_view text, std::string_view name)
+{
+    const size_t root = text.find("<shipTemplate>");
+    const size_t shipEnd = text.find("</shipID>", root == std::string_view::npos ? 0 : root);
+    if (root == std::string_view::npos || shipEnd == std::string_view::npos)
+        return std::nullopt;
+    // The fit's own name is the root's child, before its first slot.
+    const size_t firstChild = std::min({text.find("<slot>", root), text.find("<rig>", root),
+                                        text.find("<drone>", root), text.find("</shipTemplate>", root)});
+    std::string escaped;
+    const size_t declared = text.substr(0, root).find("encoding");
+    const bool utf8 = declared != std::string_view::npos &&
+                      AsciiLowerCase(text.substr(declared, 24)).find("utf-8") != std::string::npos;
+    if (utf8) {
+        for (char c : name)
+            escaped += c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : std::string(1, c);
+    } else {
+        escaped = Latin1Text(name);
+    }
+    const size_t open = text.find("<name>", root);
+    if (open != std::string_view::npos && open < firstChild) {
+        const size_t close = text.find("</name>", open);
+        if (close == std::string_view::npos)
+            return std::nullopt;
+        return std::string(text.substr(0, open + 6)) + escaped + std::string(text.substr(close));
+    }
+    const size_t after = shipEnd + 9;
+    return std::string(text.substr(0, after)) + "\r\n  <name>" + escaped + "</name>" + std::string(text.substr(after));
+}
+
+std::string FitFileName(std::string_view name)
+{
+    std::string out;
+    for (size_t i = 0; i < name.size();) {
+        const size_t start = i;
+        char32_t cp = 0;
+        if (!NextUtf8(name, i, cp)) {
+            out += '_';
+            continue;
+        }
+        const bool reserved =
+            cp < 0x80 && std::string_view("/\\:*?\"<>|").find(static_cast<char>(cp)) != std::string_view::npos;
+        if (cp < 0x20 || cp == 0x7F || reserved)
+            out += '_';
+        else
+            out.append(name.substr(start, i - start));
+    }
+    // No hidden file, no "." or "..", no blanks at the ends.
+    const size_t first = out.find_first_not_of(". ");
+    out = first == std::string::npos ? std::string() : out.substr(first);
+    while (!out.empty() && (out.back() == ' ' || out.back() == '.'))
+        out.pop_back();
+    // At most 100 characters, never cutting one in two.
+    size_t cut = 0, count = 0;
+    for (size_t i = 0; i < out.size() && count < 100; ++count) {
+        char32_t cp = 0;
+        NextUtf8(out, i, cp);
+        cut = i;
+    }
+    out.resize(cut);
+    return out.empty() ? std::string("fit") : out;
+}
+
+bool SaveSetupFile(TFit& fit, const std::filesystem::path& file, std::string* error)
+{
+    if (!WriteSetupFile(fit, file, error))
         return false;
     fit.MarkSaved();
     return true;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,15 @@ std::string SetupFileText(const TFit& fit);
 // Writes the active fit; false (with a reason) when there is no ship or the file cannot be
 // written. The saved fit no longer counts as modified.
 bool SaveSetupFile(TFit& fit, const std::filesystem::path& file, std::string* error = nullptr);
+// The same without counting as the player's save (the autosave of the open fit).
+bool WriteSetupFile(const TFit& fit, const std::filesystem::path& file, std::string* error = nullptr);
+// The text of a set-up file with its fit named `name` (the name element replaced, or added after
+// the ship's), in the file's declared encoding; nothing when the text is no set-up file.
+std::optional<std::string> RenamedSetupText(std::string_view text, std::string_view name);
+// A file name for a fit's name: what no file system takes, or takes as a folder or a hidden file
+// (separators, ":", "*", "?", quotes, "<", ">", "|", control characters, leading dots and
+// blanks), is replaced; at most 100 characters; "fit" for a name that leaves nothing.
+std::string FitFileName(std::string_view name);
 // Makes the fit what the set-up says, as a change still to be saved; false when the save question
 // was cancelled.
 // What it could not place (a type the data no longer has, drones the bay has no room for, a module

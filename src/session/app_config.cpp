@@ -53,6 +53,9 @@ void TAppConfig::Read(const TIniFile& ini, int screenWidth, int screenHeight)
     modulesTreeHeight = ini.ReadInteger("layout", "modulesTreeHeight", 133);
     ammoShowAll = ini.ReadBool("preferences", "ammoShowAll", false);
     showPortraits = ini.ReadBool("layout", "showPortraits", true);
+    character = ini.ReadString("session", "character", "");
+    fitFile = ini.ReadString("session", "fitFile", "");
+    fitSaved = ini.ReadBool("session", "fitSaved", false);
 }
 
 void TAppConfig::Write(TIniFile& ini, bool maximized, const TWindowRect& window) const
@@ -77,6 +80,9 @@ void TAppConfig::Write(TIniFile& ini, bool maximized, const TWindowRect& window)
         ini.WriteInteger("layout", "height", window.height);
     }
     ini.WriteBool("layout", "showPortraits", showPortraits);
+    ini.WriteString("session", "character", character);
+    ini.WriteString("session", "fitFile", fitFile);
+    ini.WriteBool("session", "fitSaved", fitSaved);
 }
 
 TWindowPlacement ReadWindowPlacement(const TIniFile& ini)

@@ -30,6 +30,11 @@ struct TAppConfig
     bool ammoShowAll = false;
     int modulesTreeHeight = 133;
     bool showPortraits = true;
+    // The session the player left: the character chosen (its caption in the list), and the open
+    // fit's own file (empty: none) and whether it was saved there.
+    std::string character;
+    std::string fitFile;
+    bool fitSaved = false;
 
     // Reads every key; the comparers default to 80 % of the screen, centred.
     void Read(const TIniFile& ini, int screenWidth, int screenHeight);

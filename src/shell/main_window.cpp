@@ -3,6 +3,7 @@
 #include "browsers/ammo/ammo_form.h"
 #include "browsers/comparer/compare_form.h"
 #include "browsers/library/library_form.h"
+#include "browsers/library/my_fits_form.h"
 #include "browsers/modules/module_tree_form.h"
 #include "browsers/ships/ship_tree_form.h"
 #include "common/format.h"
@@ -224,6 +225,8 @@ TMainWindow::TMainWindow(AppPaths paths, std::unique_ptr<Dialogs> dialogs, const
     shipyardLayout->setContentsMargins(0, 0, 0, 0);
     fitForm_ = new TFitForm(*fit_, session_->Data(), *bridge_, *history_, *pictures_, shipyard);
     fitForm_->AttachSimulation(*simulation_, *bridge_, *dialogs_);
+    // Another ship is another fit, saved nowhere yet (a load names its file after).
+    connect(bridge_.get(), &TFitBridge::shipChanged, this, [this] { fitFile_.clear(); });
     // While simulating the fit stands still: what would change it is not offered.
     connect(bridge_.get(), &TFitBridge::simulationEvent, this, [this](TSimulationEvent kind, int) {
         if (kind == TSimulationEvent::Started || kind == TSimulationEvent::Stopped)
@@ -270,6 +273,12 @@ TMainWindow::TMainWindow(AppPaths paths, std::unique_ptr<Dialogs> dialogs, const
     tabs_->addTab(ammoForm_, "Ammo");
     tabs_->addTab(shipForm_, "Ships");
     tabs_->addTab(droneForm_, "Drones");
+    myFits_ = new TMyFitsForm(
+        *browserContext_, FitsFolder(), paths_.ProgramDir() / "library",
+        [this](const std::filesystem::path& file, bool own) { return OpenSetupFile(file, own); }, tabs_);
+    myFits_->fileChanged = [this](const std::filesystem::path& from, const std::filesystem::path& to,
+                                  const std::string& name) { MyFitFileChanged(from, to, name); };
+    tabs_->addTab(myFits_, "My fits");
     connect(tabs_, &QTabWidget::currentChanged, this, [this] { BrowserTabChanged(); });
     auto* find = new QShortcut(QKeySequence::Find, this);
     connect(find, &QShortcut::activated, this, [this] {
@@ -421,14 +430,11 @@ void TMainWindow::RunLoadSequence()
     shipForm_->BuildShipTree(nullptr);
     moduleForm_->RefreshModuleList();
     ShowStatus("done");
-    // The set-up library beside the program.
+    // The set-up library beside the program, and My fits read with the data loaded.
     library_->BuildLibrary(paths_.ProgramDir() / "library");
-    // The fit of the last run.
-    const auto autosave = paths_.UserFile("autosave.xml");
-    std::error_code ec;
-    if (Config().loadKitOnStartup && std::filesystem::exists(autosave, ec)) {
-        session_->LoadSetup(*fit_, autosave);
-    }
+    myFits_->Rebuild();
+    // The fit and the character of the last run.
+    RestoreSession();
     loadDone_ = true;
 }
 
@@ -470,22 +476,19 @@ void TMainWindow::closeEvent(QCloseEvent* event)
 {
     // A running simulation ends first: no timer outlives the window.
     fitForm_->ShowFitTab();
-    // The autosave; an empty shipyard leaves none behind, so it stays empty next time.
-    if (Config().loadKitOnStartup) {
-        const auto autosave = paths_.UserFile("autosave.xml");
-        std::string why;
-        if (fit_->ActiveShip()) {
-            if (!SaveSetupFile(*fit_, autosave, &why))
-                dialogs_->ShowMessage(why);
-        } else {
-            std::error_code ec;
-            std::filesystem::remove(autosave, ec);
-        }
-    }
+    // The autosave, which is the window's and never counts as the player's save: the question
+    // that follows still asks for a fit not saved.
+    RememberSession();
     // Clear the shipyard; Cancel in its save question keeps the window open.
+    savedByQuestion_.clear();
     if (!fit_->SetShip(nullptr)) {
         event->ignore();
         return;
+    }
+    // A fit saved at the question comes back saved, in its file.
+    if (!savedByQuestion_.empty()) {
+        Config().fitSaved = true;
+        Config().fitFile = savedByQuestion_.string();
     }
     // The comparers' column files, while a failure can still be shown.
     for (TCompareForm* comparer : {shipComparer_, moduleComparer_})

@@ -30,6 +30,7 @@ class TCommandSet;
 struct TCommand;
 struct TMenuLayout;
 class TShipLibraryForm;
+class TMyFitsForm;
 class TFitBridge;
 class TModuleTreeForm;
 class TShipTreeForm;
@@ -112,13 +113,24 @@ public:
     const std::vector<TCharacterChoice>& CharacterList() const { return characterList_; }
     // The selected character, as the list holds it (the fit keeps it read-only).
     TCharacter* SelectedPilot() const;
-    // The save question of the shipyard: Yes saves through the save dialog (a cancelled dialog
-    // counts as Cancel).
+    // The save question of the shipyard: Yes saves as "Save" does (a save abandoned counts as
+    // Cancel).
     TSaveAnswer AskSaveSetup();
-    // "Save Ship Template": false when nothing was saved.
+    // "Save" (Ctrl+S): the fit into its own file, or a new one into My fits under its name (asked
+    // for when it has none); false when nothing was saved.
+    bool SaveSetup();
+    // "Save As": a file chosen, in My fits by default, named after the fit (".xml" added).
     bool SaveSetupWithDialog();
     // "Load Ship Template": the chosen file into the fit, one step of the history.
     void LoadSetupWithDialog();
+    // A set-up file into the fit through the save question, one step of the history; `own`: the
+    // fit's own file from now on (a starter set-up is not: saved, it goes to My fits).
+    bool OpenSetupFile(const std::filesystem::path& file, bool own);
+    // The player's own folder of fits (made when missing).
+    std::filesystem::path FitsFolder() const;
+    // The file the open fit is saved to (empty: none yet).
+    const std::filesystem::path& FitFile() const { return fitFile_; }
+    TMyFitsForm& MyFits() { return *myFits_; }
     // "Clear Shipyard".
     void ClearShipyard();
     // Help > "About" (not modal for tests).
@@ -171,6 +183,13 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Brings back the session of the last run: the open fit (as saved as it was) and the
+    // character; and keeps them (with the autosave of the fit) for the next.
+    void RestoreSession();
+    bool RememberSession();
+    bool SaveSetupTo(const std::filesystem::path& file);
+    bool NameFitIfUnnamed();
+    void MyFitFileChanged(const std::filesystem::path& from, const std::filesystem::path& to, const std::string& name);
     bool event(QEvent* e) override;
 
 private:
@@ -181,6 +200,9 @@ private:
     std::unique_ptr<TMessageSink> messages_;
     std::unique_ptr<TSession> session_;
     std::unique_ptr<TFit> fit_;
+    std::filesystem::path fitFile_;
+    // The file the save question saved the fit to (empty: it did not).
+    std::filesystem::path savedByQuestion_;
     std::unique_ptr<TFitHistory> history_;
     // Destroyed in reverse: the bridge leaves the simulation and the fit before they go.
     std::unique_ptr<TSimulation> simulation_;
@@ -221,6 +243,7 @@ private:
     TCompareForm* shipComparer_ = nullptr;
     TCompareForm* moduleComparer_ = nullptr;
     TShipLibraryForm* library_ = nullptr;
+    TMyFitsForm* myFits_ = nullptr;
     QLabel* statusPanels_[3] = {nullptr, nullptr, nullptr};
     QString lastProgress_;
 };

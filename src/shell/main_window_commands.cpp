@@ -38,8 +38,14 @@ std::vector<TCommand> TMainWindow::CommandTable()
          {}},
         {"acSaveTemplate",
          "Save Ship Template",
-         "save the ship set-up to a file",
+         "save the fit into its file, or into My fits under its name",
          {QKeySequence::Save},
+         [this] { SaveSetup(); },
+         {}},
+        {"acSaveTemplateAs",
+         "Save Ship Template As...",
+         "save the fit into a file of your choice",
+         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
          [this] { SaveSetupWithDialog(); },
          {}},
         {"acClearShipyard", "Clear Shipyard", "clear shipyard", {}, [this] { ClearShipyard(); }, {}},
@@ -144,7 +150,7 @@ std::vector<TMenuLayout> TMainWindow::MenuLayout()
     return {
         {"File",
          tr("&File"),
-         {"acLoadTemplate", "acSaveTemplate", ">Export", "-", "acSaveSimData", "acClearSimLog", "-", "acExit"}},
+         {"acLoadTemplate", "acSaveTemplate", "acSaveTemplateAs", ">Export", "-", "acSaveSimData", "acClearSimLog", "-", "acExit"}},
         {"Export", tr("Export"), {"acShipHtml", "acSlotImageMap"}},
         {"Edit", tr("&Edit"), {"acUndo", "acRedo", "-", "acCopyFit", "acPasteFit", "-", "acClearShipyard"}},
         {"Compare", tr("&Compare"), {"acCompareShips", "acCompareModules"}},
@@ -153,21 +159,6 @@ std::vector<TMenuLayout> TMainWindow::MenuLayout()
          {"acShipLibrary", "acRefresh", "-", "acFxVerbose", "acFxShort", "acFxShipTypes", "acTestSheet"}},
         {"Help", tr("&Help"), {"acAbout"}},
     };
-}
-
-void TMainWindow::LoadSetupWithDialog()
-{
-    const std::string file = dialogs_->OpenFileName("Load Ship Template", paths_.WritableDir().string(),
-                                                    "ship templates (*.xml);;all files (*.*)");
-    if (file.empty())
-        return;
-    history_->Do([&] {
-        const TLoadSetupResult r = session_->LoadSetup(*fit_, file);
-        // A file read only in part is reported by the session.
-        if (r.code == kResultFileMissing)
-            dialogs_->ShowMessage(file + ": " + r.why);
-        return r.applied;
-    });
 }
 
 void TMainWindow::ShowAbout(bool modal)
@@ -288,6 +279,8 @@ bool TMainWindow::PasteFit(const std::string& text)
     bool applied = false;
     std::vector<std::string> leftOut;
     history_->Run([&] { applied = ApplySetup(*fit_, read.setup, Data().ships, Data().modules, &leftOut); });
+    if (applied)
+        fitFile_.clear(); // a pasted fit is saved nowhere yet
     std::string report = read.Report();
     if (!leftOut.empty())
         report += (report.empty() ? "" : "\n") + JoinLeftOut(leftOut);
@@ -299,36 +292,6 @@ bool TMainWindow::PasteFit(const std::string& text)
 void TMainWindow::ClearShipyard()
 {
     history_->Do([&] { return fit_->SetShip(nullptr); });
-}
-
-TSaveAnswer TMainWindow::AskSaveSetup()
-{
-    switch (dialogs_->AskYesNoCancel(kSaveQuestion)) {
-    case TAnswer::Yes:
-        return SaveSetupWithDialog() ? TSaveAnswer::Yes : TSaveAnswer::Cancel;
-    case TAnswer::No:
-        return TSaveAnswer::No;
-    default:
-        return TSaveAnswer::Cancel;
-    }
-}
-
-bool TMainWindow::SaveSetupWithDialog()
-{
-    if (!fit_->ActiveShip()) {
-        dialogs_->ShowMessage(kNoActiveShip);
-        return false;
-    }
-    const std::string file = dialogs_->SaveFileName("Save Ship Template", paths_.WritableDir().string(),
-                                                    "ship templates (*.xml);;all files (*.*)");
-    if (file.empty())
-        return false;
-    std::string why;
-    if (!SaveSetupFile(*fit_, file, &why)) {
-        dialogs_->ShowMessage(why);
-        return false;
-    }
-    return true;
 }
 
 } // namespace kh

@@ -21,6 +21,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
@@ -89,8 +90,25 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
     big.setBold(true);
     shipName_->setFont(big);
     header->addWidget(shipIcon_);
-    header->addWidget(shipName_, 1);
+    header->addWidget(shipName_);
+    // The fit's name, edited in place (one undoable change when the editing ends).
+    fitName_ = new QLineEdit(this);
+    fitName_->setObjectName("edFitName");
+    fitName_->setToolTip("the fit's name: saved with it, copied with it as text");
+    fitName_->setMaxLength(100);
+    fitName_->setMinimumWidth(160);
+    fitName_->setFrame(false);
+    QFont nameFont = fitName_->font();
+    nameFont.setPointSizeF(nameFont.pointSizeF() * 1.15);
+    fitName_->setFont(nameFont);
+    header->addSpacing(8);
+    header->addWidget(fitName_, 1);
     layout->addLayout(header);
+    connect(fitName_, &QLineEdit::editingFinished, this, [this] {
+        const std::string name = FromQ(fitName_->text().trimmed());
+        if (fit_.ActiveShip() && name != fit_.Name())
+            history_.Run([&] { fit_.SetName(name); });
+    });
 
     // The slots stay in view on both tabs: the simulation is run by clicking them.
 
@@ -316,6 +334,7 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
     });
     connect(&bridge, &TFitBridge::slotsChanged, this, [this](int index) { RefreshSlots(index); });
     connect(&bridge, &TFitBridge::dronesChanged, this, [this] { ShowDrones(); });
+    connect(&bridge, &TFitBridge::nameChanged, this, [this] { ShowFitName(); });
     connect(&bridge, &TFitBridge::recalculated, this, [this] {
         // A change to one slot can settle another's state (a second propulsion module held online).
         for (auto* picture : slots_)
@@ -407,12 +426,23 @@ void TFitForm::ShowShipHeader()
     if (!ship) {
         shipName_->setText(ToQ(kNoShipCaption));
         shipIcon_->setPixmap(QPixmap());
+        ShowFitName();
         ShowLabels();
         ShowProperties();
         return;
     }
     shipName_->setText(ToQ(Format("%s (%s)", ship->typeName, ship->groupName)));
     shipIcon_->setPixmap(pictures_.Picture("32_S" + std::to_string(ship->typeID), devicePixelRatioF()));
+    ShowFitName();
+}
+
+void TFitForm::ShowFitName()
+{
+    const bool hasShip = fit_.ActiveShip() != nullptr;
+    fitName_->setEnabled(hasShip);
+    fitName_->setPlaceholderText(hasShip ? ToQ(fit_.ShownName()) : QString());
+    if (!fitName_->hasFocus() && fitName_->text() != ToQ(fit_.Name()))
+        fitName_->setText(ToQ(fit_.Name()));
 }
 
 void TFitForm::RefreshSlots(int slotIndex)

@@ -16,6 +16,7 @@
 class QCheckBox;
 class QDragMoveEvent;
 class QLabel;
+class QLineEdit;
 class QProgressBar;
 class QTabWidget;
 class QSpinBox;
@@ -148,6 +149,7 @@ public:
     QLabel* ValueLabel(std::string_view id) const;
     QTreeWidget* PropertyList() const { return properties_; }
     QLabel* ShipName() const { return shipName_; }
+    QLineEdit* FitName() const { return fitName_; }
 
     // What a drag over a slot (or its charge picture, or the background with no slot) may drop,
     // and the drop itself: what the drag carries comes from the payload, the rules are the fit's.
@@ -189,6 +191,7 @@ private:
     // What a drag's payload carries, as the fit's drop rules take it.
     TDrag DragOf(const TDragPayload& payload) const;
     void ShowShipHeader();
+    void ShowFitName();
     // Selects a slot (or none), redrawing the frames that move and showing the properties.
     void Select(const TSlot* slot);
     void RefreshSlots(int slotIndex);
@@ -205,6 +208,7 @@ private:
     TPictureBook& pictures_;
     QLabel* shipIcon_ = nullptr;
     QLabel* shipName_ = nullptr;
+    QLineEdit* fitName_ = nullptr;
     TSteadyTabWidget* tabs_ = nullptr;
     QWidget* slotPanel_ = nullptr;
     QWidget* statsPanel_ = nullptr;

@@ -48,6 +48,9 @@ protected:
         // The registry stand-in lives under XDG_CONFIG_HOME: keep the tests off the user's.
         static test::TempDir config;
         setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+        // My fits live under XDG_DATA_HOME: the tests keep theirs off the user's too.
+        static test::TempDir data;
+        setenv("XDG_DATA_HOME", data.Path().c_str(), 1);
         static int argc = 1;
         static char name[] = "test_shell";
         static char* argv[] = {name, nullptr};
@@ -142,29 +145,42 @@ TEST_F(MainWindowTest, MissingDataFileShowsItsMessageAndRuns)
     window.close();
 }
 
+// The open fit and the character come back at the next start; the autosave is the window's, not
+// the player's save: an unsaved fit comes back unsaved, and closing still asks.
 TEST_F(MainWindowTest, KeepsTheLastFitAcrossARestart)
 {
     test::ProgramFolder folder;
+    test::TempDir home;
+    test::ScopedEnv fits("XDG_DATA_HOME", home.Path().string());
     {
-        TMainWindow window(AppPaths(folder.Path()), std::make_unique<test::ScriptedDialogs>());
+        auto dialogs = std::make_unique<test::ScriptedDialogs>();
+        dialogs->answers = {TAnswer::No};
+        TMainWindow window(AppPaths(folder.Path()), std::move(dialogs));
         window.RunLoadSequence();
+        window.SelectCharacter(6); // all skills 5
         TFit& fit = window.Fit();
         ASSERT_TRUE(fit.SetShip(window.Data().ships.FindByName("Incursus")));
         fit.SetModule(fit.Slot(kSlotLow, 1), window.Data().modules.Find("Armor EM Hardener I"));
         fit.SetModule(fit.Slot(kSlotHigh, 2), window.Data().modules.Find("Light Ion Blaster I"));
         fit.SetAutoRepeat(fit.Slot(kSlotHigh, 2), true);
-        EXPECT_TRUE(window.close()); // the autosave marks the fit saved: no question
+        EXPECT_TRUE(window.close()); // asked: No
     }
     EXPECT_TRUE(fs::exists(folder / "autosave.xml"));
     {
-        TMainWindow window(AppPaths(folder.Path()), std::make_unique<test::ScriptedDialogs>());
+        auto dialogs = std::make_unique<test::ScriptedDialogs>();
+        test::ScriptedDialogs* script = dialogs.get();
+        TMainWindow window(AppPaths(folder.Path()), std::move(dialogs));
         window.RunLoadSequence();
         TFit& fit = window.Fit();
         ASSERT_NE(fit.ActiveShip(), nullptr);
         EXPECT_EQ(fit.ActiveShip()->typeName, "Incursus");
         EXPECT_EQ(fit.Slot(kSlotLow, 1).Module->typeName, "Armor EM Hardener I");
         EXPECT_TRUE(fit.Slot(kSlotHigh, 2).AutoRepeat);
+        EXPECT_TRUE(fit.Modified());
+        ASSERT_NE(fit.SelectedCharacter(), nullptr);
+        EXPECT_EQ(fit.SelectedCharacter()->name, window.CharacterList()[6].character->name);
         // A cleared shipyard stays cleared.
+        script->answers = {TAnswer::No};
         ASSERT_TRUE(fit.SetShip(nullptr));
         EXPECT_TRUE(window.close());
     }
@@ -381,9 +397,12 @@ TEST_F(MainWindowTest, LoadAndSaveCommands)
     TFit& fit = window.Fit();
     fit.SetShip(window.Data().ships.FindByName("Rifter"));
     fit.SetModule(fit.Slot(kSlotLow, 1), window.Data().modules.Find("Damage Control I"));
-    script->fileNames = {(folder / "mine.xml").string()};
-    window.findChild<QAction*>("acSaveTemplate")->trigger();
+    // Save As: named first, then a file chosen; ".xml" is added.
+    script->inputs = {"mine"};
+    script->fileNames = {(folder / "mine").string()};
+    window.findChild<QAction*>("acSaveTemplateAs")->trigger();
     ASSERT_TRUE(fs::exists(folder / "mine.xml"));
+    EXPECT_FALSE(fit.Modified());
 
     folder.Write("broken.xml", "not a set-up at all <");
     script->fileNames = {(folder / "broken.xml").string()};
@@ -441,6 +460,7 @@ TEST_F(MainWindowTest, SimulationFromTheWindow)
     window.findChild<QAction*>("acClearSimLog")->trigger();
     EXPECT_EQ(window.Simulation().Log().size(), 1u);
 
+    script->answers = {TAnswer::No};
     EXPECT_TRUE(window.close());
     EXPECT_FALSE(fit.Simulating());
     EXPECT_FALSE(window.FitForm().SimulationPage()->Ticking());

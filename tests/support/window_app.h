@@ -19,6 +19,9 @@ protected:
     {
         static TempDir config;
         setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+        // My fits live under XDG_DATA_HOME: the tests keep theirs off the user's too.
+        static TempDir data;
+        setenv("XDG_DATA_HOME", data.Path().c_str(), 1);
         static int argc = 1;
         static char name[] = "test_shell";
         static char* argv[] = {name, nullptr};

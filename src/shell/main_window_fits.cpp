@@ -1,0 +1,197 @@
+// The main window's fits: where they are saved and opened ("My fits", the player's own folder),
+// the save question, and the session a start brings back (the open fit, saved or not, and the
+// character chosen).
+
+#include "shell/main_window.h"
+
+#include "browsers/library/my_fits_form.h"
+#include "catalogue/my_fits.h"
+#include "formats/setup_file.h"
+#include "ui/dialogs.h"
+#include "ui/fit_form.h"
+
+#include <system_error>
+
+namespace kh {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kSetupFilter = "ship templates (*.xml);;all files (*.*)";
+
+// A file name with ".xml" at its end, as the Load dialog's filter shows it.
+fs::path WithXml(fs::path file)
+{
+    std::string ext = file.extension().string();
+    for (char& c : ext)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ext != ".xml")
+        file += ".xml";
+    return file;
+}
+
+} // namespace
+
+fs::path TMainWindow::FitsFolder() const
+{
+    const fs::path dir = paths_.FitsDir();
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    return dir;
+}
+
+TSaveAnswer TMainWindow::AskSaveSetup()
+{
+    switch (dialogs_->AskYesNoCancel(kSaveQuestion)) {
+    case TAnswer::Yes:
+        if (!SaveSetup())
+            return TSaveAnswer::Cancel;
+        savedByQuestion_ = fitFile_;
+        return TSaveAnswer::Yes;
+    case TAnswer::No:
+        return TSaveAnswer::No;
+    default:
+        return TSaveAnswer::Cancel;
+    }
+}
+
+bool TMainWindow::NameFitIfUnnamed()
+{
+    if (!fit_->Name().empty())
+        return true;
+    std::string name = fit_->ShownName();
+    if (!dialogs_->InputBox("Save fit", "the fit's name", name))
+        return false;
+    history_->Run([&] { fit_->SetName(name); });
+    return true;
+}
+
+bool TMainWindow::SaveSetup()
+{
+    if (!fit_->ActiveShip()) {
+        dialogs_->ShowMessage(kNoActiveShip);
+        return false;
+    }
+    // A fit opened from the player's own file goes back there; a new one into My fits under its
+    // name, beside any other of that name.
+    fs::path file = fitFile_;
+    if (file.empty()) {
+        if (!NameFitIfUnnamed())
+            return false;
+        file = FreeFitFile(FitsFolder(), fit_->Name());
+    }
+    return SaveSetupTo(file);
+}
+
+bool TMainWindow::SaveSetupWithDialog()
+{
+    if (!fit_->ActiveShip()) {
+        dialogs_->ShowMessage(kNoActiveShip);
+        return false;
+    }
+    if (!NameFitIfUnnamed())
+        return false;
+    const fs::path suggested = fitFile_.empty() ? FitsFolder() / (FitFileName(fit_->Name()) + ".xml") : fitFile_;
+    const std::string chosen = dialogs_->SaveFileName("Save Ship Template", suggested.string(), kSetupFilter);
+    if (chosen.empty())
+        return false;
+    return SaveSetupTo(WithXml(chosen));
+}
+
+bool TMainWindow::SaveSetupTo(const fs::path& file)
+{
+    std::string why;
+    if (!SaveSetupFile(*fit_, file, &why)) {
+        dialogs_->ShowMessage(why);
+        return false;
+    }
+    fitFile_ = file;
+    if (myFits_)
+        myFits_->Rebuild();
+    return true;
+}
+
+void TMainWindow::LoadSetupWithDialog()
+{
+    const std::string file =
+        dialogs_->OpenFileName("Load Ship Template", (fitFile_.empty() ? FitsFolder() : fitFile_).string(), kSetupFilter);
+    if (file.empty())
+        return;
+    OpenSetupFile(file, true);
+}
+
+bool TMainWindow::OpenSetupFile(const fs::path& file, bool own)
+{
+    bool applied = false;
+    history_->Do([&] {
+        const TLoadSetupResult r = session_->LoadSetup(*fit_, file);
+        // A file read only in part is reported by the session.
+        if (r.code == kResultFileMissing)
+            dialogs_->ShowMessage(file.string() + ": " + r.why);
+        applied = r.applied;
+        return r.applied;
+    });
+    // The fit's own file, to save it back to; a starter set-up is read only: saved, it goes to My fits.
+    if (applied)
+        fitFile_ = own ? file : fs::path();
+    return applied;
+}
+
+void TMainWindow::MyFitFileChanged(const fs::path& from, const fs::path& to, const std::string& name)
+{
+    if (fitFile_.empty() || from != fitFile_)
+        return;
+    fitFile_ = to;
+    const bool saved = !fit_->Modified();
+    if (to.empty()) {
+        fit_->MarkUnsaved(); // its file is gone: the fit is saved nowhere now
+        return;
+    }
+    fit_->SetName(name);
+    if (saved)
+        fit_->MarkSaved();
+}
+
+void TMainWindow::RestoreSession()
+{
+    const auto autosave = paths_.UserFile("autosave.xml");
+    std::error_code ec;
+    if (Config().loadKitOnStartup && fs::exists(autosave, ec)) {
+        session_->LoadSetup(*fit_, autosave);
+        // The autosave is the window's, not the player's save: the fit is as saved as it was.
+        if (!Config().fitSaved)
+            fit_->MarkUnsaved();
+        fitFile_ = Config().fitFile.empty() ? fs::path() : AppPaths::FromStoredPath(Config().fitFile);
+    }
+    for (size_t i = 0; i < characterList_.size(); ++i)
+        if (!Config().character.empty() && characterList_[i].caption == Config().character)
+            SelectCharacter(static_cast<int>(i));
+}
+
+bool TMainWindow::RememberSession()
+{
+    Config().character.clear();
+    for (const TCharacterChoice& c : characterList_)
+        if (c.character == fit_->SelectedCharacter())
+            Config().character = c.caption;
+    Config().fitFile = fitFile_.string();
+    Config().fitSaved = !fit_->Modified();
+    // The autosave; an empty shipyard leaves none behind, so it stays empty next time.
+    if (!Config().loadKitOnStartup)
+        return true;
+    const auto autosave = paths_.UserFile("autosave.xml");
+    std::string why;
+    if (fit_->ActiveShip()) {
+        if (!WriteSetupFile(*fit_, autosave, &why)) {
+            dialogs_->ShowMessage(why);
+            return false;
+        }
+    } else {
+        std::error_code ec;
+        fs::remove(autosave, ec);
+    }
+    return true;
+}
+
+} // namespace kh
