@@ -25,6 +25,7 @@ inline constexpr uint16_t kCpuOutput = 48;
 inline constexpr uint16_t kCpuLoad = 49;
 inline constexpr uint16_t kCpu = 50;
 inline constexpr uint16_t kSpeed = 51;
+inline constexpr uint16_t kMaxRange = 54;
 inline constexpr uint16_t kRechargeRate = 55;
 inline constexpr uint16_t kDamageMultiplier = 64;
 inline constexpr uint16_t kCapacitorBonus = 67;
@@ -45,6 +46,8 @@ inline constexpr uint16_t kEmDamage = 114;
 inline constexpr uint16_t kExplosiveDamage = 116;
 inline constexpr uint16_t kKineticDamage = 117;
 inline constexpr uint16_t kThermalDamage = 118;
+inline constexpr uint16_t kFalloff = 158;
+inline constexpr uint16_t kTrackingSpeed = 160;
 inline constexpr uint16_t kVolume = 161;
 inline constexpr uint16_t kRequiredSkill1 = 182;
 inline constexpr uint16_t kRequiredSkill2 = 183;
@@ -69,6 +72,7 @@ inline constexpr uint16_t kRequiredSkill1Level = 277;
 inline constexpr uint16_t kRequiredSkill2Level = 278;
 inline constexpr uint16_t kRequiredSkill3Level = 279;
 inline constexpr uint16_t kSkillLevel = 280;
+inline constexpr uint16_t kExplosionDelay = 281;
 inline constexpr uint16_t kDroneCapacity = 283;
 inline constexpr uint16_t kDamageMultiplierBonus = 292;
 inline constexpr uint16_t kRofBonus = 293;
@@ -80,6 +84,9 @@ inline constexpr uint16_t kSignatureRadiusBonus = 554;
 inline constexpr uint16_t kScanResolution = 564;
 inline constexpr uint16_t kSpeedBoostFactor = 567;
 inline constexpr uint16_t kWarpSpeedMultiplier = 600;
+inline constexpr uint16_t kOptimalSigRadius = 620;
+inline constexpr uint16_t kAoeVelocity = 653;
+inline constexpr uint16_t kAoeCloudSize = 654;
 inline constexpr uint16_t kModuleReactivationDelay = 669;
 inline constexpr uint16_t kMaxGroupActive = 763;
 inline constexpr uint16_t kMassAddition = 796;
@@ -154,6 +161,7 @@ inline constexpr TGameId kGameIds[] = {
     {"attribute", "cpuLoad", 49},
     {"attribute", "cpu", 50},
     {"attribute", "speed", 51},
+    {"attribute", "maxRange", 54},
     {"attribute", "rechargeRate", 55},
     {"attribute", "damageMultiplier", 64},
     {"attribute", "capacitorBonus", 67},
@@ -174,6 +182,8 @@ inline constexpr TGameId kGameIds[] = {
     {"attribute", "explosiveDamage", 116},
     {"attribute", "kineticDamage", 117},
     {"attribute", "thermalDamage", 118},
+    {"attribute", "falloff", 158},
+    {"attribute", "trackingSpeed", 160},
     {"attribute", "volume", 161},
     {"attribute", "requiredSkill1", 182},
     {"attribute", "requiredSkill2", 183},
@@ -198,6 +208,7 @@ inline constexpr TGameId kGameIds[] = {
     {"attribute", "requiredSkill2Level", 278},
     {"attribute", "requiredSkill3Level", 279},
     {"attribute", "skillLevel", 280},
+    {"attribute", "explosionDelay", 281},
     {"attribute", "droneCapacity", 283},
     {"attribute", "damageMultiplierBonus", 292},
     {"attribute", "rofBonus", 293},
@@ -209,6 +220,9 @@ inline constexpr TGameId kGameIds[] = {
     {"attribute", "scanResolution", 564},
     {"attribute", "speedBoostFactor", 567},
     {"attribute", "warpSpeedMultiplier", 600},
+    {"attribute", "optimalSigRadius", 620},
+    {"attribute", "aoeVelocity", 653},
+    {"attribute", "aoeCloudSize", 654},
     {"attribute", "moduleReactivationDelay", 669},
     {"attribute", "maxGroupActive", 763},
     {"attribute", "massAddition", 796},

@@ -156,6 +156,22 @@ void TFit::SetCharge(const TSlot& target, const TModule* charge)
     SlotChanged(slot);
 }
 
+int TFit::LoadChargeIntoAll(const TModule* charge)
+{
+    if (!charge || Simulating())
+        return 0;
+    TBatch batch(*this);
+    int loaded = 0;
+    for (const auto& row : slots_)
+        for (const TSlot& s : row)
+            if (s.Enabled && s.Module && Rules().LoadsCharge(*charge, *s.Module)) {
+                if (s.Charge != charge)
+                    SetCharge(s, charge);
+                ++loaded;
+            }
+    return loaded;
+}
+
 void TFit::SetActive(const TSlot& target, bool on)
 {
     if (Simulating())
@@ -498,71 +514,6 @@ void TFit::Restore(const TFitState& state)
     pending_.slotsChanged = true;
     pendingSlots_ = 2; // every slot
     pendingRecalculation_ = true;
-}
-
-namespace {
-
-bool CarriesModule(const TDrag& drag)
-{
-    return drag.module && (drag.source == TDragSource::ModuleBrowser || drag.source == TDragSource::SlotPicture ||
-                           drag.source == TDragSource::Comparer);
-}
-
-} // namespace
-
-bool TFit::AcceptsDropOnSlot(const TSlot& target, const TDrag& drag) const
-{
-    if (Simulating())
-        return false;
-    if (CarriesModule(drag) && target.Enabled && target.SlotType == drag.module->typeSlot)
-        return true;
-    if (drag.charge && drag.source == TDragSource::AmmoBrowser && target.Enabled && target.Module &&
-        Rules().LoadsCharge(*drag.charge, *target.Module))
-        return true;
-    return drag.source == TDragSource::SlotPicture && !target.Enabled;
-}
-
-bool TFit::DropOnSlot(const TSlot& target, const TDrag& drag)
-{
-    refusal_.clear();
-    if (!AcceptsDropOnSlot(target, drag))
-        return false;
-    if (CarriesModule(drag) && target.Enabled) {
-        // Refused, with the reason for the player; a rig dragged from its slot stays there.
-        if (std::string why = RefusalForSlot(target, *drag.module); !why.empty())
-            return Refuse(std::move(why));
-        TBatch batch(*this);
-        if (drag.fromSlot && drag.fromSlot != &target)
-            SetModule(*drag.fromSlot, nullptr);
-        SetModule(target, drag.module);
-        return true;
-    }
-    if (drag.charge && drag.source == TDragSource::AmmoBrowser) {
-        SetCharge(target, drag.charge);
-        return true;
-    }
-    // A module dragged off the slots onto a closed slot is removed.
-    if (drag.source == TDragSource::SlotPicture && drag.fromSlot)
-        SetModule(*drag.fromSlot, nullptr);
-    return false;
-}
-
-bool TFit::AcceptsDropOnBackground(const TDrag& drag) const
-{
-    if (Simulating())
-        return false;
-    return (drag.source == TDragSource::ShipBrowser && drag.ship) ||
-           (drag.source == TDragSource::SlotPicture && drag.fromSlot);
-}
-
-void TFit::DropOnBackground(const TDrag& drag)
-{
-    if (!AcceptsDropOnBackground(drag))
-        return;
-    if (drag.source == TDragSource::SlotPicture)
-        SetModule(*drag.fromSlot, nullptr);
-    else
-        SetShip(drag.ship);
 }
 
 } // namespace kh

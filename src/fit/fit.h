@@ -82,6 +82,9 @@ struct TDrag
     const TShip* ship = nullptr;
     // The slot a module is dragged from (a slot picture's own drag).
     const TSlot* fromSlot = nullptr;
+    // A charge goes into every fitted module that loads it, unless the player asked for the one
+    // it is dropped on only (with Shift held).
+    bool oneOnly = false;
 };
 
 // What changed in a fit. Every operation (or batch of them) sends one.
@@ -164,6 +167,10 @@ public:
     // The fit computed afresh for another character (none: no skill trained), its capacitor full at
     // `now`; the fit is not changed.
     std::shared_ptr<const TFitResult> ComputeFor(const TCharacter* character, TDateTime now) const;
+    // The fit computed with one slot holding another module and charge, the fit unchanged: what a
+    // charge (or a module) would do there.
+    std::shared_ptr<const TFitResult> ComputeWith(const TSlot& slot, const TModule* module,
+                                                  const TModule* charge) const;
     // The rules the fit's ship is computed by: the game's when the folder has them and they know the
     // ship, else the classic.
     const TRules& Rules() const;
@@ -179,6 +186,9 @@ public:
     // Installs or removes a module; a new module is switched on and any charge is unloaded.
     void SetModule(const TSlot& slot, const TModule* module);
     void SetCharge(const TSlot& slot, const TModule* charge);
+    // Loads the charge into every fitted module that loads it (as a player loads a rack of guns at
+    // once); how many took it.
+    int LoadChargeIntoAll(const TModule* charge);
     void SetActive(const TSlot& slot, bool on);
     // Under the game's rules: keeps an active module online without activating it (or lets it run).
     void SetOnlineOnly(const TSlot& slot, bool on);

@@ -26,6 +26,22 @@ std::shared_ptr<const TFitResult> TFit::ComputeFor(const TCharacter* character, 
     return Rules().Compute(input, now);
 }
 
+std::shared_ptr<const TFitResult> TFit::ComputeWith(const TSlot& slot, const TModule* module,
+                                                    const TModule* charge) const
+{
+    TSlots slots = slots_;
+    TSlot& s = slots[slot.SlotType][static_cast<size_t>(slot.SlotNr - 1)];
+    if (s.Module != module) {
+        s.Module = module;
+        s.Active = module != nullptr; // a module put in is switched on, as an installed one
+        s.OnlineOnly = false;
+    }
+    s.Charge = charge;
+    TFitInput input = FitInput(*this);
+    input.slots = &slots;
+    return Rules().Compute(input, clock_.Now());
+}
+
 void TFit::Compute()
 {
     result_ = Rules().Compute(FitInput(*this), clock_.Now());

@@ -35,9 +35,15 @@ struct TSlotValues
     double cpu = kUnset;
     double power = kUnset;
     double capacitorNeed = kUnset;
-    double maxRange = kUnset;
+    double maxRange = kUnset; // a turret's optimal, a missile's flight range
     double speedFactor = kUnset;
     double cycleTime = kUnset;
+    // Where the rules know them: a turret's falloff (m) and tracking (rad/s), a missile's
+    // explosion radius (m) and velocity (m/s).
+    double falloff = kUnset;
+    double trackingSpeed = kUnset;
+    double explosionRadius = kUnset;
+    double explosionVelocity = kUnset;
 };
 TSlotValues SlotValues(const TSlot& slot, const TFittedShip& ship);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/clock.h"
+#include "common/unset.h"
 #include "dogma/dogma_stats.h"
 #include "rules/fit_content.h"
 #include "rules/fitted_ship.h"
@@ -43,6 +44,13 @@ struct TDerived
     double ehpHull = 0;
     double ehpTotal = 0;
     double alignTime = 0;                  // seconds; 0 when mass or agility is unknown
+    // Where the rules know them (unset otherwise): signature radius (m), warp speed (AU/s), mass
+    // (kg), the strongest sensor and its kind; the tank per second of the repairers and boosters
+    // running (shield, armor, hull) and the shield's peak passive recharge (HP/s).
+    double signatureRadius = kUnset, warpSpeed = kUnset, mass = kUnset, sensorStrength = kUnset;
+    std::string sensorType;
+    double shieldBoostPerSecond = kUnset, armorRepairPerSecond = kUnset, hullRepairPerSecond = kUnset,
+           passiveShieldPerSecond = kUnset;
     double capacitorDrain = 0;             // units per second, every module that uses capacitor cycling
     std::optional<double> capacitorStable; // the level (units) it settles at
     double secondsToEmpty = 0;             // when it does not settle

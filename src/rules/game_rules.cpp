@@ -84,6 +84,11 @@ TSlotValues ValuesOf(const TDogmaFit& fit, int32_t module, int32_t charge)
             v.maxRange = speed * flight / 1000;
     }
     v.speedFactor = ValueIfAny(fit, module, named.speedFactor);
+    const TDogmaData& data = fit.Data();
+    v.falloff = ValueIfAny(fit, module, data.Attribute(game::attr::kFalloff));
+    v.trackingSpeed = ValueIfAny(fit, module, data.Attribute(game::attr::kTrackingSpeed));
+    v.explosionRadius = ValueIfAny(fit, charge, data.Attribute(game::attr::kAoeCloudSize));
+    v.explosionVelocity = ValueIfAny(fit, charge, data.Attribute(game::attr::kAoeVelocity));
     const double cycle = module >= 0 ? CycleTimeMs(fit, static_cast<uint32_t>(module)) : 0;
     v.cycleTime = cycle > 0 ? cycle : kUnset;
     return v;
@@ -128,6 +133,15 @@ void Numbers(TGameResult& r, const TDogmaStats& st, const TCapacitorRun& capacit
     }
     d.volley = st.TotalVolley();
     d.dps = st.TotalDps();
+    d.signatureRadius = st.signatureRadius;
+    d.warpSpeed = st.warpSpeed;
+    d.mass = st.mass;
+    d.sensorStrength = st.sensorStrength;
+    d.sensorType = st.sensorType;
+    d.shieldBoostPerSecond = st.shieldBoostPerSecond;
+    d.armorRepairPerSecond = st.armorRepairPerSecond;
+    d.hullRepairPerSecond = st.hullRepairPerSecond;
+    d.passiveShieldPerSecond = st.passiveShieldPeak;
     d.droneVolley = st.droneVolley;
     d.droneDps = st.droneDps;
     d.alignTime = st.alignSeconds;

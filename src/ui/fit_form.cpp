@@ -136,9 +136,11 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
             auto* picture = new TSlotPicture(*this, s, cell);
             slots_[static_cast<size_t>(s.Index())] = picture;
             cellLayout->addWidget(picture, 0, Qt::AlignHCenter);
-            if (t == kSlotHigh) {
+            // Every module that loads a charge (a weapon's ammunition, a script, a booster's
+            // charge, paste, a bomb) shows it below the slot.
+            if (t != kSlotRig) {
                 auto* charge = new TChargePicture(*this, s, cell);
-                charges_[static_cast<size_t>(n - 1)] = charge;
+                charges_[static_cast<size_t>(s.Index())] = charge;
                 cellLayout->addWidget(charge, 0, Qt::AlignHCenter);
             }
             slotGrid->addWidget(cell, t * 2, n, 2, 1);
@@ -451,8 +453,8 @@ void TFitForm::RefreshSlots(int slotIndex)
         if (slotIndex >= 0 && i != slotIndex)
             continue;
         slots_[static_cast<size_t>(i)]->Refresh();
-        if (i < kSlotsPerRow)
-            charges_[static_cast<size_t>(i)]->Refresh();
+        if (TChargePicture* charge = charges_[static_cast<size_t>(i)])
+            charge->Refresh();
     }
 }
 

@@ -112,6 +112,12 @@ public:
 
     TFit& Fit() { return fit_; }
     const TSlot* SelectedSlot() const { return selected_; }
+
+Q_SIGNALS:
+    // Another slot selected (its index 0..31), or none (-1): the browsers narrow to what it takes.
+    void slotSelected(int slotIndex);
+
+public:
     // Adds the "Simulate" tab for the fit's simulation; switching to it starts the simulation,
     // switching back to "Fit" ends it.
     void AttachSimulation(TSimulation& simulation, TFitBridge& bridge, Dialogs& dialogs);
@@ -143,7 +149,7 @@ public:
     TSlotPicture* SlotPicture(const TSlot& slot) const { return slots_[static_cast<size_t>(slot.Index())]; }
     TChargePicture* ChargePicture(const TSlot& slot) const
     {
-        return slot.SlotType == kSlotHigh ? charges_[static_cast<size_t>(slot.SlotNr - 1)] : nullptr;
+        return charges_[static_cast<size_t>(slot.Index())];
     }
     // The value label of a ship label (LabelRows identifiers: "hull", "power", "cpu", ...).
     QLabel* ValueLabel(std::string_view id) const;
@@ -154,7 +160,8 @@ public:
     // What a drag over a slot (or its charge picture, or the background with no slot) may drop,
     // and the drop itself: what the drag carries comes from the payload, the rules are the fit's.
     bool AcceptsDrop(const TDragPayload& payload, const TSlot* target) const;
-    void Drop(const TDragPayload& payload, const TSlot* target);
+    // `oneOnly`: a charge into the target alone (Shift held), not into every module that loads it.
+    void Drop(const TDragPayload& payload, const TSlot* target, bool oneOnly = false);
     // Starts dragging the module of a slot (a left press that moves).
     void StartSlotDrag(const TSlot& slot);
 
@@ -215,7 +222,7 @@ private:
     std::map<std::string, QLabel*> derived_;
     std::array<QSpinBox*, 4> profile_{};
     std::array<TSlotPicture*, kSlotCount> slots_{};
-    std::array<TChargePicture*, kSlotsPerRow> charges_{};
+    std::array<TChargePicture*, kSlotCount> charges_{}; // none for the rigs
     std::map<std::string, QLabel*, std::less<>> values_;
     QProgressBar* powerGauge_ = nullptr;
     QProgressBar* cpuGauge_ = nullptr;

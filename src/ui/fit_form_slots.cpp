@@ -49,13 +49,14 @@ bool TFitForm::AcceptsDrop(const TDragPayload& payload, const TSlot* target) con
     return target ? fit_.AcceptsDropOnSlot(*target, drag) : fit_.AcceptsDropOnBackground(drag);
 }
 
-void TFitForm::Drop(const TDragPayload& payload, const TSlot* target)
+void TFitForm::Drop(const TDragPayload& payload, const TSlot* target, bool oneOnly)
 {
     if (payload.source == TDragSource::DroneBrowser)
         return DropDrone(payload);
     if (!AcceptsDrop(payload, target))
         return;
-    const TDrag drag = DragOf(payload);
+    TDrag drag = DragOf(payload);
+    drag.oneOnly = oneOnly;
     bool filled = false;
     history_.Run([&] {
         if (target)
@@ -127,6 +128,8 @@ void TFitForm::Select(const TSlot* slot)
         if (s)
             SlotPicture(*s)->update();
     ShowProperties();
+    if (before != selected_)
+        Q_EMIT slotSelected(selected_ ? selected_->Index() : -1);
 }
 
 void TFitForm::UnloadCharge(const TSlot& slot)

@@ -51,7 +51,7 @@ void TSlotPart::dragMoveEvent(QDragMoveEvent* e)
 void TSlotPart::dropEvent(QDropEvent* e)
 {
     if (const auto payload = DragPayloadOf(e->mimeData())) {
-        form_.Drop(*payload, &slot_);
+        form_.Drop(*payload, &slot_, e->modifiers().testFlag(Qt::ShiftModifier));
         e->acceptProposedAction();
     }
 }
@@ -190,7 +190,7 @@ void TSlotPicture::mouseDoubleClickEvent(QMouseEvent* e)
 
 TChargePicture::TChargePicture(TFitForm& form, const TSlot& slot, QWidget* parent) : TSlotPart(form, slot, parent)
 {
-    setObjectName(QString("hiCharge%1").arg(slot.SlotNr));
+    setObjectName(QString("%1Charge%2").arg(kRowNames[slot.SlotType]).arg(slot.SlotNr));
     setFixedSize(18, 18);
     Refresh();
 }
@@ -202,7 +202,7 @@ std::string TChargePicture::PictureName() const
 
 void TChargePicture::Refresh()
 {
-    // The charge position shows on an open high slot whose module takes charges.
+    // The charge position shows on an open slot whose module takes charges.
     setVisible(slot_.Enabled && slot_.Module && HasCharges(slot_.Module));
     setToolTip(slot_.Charge ? ToQ(slot_.Charge->typeName) : QString("no charge loaded"));
     update();

@@ -481,5 +481,32 @@ TEST_F(GameRulesFit, RigsAndDronesInUndoAndFiles)
     EXPECT_TRUE(old.Drones().empty());
 }
 
+// Every starter set-up arrives ready to fly: each weapon loaded, the fit doing damage (the miner
+// mines), nothing left out.
+TEST_F(GameRulesFit, TheStarterSetupsComeWithTheirCharges)
+{
+    int starters = 0;
+    for (const auto& e : fs::directory_iterator(fs::path(KH_SOURCE_DIR) / "data-src" / "library")) {
+        if (e.path().extension() != ".xml" || e.path().filename().string().front() == '_')
+            continue;
+        SCOPED_TRACE(e.path().filename().string());
+        ++starters;
+        TFit fit(&data_->effects, data_->gameRules.get());
+        const TLoadSetupResult r = LoadSetupFile(fit, e.path(), data_->ships, data_->modules);
+        ASSERT_TRUE(r.applied);
+        EXPECT_TRUE(r.leftOut.empty()) << JoinLeftOut(r.leftOut);
+        bool weapons = false;
+        for (const TSlot& s : fit.Slots()[kSlotHigh])
+            if (s.Module && HasCharges(s.Module) && s.Module->WeaponClass != kWeaponMining) {
+                weapons = true;
+                EXPECT_NE(s.Charge, nullptr) << s.Module->typeName;
+            }
+        if (weapons) {
+            EXPECT_GT(ComputeDerived(fit).dps, 0);
+        }
+    }
+    EXPECT_EQ(starters, 15);
+}
+
 } // namespace
 } // namespace kh

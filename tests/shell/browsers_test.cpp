@@ -5,6 +5,7 @@
 #include "browsers/modules/module_list_model.h"
 #include "browsers/modules/module_tree_form.h"
 #include "browsers/ships/ship_tree_form.h"
+#include "rules/derived.h"
 #include "shell/main_window.h"
 #include "support/bundled_data.h"
 #include "support/scripted_dialogs.h"
@@ -69,18 +70,19 @@ protected:
                 return r;
         return -1;
     }
-    // Drops what a model drags for an index onto a widget, with real drag events.
-    static bool DragOnto(const QAbstractItemModel& model, const QModelIndex& index, QWidget* target)
+    // Drops what a model drags for an index onto a widget, with real drag events (and the keys held).
+    static bool DragOnto(const QAbstractItemModel& model, const QModelIndex& index, QWidget* target,
+                         Qt::KeyboardModifiers keys = Qt::NoModifier)
     {
         std::unique_ptr<QMimeData> mime(model.mimeData({index}));
         if (!mime)
             return false;
         const QPoint at = target->rect().center();
-        QDragEnterEvent enter(at, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QDragEnterEvent enter(at, Qt::CopyAction, mime.get(), Qt::LeftButton, keys);
         QApplication::sendEvent(target, &enter);
         if (!enter.isAccepted())
             return false;
-        QDropEvent drop(QPointF(at), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, mime.get(), Qt::LeftButton, keys);
         QApplication::sendEvent(target, &drop);
         return drop.isAccepted();
     }
@@ -450,6 +452,79 @@ TEST_F(BrowsersTest, ComparersTakeAndGiveItems)
     modules.close();
     EXPECT_TRUE(dialogs->expectedMessages.empty());
     EXPECT_TRUE(std::filesystem::exists(folder / "colDefMods.dat")); // the other file is written all the same
+}
+
+// Charges as players load them: a drop or a double-click fills every weapon that takes the charge
+// (Shift: the one dropped on); with a weapon selected the ammunition list narrows to its charges,
+// each with what it makes of the weapon; a module moved onto another swaps with it.
+TEST_F(BrowsersTest, ChargesGoIntoEveryWeaponThatTakesThem)
+{
+    window->SelectCharacter(6); // all skills 5
+    ASSERT_TRUE(window->PasteFit("[Apocalypse, Beams]\n\n\n" + [] {
+        std::string highs;
+        for (int i = 0; i < 8; ++i)
+            highs += "Tachyon Beam Laser II\n";
+        return highs;
+    }()));
+    TAmmoForm& ammo = window->AmmoBrowser();
+    window->BrowserTabs()->setCurrentWidget(&ammo);
+    const TSlot& hi1 = fit().Slot(kSlotHigh, 1);
+    const QModelIndex multifrequency = Find(*ammo.Model(), "Multifrequency L");
+    ASSERT_TRUE(multifrequency.isValid());
+    ASSERT_TRUE(DragOnto(*ammo.Model(), multifrequency, window->FitForm().ChargePicture(hi1)));
+    for (int n = 1; n <= 8; ++n)
+        EXPECT_EQ(fit().Slot(kSlotHigh, n).Charge->typeName, "Multifrequency L") << n;
+    // One step of the history for the eight.
+    window->History().Undo();
+    EXPECT_EQ(fit().Slot(kSlotHigh, 8).Charge, nullptr);
+    window->History().Redo();
+    const double eight = ComputeDerived(fit()).dps;
+    EXPECT_GT(eight, 0);
+
+    ASSERT_TRUE(DragOnto(*ammo.Model(), Find(*ammo.Model(), "Gamma L"), window->FitForm().ChargePicture(hi1),
+                         Qt::ShiftModifier));
+    EXPECT_EQ(hi1.Charge->typeName, "Gamma L");
+    EXPECT_EQ(fit().Slot(kSlotHigh, 2).Charge->typeName, "Multifrequency L");
+
+    // The selected weapon's charges, each computed in its place; the loaded one in bold.
+    window->FitForm().PressSlot(fit().Slot(kSlotHigh, 2));
+    ASSERT_TRUE(ammo.ShowsWeapon());
+    QTreeWidget* list = ammo.WeaponList();
+    ASSERT_GT(list->topLevelItemCount(), 10);
+    QTreeWidgetItem* loaded = nullptr;
+    QTreeWidgetItem* gamma = nullptr;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = list->topLevelItem(i);
+        EXPECT_FALSE(item->text(1).isEmpty()) << item->text(0).toStdString();
+        if (item->font(0).bold())
+            loaded = item;
+        if (item->text(0) == "Gamma L")
+            gamma = item;
+    }
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->text(0), "Multifrequency L");
+    ASSERT_NE(gamma, nullptr);
+    EXPECT_TRUE(gamma->text(3).endsWith(" km")) << gamma->text(3).toStdString();
+    EXPECT_NE(gamma->text(4), "");
+    // Double-clicked: into every weapon.
+    Q_EMIT list->itemActivated(gamma, 0);
+    for (int n = 1; n <= 8; ++n)
+        EXPECT_EQ(fit().Slot(kSlotHigh, n).Charge->typeName, "Gamma L") << n;
+    EXPECT_LT(ComputeDerived(fit()).dps, eight); // Gamma does less than Multifrequency
+    // "Weapon" off: the market tree again.
+    ammo.WeaponButton()->click();
+    EXPECT_FALSE(ammo.ShowsWeapon());
+    ammo.WeaponButton()->click();
+
+    // A module moved onto an occupied slot swaps with it, each with its charge.
+    window->History().Run([&] { fit().SetModule(fit().Slot(kSlotHigh, 3), window->Data().modules.Find("Small Energy Neutralizer II")); });
+    TDrag move{.source = TDragSource::SlotPicture, .module = hi1.Module, .fromSlot = &hi1};
+    window->History().Run([&] { fit().DropOnSlot(fit().Slot(kSlotHigh, 3), move); });
+    EXPECT_EQ(fit().Slot(kSlotHigh, 3).Module->typeName, "Tachyon Beam Laser II");
+    EXPECT_EQ(fit().Slot(kSlotHigh, 3).Charge->typeName, "Gamma L");
+    ASSERT_NE(hi1.Module, nullptr);
+    EXPECT_EQ(hi1.Module->typeName, "Small Energy Neutralizer II");
+    EXPECT_EQ(hi1.Charge, nullptr);
 }
 
 } // namespace

@@ -4,17 +4,65 @@
 #include "browsers/browser_widgets.h"
 #include "browsers/busy_cursor.h"
 #include "browsers/item_details.h"
+#include "catalogue/weapon_charges.h"
+#include "common/format.h"
+#include "common/numbers.h"
 #include "ui/dialogs.h"
+#include "ui/drag_data.h"
 #include "ui/qt_text.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSplitter>
 #include <QToolButton>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace kh {
+
+namespace {
+
+// A row whose numbers sort as numbers (kept in the sort role), not as their text.
+class TNumberItem final : public QTreeWidgetItem
+{
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+    void SetNumber(int column, double value, const QString& text)
+    {
+        setText(column, text);
+        setData(column, Qt::UserRole + 1, value);
+        setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    bool operator<(const QTreeWidgetItem& other) const override
+    {
+        const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
+        if (column == 0)
+            return QTreeWidgetItem::operator<(other);
+        return data(column, Qt::UserRole + 1).toDouble() < other.data(column, Qt::UserRole + 1).toDouble();
+    }
+};
+
+// The weapon's charges, dragged as the ammunition tree's are.
+class TChargeList final : public QTreeWidget
+{
+public:
+    using QTreeWidget::QTreeWidget;
+
+protected:
+    QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override
+    {
+        if (items.isEmpty())
+            return nullptr;
+        return MakeDragData({TDragSource::AmmoBrowser, items.front()->data(0, Qt::UserRole).toInt(), -1}).release();
+    }
+    QStringList mimeTypes() const override { return {kDragMimeType}; }
+};
+
+} // namespace
 
 TAmmoForm::TAmmoForm(TBrowserContext& context, QWidget* parent, TItemTreeKind kind)
     : QWidget(parent), context_(context), kind_(kind)
@@ -33,13 +81,64 @@ TAmmoForm::TAmmoForm(TBrowserContext& context, QWidget* parent, TItemTreeKind ki
     bar->addWidget(filter_);
     layout->addLayout(bar);
 
+    if (!drones) {
+        weapon_ = MakeToggle("btnForWeapon", "Weapon", "show the charges of the weapon selected in the shipyard", this);
+        weapon_->setChecked(true);
+        bar->insertWidget(1, weapon_);
+    }
+
     auto* split = new QSplitter(Qt::Vertical, this);
     split->setObjectName(drones ? "droneSplitter" : "ammoSplitter");
-    tree_ = MakeBrowserTree(drones ? "tvDrones" : "tvAmmo", true, split);
+    auto* top = new QWidget(split);
+    auto* topLayout = new QVBoxLayout(top);
+    topLayout->setContentsMargins(0, 0, 0, 0);
+    topLayout->setSpacing(2);
+    tree_ = MakeBrowserTree(drones ? "tvDrones" : "tvAmmo", true, top);
+    topLayout->addWidget(tree_, 1);
+    if (!drones) {
+        weaponCaption_ = new QLabel(top);
+        weaponCaption_->setTextFormat(Qt::PlainText);
+        weaponCaption_->setObjectName("lblWeaponCharges");
+        weaponCaption_->setWordWrap(true);
+        weaponList_ = new TChargeList(top);
+        weaponList_->setObjectName("lvWeaponCharges");
+        weaponList_->setHeaderLabels({"Charge", "Volley", "DPS", "Range", "Tracking"});
+        weaponList_->setRootIsDecorated(false);
+        weaponList_->setUniformRowHeights(true);
+        weaponList_->setSortingEnabled(true);
+        weaponList_->setDragEnabled(true);
+        weaponList_->setToolTip("double-click: into every weapon that takes it (Shift: the selected one only); "
+                                "or drag onto a weapon");
+        weaponList_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int c = 1; c < 5; ++c)
+            weaponList_->header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+        topLayout->addWidget(weaponCaption_);
+        topLayout->addWidget(weaponList_, 1);
+        weaponCaption_->hide();
+        weaponList_->hide();
+        connect(weapon_, &QToolButton::clicked, this, [this] { ShowWeaponList(); });
+        connect(weaponList_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
+            const TModule* charge = context_.session.Data().modules.FindByTypeID(item->data(0, Qt::UserRole).toInt());
+            LoadCharge(charge, QApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
+        });
+        connect(weaponList_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+            if (const TModule* charge =
+                    item ? context_.session.Data().modules.FindByTypeID(item->data(0, Qt::UserRole).toInt()) : nullptr)
+                details_->ShowModule(*charge, context_.fit.SelectedCharacter());
+        });
+        // A double-click (or Enter) on a charge in the tree loads it as a drop does.
+        connect(tree_, &QTreeView::activated, this, [this](const QModelIndex& i) {
+            const TBrowserNode* n = model_->NodeAt(i);
+            if (n && n->module && n->module->typeSlot == kSlotNone)
+                LoadCharge(n->module, QApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
+        });
+    }
     model_ = new TBrowserTreeModel(drones ? TDragSource::DroneBrowser : TDragSource::AmmoBrowser, {}, this);
     tree_->setModel(model_);
     details_ =
         new TItemDetails(drones ? TItemDetails::TKind::Drone : TItemDetails::TKind::Charge, context_.pictures, split);
+    split->addWidget(top);
+    split->addWidget(details_);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
     layout->addWidget(split, 1);
@@ -113,6 +212,117 @@ void TAmmoForm::ApplyFilter()
     filterActive_ = filter_->isChecked();
     filterText_ = FromQ(search_->text());
     BuildAmmoTree(context_.fit.SelectedCharacter());
+}
+
+const TSlot* TAmmoForm::Weapon() const
+{
+    if (weaponSlot_ < 0 || weaponSlot_ >= kSlotCount)
+        return nullptr;
+    const TSlot& slot = context_.fit.Slot(weaponSlot_ / kSlotsPerRow, weaponSlot_ % kSlotsPerRow + 1);
+    return slot.Enabled && slot.Module && HasCharges(slot.Module) ? &slot : nullptr;
+}
+
+bool TAmmoForm::ShowsWeapon() const
+{
+    return weaponList_ && !weaponList_->isHidden();
+}
+
+void TAmmoForm::SetWeapon(int slotIndex)
+{
+    weaponSlot_ = slotIndex;
+    weaponStale_ = true;
+    FitChanged();
+}
+
+void TAmmoForm::FitChanged()
+{
+    // Computed when the tab is seen: a change of the fit behind another tab costs nothing.
+    if (!isVisible()) {
+        weaponStale_ = true;
+        return;
+    }
+    if (ShowsWeapon() || (weapon_ && weapon_->isChecked() && Weapon()))
+        ShowWeaponList();
+}
+
+void TAmmoForm::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (weaponStale_) {
+        weaponStale_ = false;
+        ShowWeaponList();
+    }
+}
+
+void TAmmoForm::ShowWeaponList()
+{
+    if (!weaponList_)
+        return;
+    const TSlot* slot = weapon_->isChecked() ? Weapon() : nullptr;
+    tree_->setVisible(!slot);
+    weaponCaption_->setVisible(slot);
+    weaponList_->setVisible(slot);
+    if (!slot)
+        return;
+    static const char* const kRows[] = {"high", "medium", "low", "rig"};
+    weaponCaption_->setText(ToQ(Format("Charges for %s (%s slot %d)", slot->Module->typeName, kRows[slot->SlotType],
+                                       slot->SlotNr)));
+    const std::vector<TChargeChoice> choices = ChargeChoices(context_.fit, *slot, context_.session.Data().modules);
+    const int current = weaponList_->currentItem() ? weaponList_->currentItem()->data(0, Qt::UserRole).toInt() : 0;
+    const QSignalBlocker quiet(weaponList_);
+    weaponList_->setSortingEnabled(false);
+    weaponList_->clear();
+    auto km = [](double m) { return IsUnset(m) ? QString() : ToQ(FormatFloat("0.0", m / 1000) + " km"); };
+    for (const TChargeChoice& c : choices) {
+        auto* item = new TNumberItem(weaponList_);
+        item->setText(0, ToQ(c.charge->typeName));
+        item->setData(0, Qt::UserRole, c.charge->typeID);
+        item->setToolTip(0, ToQ(c.charge->typeName));
+        item->SetNumber(1, c.volley, ToQ(FormatFloat("0.0", c.volley)));
+        item->SetNumber(2, c.dps, ToQ(FormatFloat("0.0", c.dps)));
+        const bool missile = !IsUnset(c.explosionRadius);
+        const QString range = missile || IsUnset(c.falloff) ? km(c.range) : km(c.range) + " + " + km(c.falloff);
+        item->SetNumber(3, IsUnset(c.range) ? -1 : c.range + (IsUnset(c.falloff) ? 0 : c.falloff), range);
+        if (missile)
+            item->SetNumber(4, c.explosionVelocity,
+                            ToQ(Format("%s m, %s m/s", FormatFloat("0", c.explosionRadius),
+                                       FormatFloat("0", c.explosionVelocity))));
+        else
+            item->SetNumber(4, IsUnset(c.tracking) ? -1 : c.tracking,
+                            IsUnset(c.tracking) ? QString() : ToQ(FormatFloat("0.0000", c.tracking)));
+        item->setToolTip(4, missile ? "explosion radius and velocity" : "tracking (rad/s)");
+        if (c.loaded) {
+            QFont bold = item->font(0);
+            bold.setBold(true);
+            for (int col = 0; col < 5; ++col)
+                item->setFont(col, bold);
+        }
+        if (!c.usable)
+            for (int col = 0; col < 5; ++col)
+                item->setForeground(col, QColor(0xd0, 0x30, 0x30));
+        if (c.charge->typeID == current)
+            weaponList_->setCurrentItem(item);
+    }
+    weaponList_->setSortingEnabled(true);
+}
+
+bool TAmmoForm::LoadCharge(const TModule* charge, bool oneOnly)
+{
+    if (!charge)
+        return false;
+    const TSlot* weapon = Weapon();
+    int loaded = 0;
+    context_.history.Run([&] {
+        if (oneOnly && weapon && context_.fit.Rules().LoadsCharge(*charge, *weapon->Module)) {
+            context_.fit.SetCharge(*weapon, charge);
+            loaded = 1;
+        } else if (!oneOnly) {
+            loaded = context_.fit.LoadChargeIntoAll(charge);
+        }
+    });
+    if (loaded == 0 && !context_.fit.Simulating())
+        context_.dialogs.ShowMessage(Format("no module of the fit loads %s", charge->typeName));
+    return loaded > 0;
 }
 
 void TAmmoForm::FocusSearch()

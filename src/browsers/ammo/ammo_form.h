@@ -6,7 +6,9 @@
 
 #include <QWidget>
 
+class QLabel;
 class QLineEdit;
+class QTreeWidget;
 class QToolButton;
 class QTreeView;
 
@@ -34,6 +36,17 @@ public:
     bool ShowsFor(const TCharacter* character) const override { return built_ && builtFor_ == character; }
     void ApplyFilter();
     void FocusSearch();
+    // The weapon selected on the fitting view (none: -1): with "Weapon" on, the list narrows to the
+    // charges it loads, each with what it makes of the weapon.
+    void SetWeapon(int slotIndex);
+    // The fit changed: the weapon's list is computed again when it is shown.
+    void FitChanged();
+    bool ShowsWeapon() const;
+    QTreeWidget* WeaponList() const { return weaponList_; }
+    QToolButton* WeaponButton() const { return weapon_; }
+    // A charge for the fit: into every module that loads it, or into the selected weapon alone
+    // (`oneOnly`, with Shift held); says why when nothing took it.
+    bool LoadCharge(const TModule* charge, bool oneOnly);
 
     QTreeView* Tree() const { return tree_; }
     TBrowserTreeModel* Model() const { return model_; }
@@ -42,8 +55,13 @@ public:
     QToolButton* FilterButton() const { return filter_; }
     QLineEdit* SearchBox() const { return search_; }
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
 private:
     void SelectionChanged(const QModelIndex& index);
+    void ShowWeaponList();
+    const TSlot* Weapon() const;
 
     TBrowserContext& context_;
     TItemTreeKind kind_;
@@ -53,6 +71,11 @@ private:
     QTreeView* tree_;
     TBrowserTreeModel* model_;
     TItemDetails* details_;
+    QToolButton* weapon_ = nullptr;
+    QLabel* weaponCaption_ = nullptr;
+    QTreeWidget* weaponList_ = nullptr;
+    int weaponSlot_ = -1;
+    bool weaponStale_ = false;
     bool built_ = false;
     const TCharacter* builtFor_ = nullptr;
     bool filterActive_ = false;
