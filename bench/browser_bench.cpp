@@ -121,7 +121,7 @@ void BM_FillModuleListForASearchText(benchmark::State& state)
 {
     TGeneratedGame& g = Game();
     const kh::TCharacter* character = state.range(0) ? g.pilot.get() : nullptr;
-    const kh::TModuleFilter filter{true, "booster", nullptr};
+    const kh::TModuleFilter filter{true, "booster", nullptr, {}};
     for (auto _ : state) {
         auto rows =
             kh::FillModuleList(g.modules, g.favouriteModules, {}, filter, character, std::nullopt, "search results");
@@ -156,7 +156,7 @@ void BM_ModuleListInTheView(benchmark::State& state)
     view.setModel(&model);
     view.resize(320, 400);
     view.show();
-    const kh::TModuleFilter filter{state.range(0) != 0, "booster", nullptr};
+    const kh::TModuleFilter filter{state.range(0) != 0, "booster", nullptr, {}};
     for (auto _ : state) {
         model.SetContents(kh::FillModuleList(g.modules, g.favouriteModules, {}, filter, g.pilot.get(),
                                              filter.active ? std::nullopt : std::optional<int32_t>(10), "place"));

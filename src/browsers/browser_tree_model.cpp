@@ -1,5 +1,7 @@
 #include "browsers/browser_tree_model.h"
 
+#include <QColor>
+
 #include "ui/drag_data.h"
 #include "ui/qt_text.h"
 
@@ -84,6 +86,10 @@ QVariant TBrowserTreeModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         return ToQ(n->caption);
+    case Qt::ForegroundRole:
+        if (n->red)
+            return QColor(0xd0, 0x30, 0x30);
+        return {};
     case Qt::FontRole:
         if (n->bold) {
             QFont f;

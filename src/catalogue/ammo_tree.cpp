@@ -33,7 +33,7 @@ TAmmoTreeResult BuildAmmoTree(const TModuleList& modules, bool showAll, const TM
     write(std::string(kCategoriesBuilt) + ElapsedText(start, clock.Now()));
 
     start = clock.Now();
-    const TModuleFilter textOnly{filter.active, filter.text, nullptr};
+    const TModuleFilter textOnly{filter.active, filter.text, nullptr, {}};
     for (const auto& entry : modules) {
         // Charges fit no slot (their slot code is "none"), so the slot code keeps nothing out here
         // but the drones, which have their own tree (and only they are in it).
@@ -41,7 +41,9 @@ TAmmoTreeResult BuildAmmoTree(const TModuleList& modules, bool showAll, const TM
         if ((m->typeSlot == kSlotDrone) != drones)
             continue;
         const bool canUse = character && character->CanUse(m).allMet;
-        if (!(showAll || !character || canUse) || !PassesFilter(*m, textOnly))
+        // A search finds every item; what the character cannot use shows in red.
+        const bool searching = filter.active && !filter.text.empty();
+        if (!(showAll || searching || !character || canUse) || !PassesFilter(*m, textOnly))
             continue;
         int parent = root;
         if (!filter.active) {
@@ -51,6 +53,7 @@ TAmmoTreeResult BuildAmmoTree(const TModuleList& modules, bool showAll, const TM
         }
         const int node = tree.AddNode(parent, m->typeName, TNodeKind::Module);
         tree.nodes[static_cast<size_t>(node)].module = m;
+        tree.nodes[static_cast<size_t>(node)].red = character && !canUse;
     }
     write(std::string(kAddAmmo) + ElapsedText(start, clock.Now()));
     return out;

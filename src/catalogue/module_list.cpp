@@ -49,8 +49,40 @@ bool InCategory(const TModule& module, std::optional<int32_t> categoryGroup, con
     return path.find("#" + group) != std::string::npos || path.rfind(group, 0) == 0;
 }
 
+TSlotNarrowing NarrowingFor(const TShip& ship, const TSlot& slot)
+{
+    TSlotNarrowing n;
+    n.on = true;
+    n.slotType = slot.SlotType;
+    n.rigSize = ship.rigSize;
+    // The turrets of a hull are of its rigs' size: small on frigates and destroyers, medium on
+    // cruisers and battlecruisers, large on battleships; attack battlecruisers carry large ones.
+    if (ship.groupName.find("Attack Battlecruiser") != std::string::npos)
+        n.turretSize = 0;
+    else if (!IsUnset(ship.rigSize) && ship.rigSize >= 1 && ship.rigSize <= 3)
+        n.turretSize = 3 - static_cast<int>(ship.rigSize);
+    return n;
+}
+
+bool PassesNarrowing(const TModule& module, const TSlotNarrowing& narrowing)
+{
+    if (!narrowing.on)
+        return true;
+    if (module.typeSlot != narrowing.slotType)
+        return false;
+    if (module.typeSlot == kSlotRig && !IsUnset(narrowing.rigSize) && !IsUnset(module.rigSize) &&
+        module.rigSize != narrowing.rigSize)
+        return false;
+    if (module.hardpoint == kHardpointTurret && module.typeSlot == kSlotHigh && narrowing.turretSize >= 0 &&
+        module.chargeSize < 3 && module.chargeSize != narrowing.turretSize)
+        return false;
+    return true;
+}
+
 bool PassesFilter(const TModule& module, const TModuleFilter& filter)
 {
+    if (!PassesNarrowing(module, filter.slot))
+        return false;
     if (!filter.active)
         return true;
     if (filter.searchTemplate)
@@ -68,8 +100,10 @@ TModuleListContents FillModuleList(const TModuleList& modules, const std::vector
         if (!m || !InCategory(*m, categoryGroup, modules) || m->typeSlot == kSlotNone)
             return;
         const bool canEquip = character && character->CanUse(m).allMet;
-        if ((options.showAll || !character || canEquip) && PassesFilter(*m, filter))
-            out.rows.push_back({m, options.showAll && character && !canEquip});
+        // A search finds every module; what the character cannot equip shows in red.
+        const bool all = options.showAll || filter.active;
+        if ((all || !character || canEquip) && PassesFilter(*m, filter))
+            out.rows.push_back({m, all && character && !canEquip});
     };
     if (options.favourites) {
         for (const TFavourite<TModule>& f : favourites)
@@ -79,6 +113,13 @@ TModuleListContents FillModuleList(const TModuleList& modules, const std::vector
         for (const auto& entry : modules)
             consider(entry.object);
     }
+    if (filter.active)
+        std::stable_sort(out.rows.begin(), out.rows.end(), [](const TModuleListRow& a, const TModuleListRow& b) {
+            if (const int c = CompareNames(a.module->typeName, b.module->typeName); c != 0)
+                return c < 0;
+            return (IsUnset(a.module->metaLevel) ? -1 : a.module->metaLevel) <
+                   (IsUnset(b.module->metaLevel) ? -1 : b.module->metaLevel);
+        });
     out.caption = std::string(place) + Format(kListCountSuffix, static_cast<int>(out.rows.size()));
     return out;
 }

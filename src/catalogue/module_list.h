@@ -2,6 +2,7 @@
 
 #include "catalogue/market_tree.h"
 #include "catalogue/ship_tree.h"
+#include "fit/fit.h"
 #include "session/favourites.h"
 
 #include <optional>
@@ -41,19 +42,33 @@ std::string PlaceText(const TBrowserTree& tree, int node);
 // path from the module list decides; a group without a path is in no category.
 bool InCategory(const TModule& module, std::optional<int32_t> categoryGroup, const TModuleList& modules);
 
-// The filter of the module list: on, with a text or a search template.
+// What a slot selected in the shipyard takes: modules of its row; of a rig row, rigs of the hull's
+// size; turrets of the hull's size.
+struct TSlotNarrowing
+{
+    bool on = false;
+    uint8_t slotType = 0;
+    double rigSize = kUnset;
+    int turretSize = -1; // a module's chargeSize (0 large, 1 medium, 2 small); -1: any
+};
+TSlotNarrowing NarrowingFor(const TShip& ship, const TSlot& slot);
+bool PassesNarrowing(const TModule& module, const TSlotNarrowing& narrowing);
+
+// The filter of the module list: on, with a text or a search template; and the narrowing to a
+// selected slot (on or off by itself).
 struct TModuleFilter
 {
     bool active = false;
     std::string text;
     const TModule* searchTemplate = nullptr;
+    TSlotNarrowing slot;
 };
 bool PassesFilter(const TModule& module, const TModuleFilter& filter);
 
 struct TModuleListRow
 {
     const TModule* module = nullptr;
-    bool red = false; // a module the character cannot equip, listed because all are shown
+    bool red = false; // a module the character cannot equip, listed because all are shown or searched
 };
 
 struct TModuleListContents
@@ -62,7 +77,9 @@ struct TModuleListContents
     std::string caption; // the place and the number of rows: "complete tree (0)"
 };
 
-// The rows of the module list for a category (none: the filter's search results), in list order.
+// The rows of the module list for a category, in list order; or (none) the filter's search
+// results, which hold every matching module (those the character cannot equip in red), by name and
+// meta level.
 TModuleListContents FillModuleList(const TModuleList& modules, const std::vector<TFavourite<TModule>>& favourites,
                                    const TModuleBrowserOptions& options, const TModuleFilter& filter,
                                    const TCharacter* character, std::optional<int32_t> categoryGroup,

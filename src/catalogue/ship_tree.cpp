@@ -1,5 +1,7 @@
 #include "catalogue/ship_tree.h"
 
+#include <algorithm>
+
 #include "characters/character.h"
 #include "common/format.h"
 #include "common/numbers.h"
@@ -56,6 +58,27 @@ int ShipNodeParent(TBrowserTree& tree, const TShip& ship, bool raceGroups)
 }
 
 } // namespace
+
+TBrowserTree SearchShipTree(const TShipTreeSource& source, std::string_view text, const TCharacter* character)
+{
+    TBrowserTree tree;
+    const int root = tree.AddNode(-1, "search results", TNodeKind::Root);
+    std::vector<const TShip*> found;
+    for (const auto& e : source.ships)
+        if (!source.master.IsShipExcluded(*e.object) && NameMatchesFilter(e.object->typeName, text))
+            found.push_back(e.object);
+    std::sort(found.begin(), found.end(),
+              [](const TShip* a, const TShip* b) { return CompareNames(a->typeName, b->typeName) < 0; });
+    for (const TShip* ship : found) {
+        const int node = tree.AddNode(root, ship->typeName, TNodeKind::Ship);
+        TBrowserNode& n = tree.nodes[static_cast<size_t>(node)];
+        n.ship = ship;
+        n.image = ShipRaceImage(ship->race & kRaceCodeBits);
+        n.red = character && !character->CanFly(ship).allMet;
+    }
+    tree.nodes[static_cast<size_t>(root)].caption = "search results (" + std::to_string(found.size()) + ")";
+    return tree;
+}
 
 TBrowserTree BuildShipTree(const TShipTreeSource& source, const TShipTreeOptions& options, const TCharacter* character,
                            const Clock& clock, const TBuildLog& log)

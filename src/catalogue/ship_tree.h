@@ -47,6 +47,10 @@ using TBuildLog = std::function<void(std::string_view)>;
 TBrowserTree BuildShipTree(const TShipTreeSource& source, const TShipTreeOptions& options, const TCharacter* character,
                            const Clock& clock, const TBuildLog& log = {});
 
+// The ship search: every ship whose name holds the text (case folded), those the character
+// cannot fly among them in red, by name, directly below the root.
+TBrowserTree SearchShipTree(const TShipTreeSource& source, std::string_view text, const TCharacter* character);
+
 // The rows of a ship's numeric attributes, from mass to basePrice (shared with the comparer).
 void AddShipAttributeRows(std::vector<TBrowserRow>& rows, const TShip& ship);
 // The rows of the ship's "prop" page.

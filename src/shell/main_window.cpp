@@ -281,7 +281,10 @@ TMainWindow::TMainWindow(AppPaths paths, std::unique_ptr<Dialogs> dialogs, const
     tabs_->addTab(myFits_, "My fits");
     connect(tabs_, &QTabWidget::currentChanged, this, [this] { BrowserTabChanged(); });
     // The ammunition browser narrows to the weapon selected in the shipyard, and follows the fit.
-    connect(fitForm_, &TFitForm::slotSelected, this, [this](int slot) { ammoForm_->SetWeapon(slot); });
+    connect(fitForm_, &TFitForm::slotSelected, this, [this](int slot) {
+        ammoForm_->SetWeapon(slot);
+        moduleForm_->SetSlot(slot);
+    });
     connect(bridge_.get(), &TFitBridge::recalculated, this, [this] { ammoForm_->FitChanged(); });
     auto* find = new QShortcut(QKeySequence::Find, this);
     connect(find, &QShortcut::activated, this, [this] {

@@ -32,11 +32,11 @@ TEST_F(AmmoTree, AmmoTree)
               (Strings{"EMP S"}));
 
     // The filter lists every matching type flat below the root, charges or not.
-    r = BuildAmmoTree(modules, false, {true, "g", nullptr}, nullptr, clock);
+    r = BuildAmmoTree(modules, false, {true, "g", nullptr, {}}, nullptr, clock);
     EXPECT_EQ(Children(r.tree, 0),
               (Strings{"125mm Gatling AutoCannon I", "Gatling Rig", "Nameless Group Gun", "Odd Charge"}));
     EXPECT_TRUE(r.badLines.empty());
-    r = BuildAmmoTree(modules, false, {true, "", nullptr}, nullptr, clock);
+    r = BuildAmmoTree(modules, false, {true, "", nullptr, {}}, nullptr, clock);
     EXPECT_EQ(r.tree.nodes.size(), 1u);
     EXPECT_EQ(BuildAmmoTree(modules, false, {}, nullptr, clock).tree.nodes[0].caption,
               "no character selected (showing all)");

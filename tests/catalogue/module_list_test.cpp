@@ -48,13 +48,13 @@ TEST_F(ModuleList, ListForACategory)
 
 TEST_F(ModuleList, FilterAndFavourites)
 {
-    const TModuleFilter gat{true, "GAT", nullptr};
+    const TModuleFilter gat{true, "GAT", nullptr, {}};
     EXPECT_EQ(Names(FillModuleList(modules, favourites, {}, gat, nullptr, std::nullopt, "search results")),
               (Strings{"125mm Gatling AutoCannon I"}));
     const TModuleListContents empty =
-        FillModuleList(modules, favourites, {}, {true, "", nullptr}, nullptr, std::nullopt, "search results");
+        FillModuleList(modules, favourites, {}, {true, "", nullptr, {}}, nullptr, std::nullopt, "search results");
     EXPECT_EQ(empty.caption, "search results (0)");
-    EXPECT_EQ(Names(FillModuleList(modules, favourites, {}, {true, "group", nullptr}, nullptr, std::nullopt, "x")),
+    EXPECT_EQ(Names(FillModuleList(modules, favourites, {}, {true, "group", nullptr, {}}, nullptr, std::nullopt, "x")),
               (Strings{"Nameless Group Gun"})); // found through the filter though in no category
     favourites = {{"2", modules.Find("Small Shield Booster I")}, {"77", nullptr}};
     EXPECT_EQ(Names(FillModuleList(modules, favourites, {.favourites = true}, {}, nullptr, 1, "Ship Equipment")),

@@ -1,4 +1,5 @@
 #include "browsers/ammo/ammo_form.h"
+#include "catalogue/market_tree.h"
 #include "browsers/browser_tree_model.h"
 #include "browsers/comparer/compare_form.h"
 #include "browsers/item_details.h"
@@ -17,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -452,6 +454,54 @@ TEST_F(BrowsersTest, ComparersTakeAndGiveItems)
     modules.close();
     EXPECT_TRUE(dialogs->expectedMessages.empty());
     EXPECT_TRUE(std::filesystem::exists(folder / "colDefMods.dat")); // the other file is written all the same
+}
+
+// A search finds everything searched for, by name, what the pilot cannot use in red; the ships
+// have a search too; a slot selected narrows the modules to what fits it (rigs of the hull's size),
+// and the narrowing goes off with its button.
+TEST_F(BrowsersTest, SearchFindsWhatIsSearchedFor)
+{
+    window->SelectCharacter(1); // all skills 0: nothing can be used
+    TModuleTreeForm& modules = window->ModuleBrowser();
+    window->BrowserTabs()->setCurrentWidget(&modules);
+    modules.SearchBox()->setText("light electron blaster");
+    TModuleListModel& list = *modules.ListModel();
+    const int row = Row(list, "Light Electron Blaster II");
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(list.data(list.index(row, 0), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    for (int r = 1; r < list.rowCount(); ++r)
+        EXPECT_LE(CompareNames(list.ModuleAt(r - 1)->typeName, list.ModuleAt(r)->typeName), 0);
+
+    TAmmoForm& drones = window->DroneBrowser();
+    window->BrowserTabs()->setCurrentWidget(&drones);
+    drones.SearchBox()->setText("hobgoblin");
+    const QModelIndex hobgoblin = Find(*drones.Model(), "Hobgoblin II");
+    ASSERT_TRUE(hobgoblin.isValid());
+    EXPECT_TRUE(drones.Model()->data(hobgoblin, Qt::ForegroundRole).isValid());
+
+    TShipTreeForm& ships = window->ShipBrowser();
+    window->BrowserTabs()->setCurrentWidget(&ships);
+    ships.SearchBox()->setText("rift");
+    ASSERT_TRUE(Find(*ships.Model(), "Rifter").isValid());
+    EXPECT_FALSE(Find(*ships.Model(), "Slasher").isValid());
+    EXPECT_EQ(ships.Model()->Tree().nodes[0].caption.rfind("search results", 0), 0u);
+    ships.SearchBox()->clear();
+    EXPECT_NE(ships.Model()->Tree().nodes[0].caption.rfind("search results", 0), 0u); // the market tree again
+
+    // A frigate's rig slot selected: only rigs, and only small ones.
+    window->SelectCharacter(6);
+    fit().SetShip(window->Data().ships.FindByName("Rifter"));
+    window->BrowserTabs()->setCurrentWidget(&modules);
+    modules.SearchBox()->setText("trimark");
+    QTest::mouseClick(window->FitForm().SlotPicture(fit().Slot(kSlotRig, 1)), Qt::LeftButton);
+    ASSERT_GT(list.rowCount(), 0);
+    for (int r = 0; r < list.rowCount(); ++r) {
+        EXPECT_EQ(list.ModuleAt(r)->typeSlot, kSlotRig);
+        EXPECT_EQ(list.ModuleAt(r)->rigSize, fit().ActiveShip()->rigSize) << list.ModuleAt(r)->typeName;
+    }
+    ASSERT_TRUE(modules.SlotFilterButton()->isEnabled());
+    modules.SlotFilterButton()->click();
+    EXPECT_GE(Row(list, "Large Trimark Armor Pump I"), 0);
 }
 
 // Charges as players load them: a drop or a double-click fills every weapon that takes the charge

@@ -196,7 +196,7 @@ void TAmmoForm::BuildAmmoTree(const TCharacter* character)
         tree_->setUpdatesEnabled(false);
         const QSignalBlocker quiet(tree_->selectionModel());
         TAmmoTreeResult r = kh::BuildAmmoTree(
-            context_.session.Data().modules, all_->isChecked(), {filterActive_, filterText_, nullptr}, character,
+            context_.session.Data().modules, all_->isChecked(), {filterActive_, filterText_, nullptr, {}}, character,
             context_.clock, [this](std::string_view line) { context_.session.WriteLog(line); }, kind_);
         badLines = std::move(r.badLines);
         model_->SetTree(std::move(r.tree));

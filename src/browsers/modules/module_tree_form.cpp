@@ -37,8 +37,12 @@ TModuleTreeForm::TModuleTreeForm(TBrowserContext& context, QWidget* parent) : QW
     templates_->setToolTip("select a search template");
     templates_->addItem(ToQ(kAllModulesTemplate));
     filter_ = MakeToggle("btnFilter", "Filter", "activate filter", this);
+    slotFilter_ = MakeToggle("btnSlotFilter", "Slot", "show only what fits the slot selected in the shipyard", this);
+    slotFilter_->setChecked(true);
+    slotFilter_->setEnabled(false);
     bar->addWidget(all_);
     bar->addWidget(favourites_);
+    bar->addWidget(slotFilter_);
     bar->addStretch(1);
     bar->addWidget(filter_);
     layout->addLayout(bar);
@@ -89,6 +93,7 @@ TModuleTreeForm::TModuleTreeForm(TBrowserContext& context, QWidget* parent) : QW
         RefreshModuleList();
     });
     connect(favourites_, &QToolButton::clicked, this, [this] { RefreshModuleList(); });
+    connect(slotFilter_, &QToolButton::clicked, this, [this] { RefreshModuleList(); });
     connect(filter_, &QToolButton::clicked, this, [this] { ApplyFilter(); });
     connect(search_, &QLineEdit::textChanged, this, [this] { TextEdited(); });
     connect(templates_, &QComboBox::currentIndexChanged, this, [this](int i) { TemplateChosen(i); });
@@ -155,11 +160,17 @@ void TModuleTreeForm::RefreshModuleList()
     const TModuleList& modules = context_.session.Data().modules;
     const TCharacter* character = context_.fit.SelectedCharacter();
     const TModuleBrowserOptions options{all_->isChecked(), favourites_->isChecked()};
-    const TModuleFilter filter{filterActive_, filterText_, activeTemplate_};
+    TModuleFilter filter{filterActive_, filterText_, activeTemplate_, {}};
+    if (const TSlot* slot = SelectedSlot(); slot && slotFilter_->isChecked() && context_.fit.ActiveShip())
+        filter.slot = NarrowingFor(*context_.fit.ActiveShip(), *slot);
     auto fill = [&](std::optional<int32_t> category, const std::string& place) {
+        // The module the player is on stays current when the list still holds it.
+        const TModule* current = SelectedModule();
         list_->setUpdatesEnabled(false);
         listModel_->SetContents(FillModuleList(modules, context_.session.Favourites().favouriteModules, options, filter,
                                                character, category, place));
+        if (const int row = listModel_->RowOf(current); row >= 0)
+            list_->setCurrentIndex(listModel_->index(row, 0));
         list_->setUpdatesEnabled(true);
     };
     if (filterActive_) {
@@ -215,6 +226,27 @@ void TModuleTreeForm::TemplateChosen(int index)
     }
     filter_->setChecked(activeTemplate_ != nullptr);
     ApplyFilter();
+}
+
+const TSlot* TModuleTreeForm::SelectedSlot() const
+{
+    if (slot_ < 0 || slot_ >= kSlotCount)
+        return nullptr;
+    const TSlot& slot = context_.fit.Slot(slot_ / kSlotsPerRow, slot_ % kSlotsPerRow + 1);
+    return slot.Enabled ? &slot : nullptr;
+}
+
+void TModuleTreeForm::SetSlot(int slotIndex)
+{
+    if (slotIndex == slot_)
+        return;
+    slot_ = slotIndex;
+    const TSlot* slot = SelectedSlot();
+    slotFilter_->setEnabled(slot != nullptr);
+    static const char* const kRows[] = {"high", "medium", "low", "rig"};
+    slotFilter_->setToolTip(slot ? ToQ(Format("show only what fits the %s slot %d", kRows[slot->SlotType], slot->SlotNr))
+                                 : QString("select a slot in the shipyard to see only what fits it"));
+    RefreshModuleList();
 }
 
 const TModule* TModuleTreeForm::SelectedModule() const

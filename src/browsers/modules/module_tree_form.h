@@ -53,6 +53,9 @@ public:
     void SortClicked();
     // Focuses the filter text.
     void FocusSearch();
+    // The slot selected in the shipyard (-1: none): with "Slot" on, the list holds only what fits it.
+    void SetSlot(int slotIndex);
+    QToolButton* SlotFilterButton() const { return slotFilter_; }
     QMenu* ListMenu();
 
     QTreeView* Tree() const { return tree_; }
@@ -74,6 +77,7 @@ protected:
 
 private:
     const TModule* SelectedModule() const;
+    const TSlot* SelectedSlot() const;
     void TextEdited();
     void TemplateChosen(int index);
 
@@ -82,6 +86,8 @@ private:
     QToolButton* favourites_;
     QLineEdit* search_;
     QComboBox* templates_;
+    QToolButton* slotFilter_ = nullptr;
+    int slot_ = -1;
     QToolButton* filter_;
     QSplitter* split_;
     QTreeView* tree_;

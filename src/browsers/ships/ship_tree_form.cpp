@@ -7,10 +7,12 @@
 #include "common/format.h"
 #include "ui/dialogs.h"
 #include "ui/pictures.h"
+#include "ui/qt_text.h"
 
 #include <QAction>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSplitter>
 #include <QToolButton>
@@ -55,6 +57,12 @@ TShipTreeForm::TShipTreeForm(TBrowserContext& context, QWidget* parent) : QWidge
     }
     bar->addStretch(1);
     layout->addLayout(bar);
+    // The ship search: typed, it lists every ship whose name holds the text.
+    search_ = MakeSearchBox(this);
+    search_->setObjectName("edShipSearch");
+    search_->setPlaceholderText("search ships");
+    layout->addWidget(search_);
+    connect(search_, &QLineEdit::textChanged, this, [this] { BuildShipTree(context_.fit.SelectedCharacter()); });
 
     auto* split = new QSplitter(Qt::Vertical, this);
     split->setObjectName("shipSplitter");
@@ -114,9 +122,17 @@ void TShipTreeForm::BuildShipTree(const TCharacter* character)
     tree_->setUpdatesEnabled(false);
     TGameData& data = context_.session.Data();
     TShipTreeOptions options{all_->isChecked(), raceGroups_->isChecked(), favourites_->isChecked()};
-    model_->SetTree(kh::BuildShipTree(
-        {data.modules.marketLines, data.ships, context_.session.Favourites().favouriteShips, data.master}, options,
-        character, context_.clock, [this](std::string_view line) { context_.session.WriteLog(line); }));
+    const TShipTreeSource source{data.modules.marketLines, data.ships, context_.session.Favourites().favouriteShips,
+                                 data.master};
+    const std::string text = FromQ(search_->text().trimmed());
+    if (!text.empty()) {
+        model_->SetTree(SearchShipTree(source, text, character));
+        tree_->expand(model_->IndexOf(0));
+        tree_->setUpdatesEnabled(true);
+        return;
+    }
+    model_->SetTree(kh::BuildShipTree(source, options, character, context_.clock,
+                                      [this](std::string_view line) { context_.session.WriteLog(line); }));
     RestoreExpanded(*tree_, *model_, expanded);
     tree_->setUpdatesEnabled(true);
 }

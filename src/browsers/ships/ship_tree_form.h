@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+class QLineEdit;
 class QMenu;
 class QToolButton;
 class QTreeView;
@@ -48,6 +49,7 @@ public:
     QToolButton* AllButton() const { return all_; }
     QToolButton* RaceGroupsButton() const { return raceGroups_; }
     QToolButton* FavouritesButton() const { return favourites_; }
+    QLineEdit* SearchBox() const { return search_; }
 
 private:
     const TShip* SelectedShip() const;
@@ -58,6 +60,7 @@ private:
     QToolButton* all_;
     QToolButton* raceGroups_;
     QToolButton* favourites_;
+    QLineEdit* search_ = nullptr;
     QTreeView* tree_;
     TBrowserTreeModel* model_;
     TItemDetails* details_;
