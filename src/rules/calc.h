@@ -54,6 +54,10 @@ void ApplyModule(const TSlot& slot, TFittedShip& ship);
 void AddModuleResistances(const TModule& module, TFittedShip& ship, const TSlot* slot = nullptr);
 void LogModuleValues(const TSlot& slot, TFittedShip& ship);
 
+// A resource gauge: filled with what is used of what the ship has (held at full when over), its
+// text the share used ("84% used", "120% used").
+void UsedGauge(double has, double used, int& max, int& pos, std::string& text);
+
 // What the fitting view shows for a ship.
 struct TShipLabels
 {

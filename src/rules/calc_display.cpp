@@ -22,6 +22,14 @@ bool Set(double v)
 
 } // namespace
 
+void UsedGauge(double has, double used, int& max, int& pos, std::string& text)
+{
+    max = has > 0 ? static_cast<int>(std::ceil(has)) : 0;
+    pos = std::clamp(static_cast<int>(std::round(used)), 0, max);
+    const int pct = has > 0 ? static_cast<int>(std::round(100.0 * used / has)) : (used > 0 ? 100 : 0);
+    text = Format("%d%% used", pct);
+}
+
 TShipLabels ShowShip(const TFittedShip& s, const Clock& clock)
 {
     TShipLabels l;
@@ -37,8 +45,16 @@ TShipLabels ShowShip(const TFittedShip& s, const Clock& clock)
     l.drones = f("0.#", s.droneCapacity) + " m3";
     l.capacitor = f("0.#", s.CapNow(clock));
     l.cargo = f("0.#", s.capacity) + " m3";
-    l.turrets = f("0", s.turretSlotsLeft);
-    l.launchers = f("0", s.launcherSlotsLeft);
+    // Hardpoints as used of the hull's.
+    auto used = [&](double left, double all) {
+        if (!Set(left))
+            return std::string();
+        if (!Set(all))
+            return f("0", left) + " free";
+        return FormatFloat("0", all - left) + "/" + FormatFloat("0", all);
+    };
+    l.turrets = used(s.turretSlotsLeft, s.type ? s.type->turretSlotsLeft : kUnset);
+    l.launchers = used(s.launcherSlotsLeft, s.type ? s.type->launcherSlotsLeft : kUnset);
     l.recharge = Format("(%s sec)", f("0", Set(s.rechargeRate) ? s.rechargeRate / 1000 : kUnset));
     l.shieldRecharge = f("0", Set(s.shieldRechargeRate) ? s.shieldRechargeRate / 1000 : kUnset) + " sec";
     l.maxLockedTargets = f("0", s.maxLockedTargets);
@@ -55,11 +71,10 @@ TShipLabels ShowShip(const TFittedShip& s, const Clock& clock)
     l.armorThermal = res(rkArmorThermal);
     l.armorKinetic = res(rkArmorKinetic);
     l.armorExplosive = res(rkArmorExplosive);
+    // A gauge fills with what is used, as a player reads a resource: full is all of it, and a fit
+    // over it says by how much.
     auto gauge = [](double output, double used, int& max, int& pos, std::string& text) {
-        max = Set(output) ? static_cast<int>(std::trunc(output)) : 0;
-        pos = Set(output) ? std::max(0, static_cast<int>(std::trunc(output - used))) : 0;
-        const int pct = max > 0 ? static_cast<int>(std::trunc(100.0 * pos / max)) : 0;
-        text = Format("%d%%", pct);
+        UsedGauge(Set(output) ? output : 0, Set(used) ? used : 0, max, pos, text);
     };
     gauge(s.powerOutput, s.powerUsed, l.powerGaugeMax, l.powerGaugePos, l.powerGaugeText);
     gauge(s.cpuOutput, s.cpuUsed, l.cpuGaugeMax, l.cpuGaugePos, l.cpuGaugeText);

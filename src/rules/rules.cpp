@@ -62,9 +62,7 @@ TShipLabels ShowShip(const TFitResult& result, const Clock& clock)
             return;
         text = FormatFloat("0.#", u->used) + "/" + FormatFloat("0.#", u->has) + unit;
         over = u->used > u->has + 1e-9;
-        g.max = static_cast<int>(std::trunc(u->has));
-        g.pos = std::max(0, static_cast<int>(std::trunc(u->has - u->used)));
-        g.text = Format("%d%%", g.max > 0 ? static_cast<int>(std::trunc(100.0 * g.pos / g.max)) : 0);
+        UsedGauge(u->has, u->used, g.max, g.pos, g.text);
     };
     used(result.calibration, "", l.calibration, l.calibrationOver, l.calibrationGauge);
     used(result.bandwidth, " Mbit/s", l.bandwidth, l.bandwidthOver, l.bandwidthGauge);

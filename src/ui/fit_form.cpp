@@ -208,9 +208,9 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
         QProgressBar** gauge;
     };
     for (const TGaugeRow& g :
-         {TGaugeRow{"power", "gaugePower", "power grid left", &powerGauge_},
-          TGaugeRow{"cpu", "gaugeCpu", "CPU left", &cpuGauge_},
-          TGaugeRow{"calibration", "gaugeCalibration", "calibration left for rigs", &calibrationGauge_}}) {
+         {TGaugeRow{"power", "gaugePower", "power grid used of the ship's", &powerGauge_},
+          TGaugeRow{"cpu", "gaugeCpu", "CPU used of the ship's", &cpuGauge_},
+          TGaugeRow{"calibration", "gaugeCalibration", "calibration used by the rigs", &calibrationGauge_}}) {
         addValue(g.id, 0);
         auto* gauge = new QProgressBar(values);
         gauge->setObjectName(g.name);

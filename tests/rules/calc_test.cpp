@@ -87,10 +87,12 @@ TEST_F(Calc, PowerLabelOverOutput)
     TShipLabels l = ShowShip(s, clock);
     EXPECT_EQ(l.power, "50.3/50");
     EXPECT_TRUE(l.powerOver);
-    EXPECT_EQ(l.powerGaugePos, 0);
+    // The gauges fill with what is used: power full (and over), CPU empty.
+    EXPECT_EQ(l.powerGaugePos, 50);
     EXPECT_EQ(l.powerGaugeMax, 50);
-    EXPECT_EQ(l.powerGaugeText, "0%");
-    EXPECT_EQ(l.cpuGaugeText, "100%");
+    EXPECT_EQ(l.powerGaugeText, "101% used");
+    EXPECT_EQ(l.cpuGaugePos, 0);
+    EXPECT_EQ(l.cpuGaugeText, "0% used");
 }
 
 TEST_F(Calc, SlotValuesCycleTimeAndChargeRules)

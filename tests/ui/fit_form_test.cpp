@@ -176,8 +176,8 @@ TEST_F(FitFormTest, LabelsGaugesAndProperties)
     const QColor over = cpu->palette().color(QPalette::WindowText);
     EXPECT_NE(over, fine);
     EXPECT_GT(over.red(), 2 * over.green());
-    EXPECT_EQ(form.CpuGauge()->value(), 0);
-    EXPECT_EQ(form.CpuGauge()->format(), "0%");
+    EXPECT_EQ(form.CpuGauge()->value(), form.CpuGauge()->maximum()); // full: all of it used, and more
+    EXPECT_TRUE(form.CpuGauge()->format().endsWith("% used")) << form.CpuGauge()->format().toStdString();
     history.Undo();
     EXPECT_EQ(cpu->palette().color(QPalette::WindowText), fine);
 }
