@@ -24,7 +24,7 @@ import yaml
 Loader = getattr(yaml, 'CSafeLoader', yaml.SafeLoader)
 
 MAGIC = b'KHDOGMA\0'
-VERSION = 1
+VERSION = 2
 CATEGORIES = (6, 7, 8, 16, 18)  # ship, module, charge, skill, drone
 CHARACTER_TYPE = 1373
 # Columns of types.yaml the rules read as attributes.
@@ -74,9 +74,12 @@ def main():
     out += struct.pack('<I', len(attributes))
     for aid in sorted(attributes):
         a = attributes[aid]
-        flags = (1 if a.get('stackable', True) else 0) | (2 if a.get('highIsGood', True) else 0)
-        out += struct.pack('<HdBH', aid, float(a.get('defaultValue', 0.0)), flags, a.get('maxAttributeID', 0) or 0)
+        flags = ((1 if a.get('stackable', True) else 0) | (2 if a.get('highIsGood', True) else 0) |
+                 (4 if a.get('published', False) else 0))
+        out += struct.pack('<HdBHB', aid, float(a.get('defaultValue', 0.0)), flags, a.get('maxAttributeID', 0) or 0,
+                           a.get('unitID', 0) or 0)
         out += text(a.get('name'))
+        out += text((a.get('displayNameID') or {}).get('en', ''))
 
     skipped_funcs = set()
     out += struct.pack('<I', len(used_effects))

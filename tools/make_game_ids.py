@@ -40,13 +40,17 @@ def read_table(path):
     if not data.startswith(b'KHDOGMA\0'):
         sys.exit(path + ': not a table of the game\'s rules')
     r = Reader(data[8:])
-    r.get('I')  # file version
+    version = r.get('I')
     r.text()    # data version
     attributes, effects, groups = {}, {}, {}
     for _ in range(r.get('I')):
         aid = r.get('H')
         r.get('d'), r.get('B'), r.get('H')
+        if version >= 2:
+            r.get('B')  # unit
         attributes[r.text()] = aid
+        if version >= 2:
+            r.text()  # display name
     for _ in range(r.get('I')):
         eid = r.get('H')
         r.get('B'), r.get('B')

@@ -177,7 +177,7 @@ void TItemDetails::ShowShip(const TShip& ship, const TCharacter* character)
     }
     ShowDescription(ship.description);
     ShowSkills(RequiredSkillRows(ship.requiredSkills, character));
-    ShowRows(ShipPropertyRows(ship));
+    ShowRows(ShipPropertyRows(ship, Rules()));
 }
 
 void TItemDetails::ShowModule(const TModule& module, const TCharacter* character)
@@ -191,7 +191,7 @@ void TItemDetails::ShowModule(const TModule& module, const TCharacter* character
         slotPicture_->setPixmap(pictures_.Picture(SlotPictureName(module, charge), devicePixelRatioF()));
     ShowDescription(module.owner ? module.owner->DescriptionOf(module) : std::string());
     ShowSkills(RequiredSkillRows(module.requiredSkills, character));
-    ShowRows(ModulePropertyRows(module, charge));
+    ShowRows(ModulePropertyRows(module, charge, Rules()));
 }
 
 } // namespace kh

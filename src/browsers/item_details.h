@@ -1,8 +1,11 @@
 #pragma once
 
 #include "catalogue/market_tree.h"
+#include "dogma/dogma_data.h"
 
 #include <QWidget>
+
+#include <memory>
 
 class QLabel;
 class QPlainTextEdit;
@@ -49,6 +52,8 @@ public:
     void ShowNothing();
     void ShowShip(const TShip& ship, const TCharacter* character);
     void ShowModule(const TModule& module, const TCharacter* character);
+    // The game's rules (read when the data is loaded) whose names and units the "prop" page takes.
+    void UseRules(const std::unique_ptr<TDogmaData>& rules) { rules_ = &rules; }
 
     QLabel* NameLabel() const { return name_; }
     QTabWidget* Pages() const { return pages_; }
@@ -63,8 +68,11 @@ private:
     void ShowSkills(const std::vector<TSkillRow>& rows);
     void ShowDescription(const std::string& text);
 
+    const TDogmaData* Rules() const { return rules_ ? rules_->get() : nullptr; }
+
     TKind kind_;
     TPictureBook& pictures_;
+    const std::unique_ptr<TDogmaData>* rules_ = nullptr;
     QLabel* name_ = nullptr;
     QLabel* icon_ = nullptr;
     QLabel* slotPicture_ = nullptr;

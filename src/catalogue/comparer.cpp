@@ -3,7 +3,9 @@
 #include "catalogue/module_list.h"
 #include "catalogue/ship_tree.h"
 #include "common/numbers.h"
+#include "common/format.h"
 #include "common/text.h"
+#include "dogma/attribute_display.h"
 
 #include <algorithm>
 
@@ -24,9 +26,36 @@ void AddRows(std::vector<TCompareValue>& out, const std::vector<TBrowserRow>& ro
 
 } // namespace
 
-std::vector<TCompareValue> ShipCompareValues(const TShip& ship)
+namespace {
+
+// The attributes players see of a type, as columns: the game's names with the unit, the number in
+// that unit (or the text, in a column sorted as text).
+bool AddGameValues(std::vector<TCompareValue>& out, const TDogmaData* rules, int32_t typeID)
+{
+    const TDogmaType* type = rules && typeID > 0 ? rules->Type(static_cast<uint32_t>(typeID)) : nullptr;
+    if (!type)
+        return false;
+    for (const TShownAttribute& a : ShownAttributes(*rules, *type)) {
+        const TShownParts p = ShownParts(*rules, rules->attributes[a.attribute], a.raw);
+        if (!p.text.empty())
+            out.push_back({a.name, p.text, true});
+        else
+            out.push_back({p.unit.empty() ? a.name : a.name + " (" + p.unit + ")", FormatFloat("0.####", p.number),
+                           false});
+    }
+    return true;
+}
+
+} // namespace
+
+std::vector<TCompareValue> ShipCompareValues(const TShip& ship, const TDogmaData* rules)
 {
     std::vector<TCompareValue> out;
+    if (rules && rules->Type(static_cast<uint32_t>(std::max(ship.typeID, 0)))) {
+        out.push_back({"Race", std::string(RaceCaption(ship.race)), true});
+        AddGameValues(out, rules, ship.typeID);
+        return out;
+    }
     auto text = [&out](const char* name, std::string value) {
         if (!value.empty())
             out.push_back({name, std::move(value), true});
@@ -52,9 +81,11 @@ std::vector<TCompareValue> ShipCompareValues(const TShip& ship)
     return out;
 }
 
-std::vector<TCompareValue> ModuleCompareValues(const TModule& module)
+std::vector<TCompareValue> ModuleCompareValues(const TModule& module, const TDogmaData* rules)
 {
     std::vector<TCompareValue> out;
+    if (AddGameValues(out, rules, module.typeID))
+        return out;
     static const char* const kSizes[] = {"large", "medium", "small"};
     if (module.chargeSize < 3)
         out.push_back({"Size", kSizes[module.chargeSize], true});
@@ -71,9 +102,9 @@ std::vector<TCompareValue> ModuleCompareValues(const TModule& module)
 std::vector<TCompareValue> TComparer::ValuesOf(const TItem& item) const
 {
     if (item.ship)
-        return ShipCompareValues(*item.ship);
+        return ShipCompareValues(*item.ship, rules_);
     if (item.module)
-        return ModuleCompareValues(*item.module);
+        return ModuleCompareValues(*item.module, rules_);
     return {};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/market_tree.h"
+#include "dogma/dogma_data.h"
 
 #include <string>
 #include <string_view>
@@ -29,8 +30,10 @@ struct TCompareValue
     bool textColumn = false; // sorted as text, not as a number
 };
 // The properties a ship or a module has a value for, in column order.
-std::vector<TCompareValue> ShipCompareValues(const TShip& ship);
-std::vector<TCompareValue> ModuleCompareValues(const TModule& module);
+// With the game's rules (`rules`), the attributes players see as columns by the game's names and
+// units ("Rate of fire (s)").
+std::vector<TCompareValue> ShipCompareValues(const TShip& ship, const TDogmaData* rules = nullptr);
+std::vector<TCompareValue> ModuleCompareValues(const TModule& module, const TDogmaData* rules = nullptr);
 
 // A comparer: the compared ships or modules, the properties met so far with their ticks, and the
 // columns and rows that the window shows. Everything the window does goes through it; the window
@@ -39,6 +42,8 @@ class TComparer
 {
 public:
     explicit TComparer(TCompareKind kind) : kind_(kind) {}
+    // The game's rules whose names and units the columns take (none: the classic columns).
+    void SetRules(const TDogmaData* rules) { rules_ = rules; }
 
     struct TItem
     {
@@ -100,6 +105,7 @@ private:
     bool Ticked(std::string_view property) const;
 
     TCompareKind kind_;
+    const TDogmaData* rules_ = nullptr;
     std::vector<TItem> items_;
     std::vector<std::pair<std::string, std::string>> columnWidths_; // caption, width as written
     std::vector<std::string> defaultColumns_;

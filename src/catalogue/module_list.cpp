@@ -1,5 +1,7 @@
 #include "catalogue/module_list.h"
 
+#include "dogma/attribute_display.h"
+
 #include "characters/character.h"
 #include "common/format.h"
 #include "common/numbers.h"
@@ -319,8 +321,19 @@ double AttributeValue(const TModule& module, std::string_view name)
 
 } // namespace
 
-std::vector<TBrowserRow> ModulePropertyRows(const TModule& module, bool asCharge)
+std::vector<TBrowserRow> GameAttributeRows(const TDogmaData& rules, int32_t typeID)
 {
+    std::vector<TBrowserRow> rows;
+    if (const TDogmaType* type = typeID > 0 ? rules.Type(static_cast<uint32_t>(typeID)) : nullptr)
+        for (const TShownAttribute& a : ShownAttributes(rules, *type))
+            rows.push_back({a.name, a.value});
+    return rows;
+}
+
+std::vector<TBrowserRow> ModulePropertyRows(const TModule& module, bool asCharge, const TDogmaData* rules)
+{
+    if (rules && rules->Type(static_cast<uint32_t>(std::max(module.typeID, 0))))
+        return GameAttributeRows(*rules, module.typeID);
     std::vector<TBrowserRow> rows;
     static const char* const kSizes[] = {"large", "medium", "small"};
     if (module.chargeSize < 3)

@@ -98,6 +98,9 @@ void AddModuleAttributeRows(std::vector<TBrowserRow>& rows, const TModule& modul
 std::string_view WeaponTypeText(int code);
 // The rows of a module's "prop" page; a charge's when `asCharge` (its type from the launcher
 // group, mass, range and capacitor bonuses, and no price).
-std::vector<TBrowserRow> ModulePropertyRows(const TModule& module, bool asCharge);
+// With the game's rules (`rules`), the attributes players see, by the game's names in their units.
+std::vector<TBrowserRow> ModulePropertyRows(const TModule& module, bool asCharge, const TDogmaData* rules = nullptr);
+// The rows of a type as the game shows it (none when the table does not know the type).
+std::vector<TBrowserRow> GameAttributeRows(const TDogmaData& rules, int32_t typeID);
 
 } // namespace kh

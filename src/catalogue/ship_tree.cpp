@@ -1,5 +1,7 @@
 #include "catalogue/ship_tree.h"
 
+#include "catalogue/module_list.h"
+
 #include <algorithm>
 
 #include "characters/character.h"
@@ -264,11 +266,16 @@ void AddShipAttributeRows(std::vector<TBrowserRow>& rows, const TShip& ship)
     }
 }
 
-std::vector<TBrowserRow> ShipPropertyRows(const TShip& ship)
+std::vector<TBrowserRow> ShipPropertyRows(const TShip& ship, const TDogmaData* rules)
 {
     std::vector<TBrowserRow> rows;
     if (const std::string_view race = RaceCaption(ship.race); !race.empty())
         rows.push_back({"Race", std::string(race)});
+    if (rules && rules->Type(static_cast<uint32_t>(std::max(ship.typeID, 0)))) {
+        for (TBrowserRow& r : GameAttributeRows(*rules, ship.typeID))
+            rows.push_back(std::move(r));
+        return rows;
+    }
     rows.push_back({"High slots", IntToText(ship.hiSlots)});
     rows.push_back({"Medium slots", IntToText(ship.medSlots)});
     rows.push_back({"Low slots", IntToText(ship.lowSlots)});

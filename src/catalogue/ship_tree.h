@@ -3,6 +3,7 @@
 #include "catalogue/market_tree.h"
 #include "common/clock.h"
 #include "data/master.h"
+#include "dogma/dogma_data.h"
 #include "session/favourites.h"
 
 #include <functional>
@@ -54,6 +55,7 @@ TBrowserTree SearchShipTree(const TShipTreeSource& source, std::string_view text
 // The rows of a ship's numeric attributes, from mass to basePrice (shared with the comparer).
 void AddShipAttributeRows(std::vector<TBrowserRow>& rows, const TShip& ship);
 // The rows of the ship's "prop" page.
-std::vector<TBrowserRow> ShipPropertyRows(const TShip& ship);
+// With the game's rules (`rules`), the attributes players see, by the game's names in their units.
+std::vector<TBrowserRow> ShipPropertyRows(const TShip& ship, const TDogmaData* rules = nullptr);
 
 } // namespace kh

@@ -86,7 +86,7 @@ bool TDogmaData::Read(std::string_view bytes, std::string* error)
                     std::to_string(kDogmaFileVersion));
     dataVersion = r.Text();
 
-    const uint32_t attributeCount = r.Count(15);
+    const uint32_t attributeCount = r.Count(18);
     attributes.resize(attributeCount);
     attributeIndex_.assign(0x10000, kNoAttribute);
     std::vector<uint16_t> maxIds(attributeCount);
@@ -97,8 +97,11 @@ bool TDogmaData::Read(std::string_view bytes, std::string* error)
         const auto flags = r.Get<uint8_t>();
         a.stackable = flags & 1;
         a.highIsGood = flags & 2;
+        a.published = flags & 4;
         maxIds[i] = r.Get<uint16_t>();
+        a.unit = r.Get<uint8_t>();
         a.name = r.Text();
+        a.displayName = r.Text();
         if (i > 0 && a.id <= attributes[i - 1].id)
             return fail("the attributes are not in order");
         attributeIndex_[a.id] = static_cast<uint16_t>(i);

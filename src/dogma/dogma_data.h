@@ -18,8 +18,8 @@ struct TMechanic;
 //
 // The file is one zlib stream of little-endian records:
 //   "KHDOGMA\0", u32 version, text data version        (text: u16 length, UTF-8 bytes)
-//   u32 n, n × attribute: u16 id, f64 default, u8 flags (1 stackable, 2 high is good),
-//                         u16 capping attribute id (0: none), text name
+//   u32 n, n × attribute: u16 id, f64 default, u8 flags (1 stackable, 2 high is good, 4 published),
+//                         u16 capping attribute id (0: none), u8 unit, text name, text display name
 //   u32 n, n × effect:    u16 id, u8 category, u8 flags (1 offensive, 2 assistance),
 //                         u16 duration, discharge, range, falloff, tracking attribute ids, text name,
 //                         u16 m, m × modifier: u8 domain, u8 function, u16 modified attribute id,
@@ -28,7 +28,7 @@ struct TMechanic;
 //   u32 n, n × type:      u32 id, u32 group, u32 category, u8 published, text name,
 //                         u16 a, a × (u16 attribute id, f64 value), u16 e, e × (u16 effect id, u8 default)
 
-inline constexpr uint32_t kDogmaFileVersion = 1;
+inline constexpr uint32_t kDogmaFileVersion = 2;
 
 // An attribute's value as a whole number (toward zero), within the range asked for: a table's
 // values are doubles and may be anything.
@@ -110,6 +110,11 @@ struct TDogmaAttribute
     bool highIsGood = true;
     uint16_t maxAttribute = kNoAttribute; // dense index of the attribute that caps this one
     std::string name;
+    // How the game shows it: published (players see it), its name in English (empty: none) and its
+    // unit (the game's unit identifier, 0: none).
+    bool published = false;
+    uint8_t unit = 0;
+    std::string displayName;
 };
 
 struct TDogmaModifier

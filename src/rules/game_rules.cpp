@@ -2,6 +2,7 @@
 
 #include "common/format.h"
 #include "common/numbers.h"
+#include "dogma/attribute_display.h"
 #include "dogma/game_ids.h"
 #include "rules/cap_analysis.h"
 
@@ -432,16 +433,22 @@ std::vector<TPropertyRow> TGameRules::PropertyRows(const TFitResult& result, con
                            : item == g.charge && item == slot->Charge ? fit.ChargeItem(static_cast<size_t>(input))
                                                                       : -1;
         if (at >= 0) {
+            // What players see of it, by the game's names in its units, "*" where a modifier
+            // changed the value.
             const auto i = static_cast<uint32_t>(at);
-            for (const TDogmaTypeAttribute& a : data_.AttributesOf(*fit.Items()[i].type)) {
-                const double v = fit.Value(i, a.attribute);
-                rows.push_back(
-                    {data_.attributes[a.attribute].name + (v != a.value ? "*" : ""), FormatFloat("0.###", v)});
-            }
+            const TDogmaType& type = *fit.Items()[i].type;
+            for (const TShownAttribute& a :
+                 ShownAttributes(data_, type, [&](uint16_t attribute) { return fit.Value(i, attribute); }))
+                rows.push_back({a.name + (a.raw != data_.BaseValue(type, a.attribute) ? " *" : ""), a.value});
             return rows;
         }
     }
-    // An item the fit does not hold there: its own values with the classic skill effects.
+    // An item the fit does not hold there: its own values as the game shows them.
+    if (const TDogmaType* type = item->typeID > 0 ? data_.Type(static_cast<uint32_t>(item->typeID)) : nullptr) {
+        for (const TShownAttribute& a : ShownAttributes(data_, *type))
+            rows.push_back({a.name, a.value});
+        return rows;
+    }
     return ClassicPropertyRows(item, result.character, slot, result.ship);
 }
 

@@ -255,7 +255,7 @@ TEST_F(DogmaRules, DamagedTablesAreRefused)
     std::string version = good;
     version[8] = 9;
     EXPECT_FALSE(data.Read(version, &why));
-    EXPECT_EQ(why, "a table of the game's rules of version 9, not 1");
+    EXPECT_EQ(why, "a table of the game's rules of version 9, not " + std::to_string(kDogmaFileVersion));
     EXPECT_FALSE(data.Read(good + "x", &why));
     EXPECT_FALSE(data.Read("<xml/>", &why));
     EXPECT_EQ(why, "not a table of the game's rules");

@@ -61,7 +61,9 @@ public:
             Put(out, def);
             Put(out, flags);
             Put(out, max);
+            Put(out, uint8_t{0}); // no unit
             Text(out, name);
+            Text(out, ""); // no display name
         }
         Put(out, static_cast<uint32_t>(effects.size()));
         for (const Effect& e : effects) {

@@ -35,6 +35,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace kh {
 namespace {
 
@@ -502,6 +504,47 @@ TEST_F(BrowsersTest, SearchFindsWhatIsSearchedFor)
     ASSERT_TRUE(modules.SlotFilterButton()->isEnabled());
     modules.SlotFilterButton()->click();
     EXPECT_GE(Row(list, "Large Trimark Armor Pump I"), 0);
+}
+
+// The property lists and the comparer speak the game's names with units and leave out what
+// players never see: "Rate of fire 2.37 s", not "speed 2370"; no "mainColor", no raw skill numbers.
+TEST_F(BrowsersTest, PropertiesSpeakTheGamesNames)
+{
+    const TModule* cannon = window->Data().modules.Find("200mm AutoCannon II");
+    ASSERT_NE(cannon, nullptr);
+    TModuleTreeForm& modules = window->ModuleBrowser();
+    modules.Details()->ShowModule(*cannon, nullptr);
+    std::map<std::string, std::string> shown;
+    QTreeWidget* props = modules.Details()->Properties();
+    for (int i = 0; i < props->topLevelItemCount(); ++i)
+        shown[props->topLevelItem(i)->text(0).toStdString()] = props->topLevelItem(i)->text(1).toStdString();
+    ASSERT_TRUE(shown.count("Rate of fire")) << props->topLevelItemCount();
+    EXPECT_TRUE(shown["Rate of fire"].ends_with(" s")) << shown["Rate of fire"];
+    EXPECT_TRUE(shown["Optimal Range"].ends_with(" m")) << shown["Optimal Range"];
+    for (const char* internal : {"mainColor", "speed", "requiredSkill1", "damageMultiplier"})
+        EXPECT_FALSE(shown.count(internal)) << internal;
+    bool skillByName = false;
+    for (const auto& [name, value] : shown)
+        skillByName = skillByName || value == "Small Autocannon Specialization" || value == "Gunnery";
+    EXPECT_TRUE(skillByName);
+
+    // Fitted: the values as computed, "*" where a modifier changed them.
+    window->SelectCharacter(6);
+    fit().SetShip(window->Data().ships.FindByName("Rifter"));
+    fit().SetModule(fit().Slot(kSlotHigh, 1), cannon);
+    window->FitForm().PressSlot(fit().Slot(kSlotHigh, 1));
+    bool changed = false;
+    QTreeWidget* fitted = window->FitForm().PropertyList();
+    for (int i = 0; i < fitted->topLevelItemCount(); ++i)
+        changed = changed || fitted->topLevelItem(i)->text(0) == "Rate of fire *";
+    EXPECT_TRUE(changed);
+
+    window->ModuleComparer().AddModule(cannon);
+    QStringList columns;
+    for (int c = 0; c < window->ModuleComparer().Model()->columnCount(); ++c)
+        columns << window->ModuleComparer().Model()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_TRUE(columns.contains("Rate of fire (s)")) << columns.join(", ").toStdString();
+    EXPECT_FALSE(columns.contains("speed"));
 }
 
 // Charges as players load them: a drop or a double-click fills every weapon that takes the charge

@@ -137,6 +137,7 @@ TAmmoForm::TAmmoForm(TBrowserContext& context, QWidget* parent, TItemTreeKind ki
     tree_->setModel(model_);
     details_ =
         new TItemDetails(drones ? TItemDetails::TKind::Drone : TItemDetails::TKind::Charge, context_.pictures, split);
+    details_->UseRules(context_.session.Data().gameRules);
     split->addWidget(top);
     split->addWidget(details_);
     split->setStretchFactor(0, 3);

@@ -232,12 +232,14 @@ void TCompareForm::ShowComparer()
 
 void TCompareForm::AddShip(const TShip* ship)
 {
+    comparer_.SetRules(context_.session.Data().gameRules.get());
     if (comparer_.AddShip(ship))
         ShowComparer();
 }
 
 void TCompareForm::AddModule(const TModule* module)
 {
+    comparer_.SetRules(context_.session.Data().gameRules.get());
     if (comparer_.AddModule(module))
         ShowComparer();
 }
@@ -287,6 +289,8 @@ bool TCompareForm::SaveColumnFiles(std::string* error)
 void TCompareForm::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
+    // The columns by the game's names and units, when the data has its rules.
+    comparer_.SetRules(context_.session.Data().gameRules.get());
     comparer_.Refresh();
     ShowComparer();
 }

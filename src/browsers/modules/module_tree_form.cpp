@@ -75,6 +75,7 @@ TModuleTreeForm::TModuleTreeForm(TBrowserContext& context, QWidget* parent) : QW
     list_->setModel(listModel_);
     split_->setSizes({context_.session.Config().modulesTreeHeight, 300});
     details_ = new TItemDetails(TItemDetails::TKind::Module, context_.pictures, outer);
+    details_->UseRules(context_.session.Data().gameRules);
     outer->setStretchFactor(0, 3);
     outer->setStretchFactor(1, 2);
     layout->addWidget(outer, 1);

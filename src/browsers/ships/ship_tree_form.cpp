@@ -72,6 +72,7 @@ TShipTreeForm::TShipTreeForm(TBrowserContext& context, QWidget* parent) : QWidge
         TDragSource::ShipBrowser, [this](int i) { return ShipTreePicture(context_.pictures, i); }, this);
     tree_->setModel(model_);
     details_ = new TItemDetails(TItemDetails::TKind::Ship, context_.pictures, split);
+    details_->UseRules(context_.session.Data().gameRules);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
     layout->addWidget(split, 1);
