@@ -70,6 +70,13 @@ fs::path AppPaths::FitsDir() const
     return XdgDataDir() / "fits";
 }
 
+fs::path AppPaths::PlayerFile(std::string_view name) const
+{
+    std::error_code ec;
+    fs::create_directories(XdgDataDir(), ec);
+    return XdgDataDir() / name;
+}
+
 fs::path AppPaths::FromStoredPath(std::string_view stored)
 {
     std::string s(stored);

@@ -33,6 +33,8 @@ public:
     // The player's own fits ("My fits"): in the user's folder, $XDG_DATA_HOME/keelhaven/fits/,
     // whatever the program folder (a build's folder is no home for them).
     std::filesystem::path FitsDir() const;
+    // Another file of the player's own in that folder (their damage profiles, ...).
+    std::filesystem::path PlayerFile(std::string_view name) const;
     std::filesystem::path ExportDir() const { return writableDir_ / "export"; }
 
     // Turns a path written with "\" or "/" (it may come from Windows) into a native path.

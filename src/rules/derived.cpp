@@ -1,5 +1,7 @@
 #include "rules/derived.h"
 
+#include "common/text.h"
+
 #include "common/format.h"
 #include "common/numbers.h"
 #include "rules/calc.h"
@@ -71,7 +73,93 @@ TDerivedTexts DerivedTexts(const TDerived& d, double capacitorCapacity)
         t.capacitor = "stable at " + FormatFloat("0", *d.capacitorStable * 100 / capacitorCapacity) + " %";
     else
         t.capacitor = "lasts " + FormatFloat("0", d.secondsToEmpty) + " s";
+    auto known = [](double v) { return !IsUnset(v); };
+    std::string tank;
+    for (const auto& [value, layer] : {std::pair{d.shieldBoostPerSecond, "shield"},
+                                       std::pair{d.armorRepairPerSecond, "armor"},
+                                       std::pair{d.hullRepairPerSecond, "hull"}})
+        if (known(value) && value > 0)
+            tank += (tank.empty() ? "" : ", ") + FormatFloat("0.0", value) + " " + layer;
+    if (!tank.empty())
+        t.tank = tank + " HP/s";
+    else if (known(d.shieldBoostPerSecond))
+        t.tank = "no repairer running";
+    if (known(d.passiveShieldPerSecond))
+        t.passiveShield = FormatFloat("0.0", d.passiveShieldPerSecond) + " HP/s at peak";
+    t.capacitorUse = FormatFloat("0.00", d.capacitorDrain) + " GJ/s";
+    if (known(d.mass))
+        t.mass = FormatFloat("#,##0", d.mass) + " kg";
+    if (known(d.signatureRadius))
+        t.signature = FormatFloat("0.#", d.signatureRadius) + " m";
+    if (known(d.warpSpeed))
+        t.warpSpeed = FormatFloat("0.##", d.warpSpeed) + " AU/s";
+    if (known(d.sensorStrength) && d.sensorStrength > 0)
+        t.sensors = FormatFloat("0.#", d.sensorStrength) + (d.sensorType.empty() ? "" : " " + d.sensorType);
     return t;
+}
+
+const std::vector<TDamageProfilePreset>& DamageProfilePresets()
+{
+    // The pirate factions' shares are those players publish for their rats' damage, rounded.
+    static const std::vector<TDamageProfilePreset> presets = {
+        {"Uniform", {25, 25, 25, 25}},
+        {"EM / thermal", {50, 50, 0, 0}},
+        {"Thermal / kinetic", {0, 50, 50, 0}},
+        {"Kinetic / explosive", {0, 0, 50, 50}},
+        {"EM only", {100, 0, 0, 0}},
+        {"Thermal only", {0, 100, 0, 0}},
+        {"Kinetic only", {0, 0, 100, 0}},
+        {"Explosive only", {0, 0, 0, 100}},
+        {"Guristas", {0, 20, 80, 0}},
+        {"Serpentis", {0, 45, 55, 0}},
+        {"Blood Raiders", {50, 48, 0, 2}},
+        {"Sansha's Nation", {53, 47, 0, 0}},
+        {"Angel Cartel", {7, 9, 22, 62}},
+        {"Rogue drones", {0, 0, 45, 55}},
+    };
+    return presets;
+}
+
+std::vector<TDamageProfilePreset> ReadDamageProfiles(std::string_view text)
+{
+    std::vector<TDamageProfilePreset> out;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string_view::npos)
+            end = text.size();
+        const std::string line = Trim(text.substr(at, end - at));
+        at = end + 1;
+        const size_t eq = line.rfind('=');
+        if (eq == std::string::npos || eq == 0)
+            continue;
+        TDamageProfilePreset p{Trim(line.substr(0, eq)), {}};
+        std::string_view rest = std::string_view(line).substr(eq + 1);
+        bool good = !p.name.empty();
+        for (size_t k = 0; k < 4 && good; ++k) {
+            const size_t comma = rest.find(',');
+            const int v = StrToIntDef(Trim(rest.substr(0, comma)), -1);
+            good = v >= 0 && v <= 100 && (k == 3 ? comma == std::string_view::npos : comma != std::string_view::npos);
+            p.weights[k] = v;
+            rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+        }
+        if (good)
+            out.push_back(std::move(p));
+    }
+    return out;
+}
+
+std::string WriteDamageProfiles(const std::vector<TDamageProfilePreset>& profiles)
+{
+    std::string out;
+    for (const TDamageProfilePreset& p : profiles) {
+        std::string name = p.name;
+        for (char& c : name)
+            if (c == '\n' || c == '\r' || c == '=')
+                c = ' ';
+        out += Format("%s=%d,%d,%d,%d\n", name, p.weights[0], p.weights[1], p.weights[2], p.weights[3]);
+    }
+    return out;
 }
 
 std::string_view ProblemCode(TProblemKind kind)

@@ -6,6 +6,7 @@
 #include "rules/fit_content.h"
 #include "rules/fitted_ship.h"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -95,7 +96,24 @@ void AddOverProblem(std::vector<TFitProblem>& problems, TProblemKind kind, doubl
 struct TDerivedTexts
 {
     std::string dps, volley, droneDps, ehp, ehpLayers, align, capacitor;
+    // Where the rules know them (empty otherwise): the repairs and boosts per second of the modules
+    // running ("120 shield, 80 armor HP/s"), the shield's peak passive recharge, the capacitor used
+    // per second, the mass, signature radius, warp speed and strongest sensor.
+    std::string tank, passiveShield, capacitorUse, mass, signature, warpSpeed, sensors;
 };
 TDerivedTexts DerivedTexts(const TDerived& derived, double capacitorCapacity);
+
+// The damage profiles a player weighs effective hit points by: uniform, the pairs of damage types
+// and what the common pirate factions deal (their published shares, rounded).
+struct TDamageProfilePreset
+{
+    std::string name;
+    std::array<int, 4> weights; // EM, thermal, kinetic, explosive
+};
+const std::vector<TDamageProfilePreset>& DamageProfilePresets();
+// The player's own profiles as kept in a file ("name=em,thermal,kinetic,explosive" a line), and
+// written back; bad lines are passed over.
+std::vector<TDamageProfilePreset> ReadDamageProfiles(std::string_view text);
+std::string WriteDamageProfiles(const std::vector<TDamageProfilePreset>& profiles);
 
 } // namespace kh

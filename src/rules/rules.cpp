@@ -70,6 +70,34 @@ TShipLabels ShowShip(const TFitResult& result, const Clock& clock)
     return l;
 }
 
+std::vector<TWeaponRow> WeaponRows(const TFitResult& result)
+{
+    std::vector<TWeaponRow> rows;
+    auto km = [](double m) { return FormatFloat("0.0", m / 1000) + " km"; };
+    for (const TWeaponDamage& w : result.numbers.weapons) {
+        if (w.slot < 0 || w.slot >= kSlotCount)
+            continue;
+        const TSlotResult& s = result.slots[static_cast<size_t>(w.slot)];
+        const TSlotValues& v = s.values;
+        TWeaponRow r;
+        r.slot = w.slot;
+        r.name = s.module ? s.module->typeName : w.module;
+        if (s.charge)
+            r.name += ", " + s.charge->typeName;
+        const bool missile = !IsUnset(v.explosionRadius);
+        if (!IsUnset(v.maxRange))
+            r.range = missile || IsUnset(v.falloff) ? km(v.maxRange) : km(v.maxRange) + " + " + km(v.falloff);
+        if (missile)
+            r.application = FormatFloat("0", v.explosionRadius) + " m, " +
+                            FormatFloat("0", IsUnset(v.explosionVelocity) ? 0 : v.explosionVelocity) + " m/s";
+        else if (!IsUnset(v.trackingSpeed))
+            r.application = FormatFloat("0.0000", v.trackingSpeed) + " rad/s";
+        r.dps = FormatFloat("0.0", w.dps);
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
 std::vector<std::string> SlotCaptions(const TFitResult& result, const std::vector<int>& indices)
 {
     std::vector<std::string> names;

@@ -99,6 +99,19 @@ struct TFitResult
     std::vector<TFitProblem> problems;
 };
 
+// A weapon of the fit as the Fit tab lists it: its slot, name (with its charge), reach ("12.3 km +
+// 8.1 km" for a turret's optimal and falloff, "45.0 km" for a missile's flight), how it meets a
+// moving target (a turret's tracking, a missile's explosion) and its damage per second.
+struct TWeaponRow
+{
+    int slot = -1;
+    std::string name;
+    std::string range;
+    std::string application;
+    std::string dps;
+};
+std::vector<TWeaponRow> WeaponRows(const TFitResult& result);
+
 // A capacitor's verdict and its longer explanation.
 struct TCapacitorTexts
 {

@@ -225,6 +225,7 @@ TMainWindow::TMainWindow(AppPaths paths, std::unique_ptr<Dialogs> dialogs, const
     shipyardLayout->setContentsMargins(0, 0, 0, 0);
     fitForm_ = new TFitForm(*fit_, session_->Data(), *bridge_, *history_, *pictures_, shipyard);
     fitForm_->AttachSimulation(*simulation_, *bridge_, *dialogs_);
+    fitForm_->SetProfilesFile(paths_.PlayerFile("damage_profiles.txt"));
     // Another ship is another fit, saved nowhere yet (a load names its file after).
     connect(bridge_.get(), &TFitBridge::shipChanged, this, [this] { fitFile_.clear(); });
     // While simulating the fit stands still: what would change it is not offered.

@@ -96,7 +96,7 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
     fitName_->setObjectName("edFitName");
     fitName_->setToolTip("the fit's name: saved with it, copied with it as text");
     fitName_->setMaxLength(100);
-    fitName_->setMinimumWidth(160);
+    fitName_->setMinimumWidth(80);
     fitName_->setFrame(false);
     QFont nameFont = fitName_->font();
     nameFont.setPointSizeF(nameFont.pointSizeF() * 1.15);
@@ -243,9 +243,10 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
         head->setAlignment(Qt::AlignRight);
         resistances->addWidget(head, 0, d + 1);
     }
-    const char* layers[] = {"shield", "armor"};
-    for (int l = 0; l < 2; ++l) {
-        resistances->addWidget(new QLabel(l == 0 ? "Shield resists" : "Armor resists", values), l + 1, 0);
+    const char* layers[] = {"shield", "armor", "hull"};
+    const char* layerCaptions[] = {"Shield resists", "Armor resists", "Hull resists"};
+    for (int l = 0; l < 3; ++l) {
+        resistances->addWidget(new QLabel(layerCaptions[l], values), l + 1, 0);
         for (int d = 0; d < 4; ++d) {
             const std::string id = std::string(layers[l]) + damage[d];
             auto* value = new QLabel(values);
@@ -269,9 +270,16 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
     auto* derivedGrid = new QGridLayout(derivedBox);
     derivedGrid->setHorizontalSpacing(6);
     derivedGrid->setVerticalSpacing(2);
-    const char* derivedRows[][2] = {
-        {"dps", "DPS:"},          {"volley", "Volley:"},    {"droneDps", "Drone DPS:"},      {"ehp", "EHP:"},
-        {"ehpLayers", "Layers:"}, {"align", "Align time:"}, {"capacitorLasts", "Capacitor:"}};
+    const char* derivedRows[][2] = {{"dps", "DPS:"},
+                                    {"volley", "Volley:"},
+                                    {"droneDps", "Drone DPS:"},
+                                    {"ehp", "EHP:"},
+                                    {"ehpLayers", "Layers:"},
+                                    {"tank", "Tank:"},
+                                    {"passiveShield", "Regen:"},
+                                    {"align", "Align time:"},
+                                    {"capacitorLasts", "Capacitor:"},
+                                    {"capacitorUse", "Cap use:"}};
     int derivedRow = 0;
     for (const auto& [id, caption] : derivedRows) {
         derivedGrid->addWidget(new QLabel(caption, derivedBox), derivedRow, 0);
@@ -284,9 +292,16 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
             value->setToolTip("effective hit points of the shield / armor / hull");
         if (std::string_view(id) == "droneDps")
             value->setToolTip("of the damage above, what the launched drones do");
+        if (std::string_view(id) == "tank")
+            value->setToolTip("hit points repaired or boosted per second by the modules running");
+        if (std::string_view(id) == "passiveShield")
+            value->setToolTip("the shield's passive recharge at its peak (a quarter of the way up)");
+        if (std::string_view(id) == "capacitorUse")
+            value->setToolTip("capacitor used per second by every module that uses it, running");
         derivedGrid->addWidget(value, derivedRow++, 1, 1, 3);
     }
-    derivedGrid->addWidget(new QLabel("EHP profile:", derivedBox), derivedRow, 0, 1, 4);
+    derivedGrid->addWidget(new QLabel("EHP profile:", derivedBox), derivedRow++, 0, 1, 4);
+    derivedGrid->addWidget(MakeProfileChooser(derivedBox), derivedRow, 0, 1, 4);
     const char* profileNames[] = {"EM", "thermal", "kinetic", "explosive"};
     for (int i = 0; i < 4; ++i) {
         auto* weight = new QSpinBox(derivedBox);
@@ -298,7 +313,10 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
         weight->setToolTip("the share of incoming damage of this type, for the effective hit points");
         profile_[static_cast<size_t>(i)] = weight;
         derivedGrid->addWidget(weight, derivedRow + 1 + i / 2, (i % 2) * 2, 1, 2);
-        connect(weight, &QSpinBox::valueChanged, this, [this] { ShowDerived(); });
+        connect(weight, &QSpinBox::valueChanged, this, [this] {
+            ProfileEdited();
+            ShowDerived();
+        });
     }
     grid->addWidget(derivedBox, 0, 1, 2, 1, Qt::AlignTop);
 
@@ -325,6 +343,7 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
     // Long attribute names lose their middle, not the "*" at their end.
     properties_->setTextElideMode(Qt::ElideMiddle);
     propertyLayout->addWidget(properties_);
+    grid->addWidget(MakeNumbersPanel(page), 1, 0, Qt::AlignTop);
     grid->addWidget(propertyBox, 0, 2, 2, 1);
     grid->setColumnStretch(2, 1);
     grid->setRowStretch(1, 1); // extra height goes below the values, which stay together
@@ -381,11 +400,16 @@ void TFitForm::ShowDerived()
     set("ehpLayers", ToQ(t.ehpLayers));
     set("align", ToQ(t.align));
     set("capacitorLasts", ToQ(t.capacitor));
+    set("tank", ToQ(t.tank));
+    set("passiveShield", ToQ(t.passiveShield));
+    set("capacitorUse", ToQ(t.capacitor.empty() ? std::string() : t.capacitorUse));
+    ShowNumbers(t);
 }
 
 void TFitForm::AttachSimulation(TSimulation& simulation, TFitBridge& bridge, Dialogs& dialogs)
 {
     simulation_ = &simulation;
+    dialogs_ = &dialogs;
     bridge.Attach(simulation);
     simulationPage_ = new TSimulationPage(fit_, simulation, bridge, dialogs, tabs_);
     tabs_->addTab(simulationPage_, "Simulate");

@@ -9,11 +9,13 @@
 #include <QWidget>
 
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
 
 class QCheckBox;
+class QComboBox;
 class QDragMoveEvent;
 class QLabel;
 class QLineEdit;
@@ -143,6 +145,10 @@ public:
     void ShowDerived();
     QLabel* DerivedLabel(const std::string& id) const { return derived_.at(id); }
     QSpinBox* ProfileWeight(int i) const { return profile_[static_cast<size_t>(i)]; }
+    QComboBox* ProfileChooser() const { return profileChooser_; }
+    QTreeWidget* WeaponList() const { return weaponList_; }
+    // Where the player's own damage profiles are kept (set by the window: the user's folder).
+    void SetProfilesFile(std::filesystem::path file);
     // Switches to "Fit" (ending a running simulation) or "Simulate".
     void ShowFitTab();
     TPictureBook& Pictures() { return pictures_; }
@@ -208,6 +214,15 @@ private:
     // Shows what the fit refused in its last operation (or clears the message).
     void ShowRefusal();
     QWidget* MakeDronePanel();
+    // The Fit tab's navigation and targeting numbers and the list of weapons, and the damage
+    // profile's presets (and the player's own, kept in `profilesFile`).
+    QWidget* MakeNumbersPanel(QWidget* parent);
+    QWidget* MakeProfileChooser(QWidget* parent);
+    void ShowNumbers(const TDerivedTexts& texts);
+    void ProfileEdited();
+    void ChooseProfile(int index);
+    void SaveProfile();
+    void FillProfileChooser();
 
     TFit& fit_;
     TGameData& data_;
@@ -221,6 +236,12 @@ private:
     QWidget* statsPanel_ = nullptr;
     std::map<std::string, QLabel*> derived_;
     std::array<QSpinBox*, 4> profile_{};
+    QComboBox* profileChooser_ = nullptr;
+    QTreeWidget* weaponList_ = nullptr;
+    std::vector<TDamageProfilePreset> ownProfiles_;
+    bool choosingProfile_ = false;
+    std::filesystem::path profilesFile_;
+    Dialogs* dialogs_ = nullptr; // the simulation's, asked for a profile's name too
     std::array<TSlotPicture*, kSlotCount> slots_{};
     std::array<TChargePicture*, kSlotCount> charges_{}; // none for the rigs
     std::map<std::string, QLabel*, std::less<>> values_;

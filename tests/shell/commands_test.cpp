@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
@@ -229,6 +230,48 @@ TEST_F(CommandsTest, DerivedNumbersPanel)
     EXPECT_DOUBLE_EQ(d.ehpShield, window->Fit().DisplayShip().shieldCapacity);
     window->Fit().ResetSlot(window->Fit().Slot(kSlotHigh, 1));
     EXPECT_EQ(form.DerivedLabel("dps")->text(), "0.0");
+}
+
+// The numbers a player reads beside those: navigation and targeting, the hull's resistances, the
+// tank and the capacitor used per second, each weapon's reach; damage profiles by name, the
+// player's own kept for the next run.
+TEST_F(CommandsTest, TheFitTabsFurtherNumbers)
+{
+    FitRifter();
+    window->SelectCharacter(6);
+    TFitForm& form = window->FitForm();
+    const TDerived d = ComputeDerived(window->Fit());
+    EXPECT_EQ(form.DerivedLabel("signature")->text().toStdString(), FormatFloat("0.#", d.signatureRadius) + " m");
+    EXPECT_TRUE(form.DerivedLabel("warpSpeed")->text().endsWith(" AU/s"));
+    EXPECT_TRUE(form.DerivedLabel("mass")->text().endsWith(" kg"));
+    EXPECT_TRUE(form.DerivedLabel("sensors")->text().contains("Ladar")) << form.DerivedLabel("sensors")->text().toStdString();
+    EXPECT_TRUE(form.ValueLabel("hullEm")->text().endsWith(" %"));
+    EXPECT_TRUE(form.DerivedLabel("capacitorUse")->text().endsWith(" GJ/s"));
+    EXPECT_EQ(form.DerivedLabel("tank")->text(), "no repairer running");
+    ASSERT_EQ(form.WeaponList()->topLevelItemCount(), 1);
+    const QTreeWidgetItem* gun = form.WeaponList()->topLevelItem(0);
+    EXPECT_EQ(gun->text(0), "200mm AutoCannon I, EMP S");
+    EXPECT_TRUE(gun->text(1).contains(" km + ")) << gun->text(1).toStdString(); // optimal + falloff
+    EXPECT_TRUE(gun->text(2).endsWith(" rad/s"));
+    window->Fit().SetModule(window->Fit().Slot(kSlotLow, 1), window->Data().modules.Find("Small Armor Repairer I"));
+    EXPECT_TRUE(form.DerivedLabel("tank")->text().endsWith(" armor HP/s")) << form.DerivedLabel("tank")->text().toStdString();
+
+    // A preset sets the weights; weights of one's own are saved under a name and offered again.
+    QComboBox* chooser = form.ProfileChooser();
+    const int angels = chooser->findText("Angel Cartel");
+    ASSERT_GE(angels, 0);
+    chooser->setCurrentIndex(angels);
+    Q_EMIT chooser->activated(angels);
+    EXPECT_EQ(form.ProfileWeight(3)->value(), 62);
+    form.ProfileWeight(0)->setValue(70);
+    EXPECT_EQ(chooser->currentText(), "(your own weights)");
+    dialogs->inputs = {"Mostly EM"};
+    const int save = chooser->findText("Save these weights as...");
+    chooser->setCurrentIndex(save);
+    Q_EMIT chooser->activated(save);
+    EXPECT_EQ(chooser->currentText(), "Mostly EM");
+    EXPECT_NE(test::ReadAll(window->Paths().PlayerFile("damage_profiles.txt")).find("Mostly EM=70,9,22,62"),
+              std::string::npos);
 }
 
 } // namespace

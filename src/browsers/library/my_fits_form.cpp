@@ -5,7 +5,7 @@
 #include "ui/qt_text.h"
 
 #include <QAction>
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QToolButton>
@@ -58,13 +58,17 @@ TMyFitsForm::TMyFitsForm(TBrowserContext& context, std::filesystem::path mine, s
     tree_->setUniformRowHeights(true);
     tree_->setContextMenuPolicy(Qt::ActionsContextMenu);
     layout->addWidget(tree_, 1);
-    auto* buttons = new QHBoxLayout;
+    // Two buttons a row: the column of browsers stays narrow.
+    auto* buttons = new QGridLayout;
+    int placed = 0;
     auto button = [&](const char* name, const char* text, const char* tip, bool (TMyFitsForm::*run)()) {
         auto* b = new QToolButton(this);
         b->setObjectName(name);
         b->setText(text);
         b->setToolTip(tip);
-        buttons->addWidget(b);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        buttons->addWidget(b, placed / 2, placed % 2);
+        ++placed;
         connect(b, &QToolButton::clicked, this, [this, run] { (this->*run)(); });
         auto* a = new QAction(text, tree_);
         connect(a, &QAction::triggered, this, [this, run] { (this->*run)(); });
@@ -75,7 +79,6 @@ TMyFitsForm::TMyFitsForm(TBrowserContext& context, std::filesystem::path mine, s
     rename_ = button("btnRenameFit", "Rename", "give the fit another name (its file follows)", &TMyFitsForm::RenameSelected);
     duplicate_ = button("btnDuplicateFit", "Duplicate", "a copy of the fit beside it", &TMyFitsForm::DuplicateSelected);
     delete_ = button("btnDeleteFit", "Delete", "delete the fit's file (asks first)", &TMyFitsForm::DeleteSelected);
-    buttons->addStretch(1);
     layout->addLayout(buttons);
 
     connect(search_, &QLineEdit::textChanged, this, [this] { ShowTree(); });
