@@ -335,13 +335,12 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
     properties_->setHeaderLabels({"Property", "Value"});
     properties_->setRootIsDecorated(false);
     properties_->setUniformRowHeights(true);
-    // The value keeps the width its text needs; a long name is elided and shown whole as its tip.
-    properties_->header()->setStretchLastSection(false);
-    properties_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    properties_->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    // The names whole (the game's are a few words), the values taking the rest, a long one cut at
+    // its end and shown whole as its tip.
+    properties_->header()->setStretchLastSection(true);
+    properties_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     properties_->setToolTip("a * marks a value changed by skills, the ship or the charge");
-    // Long attribute names lose their middle, not the "*" at their end.
-    properties_->setTextElideMode(Qt::ElideMiddle);
+    properties_->setTextElideMode(Qt::ElideRight);
     propertyLayout->addWidget(properties_);
     grid->addWidget(MakeNumbersPanel(page), 1, 0, Qt::AlignTop);
     grid->addWidget(propertyBox, 0, 2, 2, 1);
@@ -563,12 +562,14 @@ void TFitForm::ShowProperties()
             row->setText(0, name);
             row->setToolTip(0, name);
             row->setText(1, value);
+            row->setToolTip(1, value);
             row->setFont(0, font);
             row->setFont(1, font);
             continue;
         }
         auto* row = new QTreeWidgetItem({name, value});
         row->setToolTip(0, name);
+        row->setToolTip(1, value);
         row->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
         row->setFont(0, font);
         row->setFont(1, font);
