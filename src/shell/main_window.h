@@ -155,6 +155,8 @@ public:
     // fit says so and changes nothing.
     bool CopyFit();
     bool PasteFit(const std::string& text);
+    // Ends a running simulation, saying so, before something changes the fit.
+    void LeaveSimulation();
     TSimulation& Simulation() { return *simulation_; }
     // The "Effects" page, rewritten only while it is the shown page (and when it becomes shown).
     void ShowEffectLogPage();

@@ -27,14 +27,20 @@ namespace kh {
 
 std::vector<TCommand> TMainWindow::CommandTable()
 {
-    // What changes the fit is not offered while its simulation runs.
-    auto still = [this] { return !fit_->Simulating(); };
+    // What changes the fit, asked for while its simulation runs, ends the simulation first (and
+    // says so): the fit stands still only while it is simulated.
+    auto changing = [this](std::function<void()> run) {
+        return [this, run = std::move(run)] {
+            LeaveSimulation();
+            run();
+        };
+    };
     return {
         {"acLoadTemplate",
          "Load Ship Template",
          "load a ship set-up from a file",
          {QKeySequence::Open},
-         [this] { LoadSetupWithDialog(); },
+         changing([this] { LoadSetupWithDialog(); }),
          {}},
         {"acSaveTemplate",
          "Save Ship Template",
@@ -48,20 +54,20 @@ std::vector<TCommand> TMainWindow::CommandTable()
          {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
          [this] { SaveSetupWithDialog(); },
          {}},
-        {"acClearShipyard", "Clear Shipyard", "clear shipyard", {}, [this] { ClearShipyard(); }, {}},
+        {"acClearShipyard", "Clear Shipyard", "clear shipyard", {}, changing([this] { ClearShipyard(); }), {}},
         {"acExit", "E&xit", "close the program", {QKeySequence::Quit}, [this] { close(); }, {}},
         {"acUndo",
          "&Undo",
          "undo the last change of the fit",
          {QKeySequence::Undo},
-         [this] { history_->Undo(); },
-         [this, still] { return history_->CanUndo() && still(); }},
+         changing([this] { history_->Undo(); }),
+         [this] { return history_->CanUndo(); }},
         {"acRedo",
          "&Redo",
          "redo the change undone last",
          {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence::Redo},
-         [this] { history_->Redo(); },
-         [this, still] { return history_->CanRedo() && still(); }},
+         changing([this] { history_->Redo(); }),
+         [this] { return history_->CanRedo(); }},
         {"acCopyFit",
          "Copy fit",
          "copy the fit as text for the game and other tools",
@@ -72,8 +78,8 @@ std::vector<TCommand> TMainWindow::CommandTable()
          "Paste fit",
          "take a fit copied as text",
          {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V)},
-         [this] { PasteFit(FromQ(QGuiApplication::clipboard()->text())); },
-         still},
+         changing([this] { PasteFit(FromQ(QGuiApplication::clipboard()->text())); }),
+         {}},
         {"acSaveSimData",
          "Save simulation data",
          "save the simulation log as a tab separated file",
@@ -267,10 +273,17 @@ bool TMainWindow::CopyFit()
     return true;
 }
 
+void TMainWindow::LeaveSimulation()
+{
+    if (!fit_->Simulating())
+        return;
+    fitForm_->ShowFitTab(); // which ends the simulation
+    messages_->Message("the simulation was stopped: the fit is changed", TMessageKind::Information);
+}
+
 bool TMainWindow::PasteFit(const std::string& text)
 {
-    if (fit_->Simulating())
-        return false;
+    LeaveSimulation();
     const TFitText read = ReadFitText(text, Data().ships, Data().modules, Data().gameRules.get());
     if (!read.ok) {
         dialogs_->ShowMessage(read.error);

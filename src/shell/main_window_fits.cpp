@@ -123,6 +123,7 @@ void TMainWindow::LoadSetupWithDialog()
 
 bool TMainWindow::OpenSetupFile(const fs::path& file, bool own)
 {
+    LeaveSimulation();
     bool applied = false;
     history_->Do([&] {
         const TLoadSetupResult r = session_->LoadSetup(*fit_, file);

@@ -446,8 +446,17 @@ TEST_F(MainWindowTest, SimulationFromTheWindow)
     EXPECT_TRUE(undo->isEnabled());
     window.FitForm().Tabs()->setCurrentIndex(1);
     ASSERT_TRUE(fit.Simulating());
-    EXPECT_FALSE(undo->isEnabled());
-    EXPECT_FALSE(window.findChild<QAction*>("acPasteFit")->isEnabled()); // the fit stands still
+    // Undo is offered all the same: it ends the simulation, says so, and undoes.
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_TRUE(window.findChild<QAction*>("acPasteFit")->isEnabled());
+    undo->trigger();
+    EXPECT_FALSE(fit.Simulating());
+    EXPECT_EQ(fit.Slot(kSlotMedium, 1).Module, nullptr);
+    EXPECT_TRUE(window.Notices().Lines().contains("the simulation was stopped: the fit is changed"));
+    window.History().Redo();
+    window.FitForm().Tabs()->setCurrentIndex(1);
+    ASSERT_TRUE(fit.Simulating());
+    window.Simulation().ClearLog();
     window.FitForm().PressSlot(fit.Slot(kSlotMedium, 1));
     window.FitForm().SimulationPage()->AdvanceBy(2000);
     EXPECT_EQ(window.Simulation().Log().size(), 3u + 1u); // header, cycle start, two periodic rows
