@@ -18,6 +18,14 @@ namespace kh {
 
 using namespace dogma_detail;
 
+bool CanBeOverloaded(const TDogmaData& data, const TDogmaType& type)
+{
+    for (uint16_t e : data.EffectsOf(type))
+        if (data.effects[e].category == TEffectCategory::Overload)
+            return true;
+    return false;
+}
+
 bool CanBeActivated(const TDogmaData& data, const TDogmaType& type)
 {
     for (uint16_t e : data.EffectsOf(type)) {

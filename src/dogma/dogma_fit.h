@@ -237,6 +237,8 @@ bool LoadsCharge(const TDogmaData& data, const TDogmaType& module, const TDogmaT
 
 // Whether a module type can be activated (it has an active effect).
 bool CanBeActivated(const TDogmaData& data, const TDogmaType& type);
+// Whether a type has an overload effect: a module that can be overheated.
+bool CanBeOverloaded(const TDogmaData& data, const TDogmaType& type);
 
 } // namespace kh
 

@@ -65,6 +65,9 @@ void SettleModuleStates(const TDogmaData& data, TDogmaFitInput& input)
             hold(THeld::Cloak);
         else if (asked && m.chargeTypeID == 0 && NeedsCharge(data, *t))
             hold(THeld::NoCharge);
+        // One that cannot be overheated runs as asked, not overheated.
+        if (m.state == TModuleState::Overloaded && !CanBeOverloaded(data, *t))
+            m.state = TModuleState::Active;
         if (m.state < TModuleState::Active)
             continue;
         // Of a group that allows a number of active modules (propulsion: one), the first ones run.

@@ -144,6 +144,7 @@ void TFit::SetModule(const TSlot& target, const TModule* module)
     // A module installed is switched on at once.
     slot.Active = module != nullptr;
     slot.OnlineOnly = false;
+    slot.Overloaded = false;
     SlotChanged(slot);
 }
 
@@ -192,6 +193,17 @@ void TFit::SetOnlineOnly(const TSlot& target, bool on)
     if (on == slot.OnlineOnly || (on && slot.SlotType == kSlotRig))
         return;
     slot.OnlineOnly = on;
+    SlotChanged(slot);
+}
+
+void TFit::SetOverloaded(const TSlot& target, bool on)
+{
+    if (Simulating())
+        return; // the fit stands still while its simulation runs
+    TSlot& slot = Mutable(target);
+    if (on == slot.Overloaded || (on && (slot.SlotType == kSlotRig || !slot.Module)))
+        return;
+    slot.Overloaded = on;
     SlotChanged(slot);
 }
 
@@ -250,7 +262,7 @@ bool TFit::SetShip(const TShip* ship)
         for (int n = 1; n <= kSlotsPerRow; ++n) {
             TSlot& s = slots_[static_cast<size_t>(t)][static_cast<size_t>(n - 1)];
             s.Module = s.Charge = nullptr;
-            s.Active = s.OnlineOnly = s.AutoRepeat = false; // a new ship starts with nothing set
+            s.Active = s.OnlineOnly = s.Overloaded = s.AutoRepeat = false; // a new ship starts with nothing set
             s.Enabled = n <= open;
         }
     }
@@ -474,7 +486,7 @@ TFitState TFit::State() const
     state.name = name_;
     for (const auto& row : slots_)
         for (const TSlot& s : row)
-            state.slots[static_cast<size_t>(s.Index())] = {s.Module, s.Charge, s.Active, s.OnlineOnly};
+            state.slots[static_cast<size_t>(s.Index())] = {s.Module, s.Charge, s.Active, s.OnlineOnly, s.Overloaded};
     state.drones = drones_;
     return state;
 }
@@ -509,6 +521,7 @@ void TFit::Restore(const TFitState& state)
             s.Charge = s.Enabled ? want.charge : nullptr;
             s.Active = s.Enabled && want.active;
             s.OnlineOnly = want.onlineOnly;
+            s.Overloaded = want.overloaded;
         }
     }
     pending_.slotsChanged = true;

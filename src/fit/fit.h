@@ -109,6 +109,7 @@ struct TFitState
         const TModule* charge = nullptr;
         bool active = false;
         bool onlineOnly = false;
+        bool overloaded = false;
         bool operator==(const TSlotState&) const = default;
     };
     const TShip* ship = nullptr;
@@ -192,6 +193,8 @@ public:
     void SetActive(const TSlot& slot, bool on);
     // Under the game's rules: keeps an active module online without activating it (or lets it run).
     void SetOnlineOnly(const TSlot& slot, bool on);
+    // Overheats an active module (its rules say whether it can be); a change of the fit like any other.
+    void SetOverloaded(const TSlot& slot, bool on);
     // Opens or closes a slot; closing switches the module off.
     void SetEnabled(const TSlot& slot, bool on);
     void SetAutoRepeat(const TSlot& slot, bool on);

@@ -50,6 +50,7 @@ bool TFit::DropOnSlot(const TSlot& target, const TDrag& drag)
             SetCharge(into, was.Charge);
             SetActive(into, was.Active);
             SetOnlineOnly(into, was.OnlineOnly);
+            SetOverloaded(into, was.Overloaded);
         };
         SetModule(from, nullptr);
         put(target, moved);

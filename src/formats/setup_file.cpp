@@ -107,6 +107,8 @@ void TSTProcessor::Interpret(const TNodeList& nodes)
                     slot->IsAutoRepeat = text == "1";
                 } else if (name == "slotOnline") {
                     slot->IsOnlineOnly = text == "1";
+                } else if (name == "slotOverload") {
+                    slot->IsOverloaded = text == "1";
                 } else if (name == "slotModule") {
                     slot->ModuleID = StrToIntDef(text, -1);
                 } else if (name == "slotCharge") {
@@ -232,6 +234,8 @@ std::string SetupFileText(const TFit& fit)
                 // Only a module held online says so: other files read as they always did.
                 if (s.Active && s.OnlineOnly)
                     line("    <slotOnline>1</slotOnline>");
+                if (s.Active && s.Overloaded)
+                    line("    <slotOverload>1</slotOverload>");
                 if (s.Charge)
                     line(Format("    <slotCharge>%d</slotCharge>", s.Charge->typeID));
             }
@@ -392,6 +396,7 @@ bool ApplySetup(TFit& fit, const TShipSetup& setup, const TShipList& ships, cons
         fit.SetCharge(slot, charge);
         fit.SetActive(slot, r.IsActive);
         fit.SetOnlineOnly(slot, r.IsActive && r.IsOnlineOnly);
+        fit.SetOverloaded(slot, r.IsActive && r.IsOverloaded);
         fit.SetAutoRepeat(slot, r.IsAutoRepeat);
     }
     for (const TTempDrones& d : setup.Drones) {

@@ -34,6 +34,7 @@ struct TTempSlot
     int32_t ChargeID = 0;
     bool IsAutoRepeat = false;
     bool IsOnlineOnly = false; // an active module held online (the game's rules)
+    bool IsOverloaded = false; // an active module overheated (the game's rules)
 };
 
 // Drones of one type in a set-up's bay.

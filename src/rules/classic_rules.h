@@ -27,6 +27,7 @@ public:
                                            const TSlot* slot) const override;
     std::vector<TEffectLogSection> EffectPage(const TFitResult& result, int characterListEntries) const override;
     bool OffersOnline(const TModule&) const override { return false; }
+    bool OffersOverload(const TModule&) const override { return false; }
     std::string_view OnCaption() const override { return "module switched on"; }
 
     const TEffects* Effects() const { return effects_; }

@@ -27,8 +27,9 @@ public:
     const TModule* Module = nullptr;
     const TModule* Charge = nullptr;
     bool Active = false;
-    // Under the game's rules: an active module kept online, not activated.
+    // Under the game's rules: an active module kept online, not activated; or overheated.
     bool OnlineOnly = false;
+    bool Overloaded = false;
     bool Enabled = false;
     // Whether the capacitor simulation repeats the module's cycles (its cycles are the simulation's).
     bool AutoRepeat = false;

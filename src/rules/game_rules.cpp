@@ -222,7 +222,7 @@ TModuleState RequestedState(const TSlot& slot)
 {
     if (!slot.Active)
         return TModuleState::Offline;
-    return slot.OnlineOnly ? TModuleState::Online : TModuleState::Active;
+    return slot.OnlineOnly ? TModuleState::Online : slot.Overloaded ? TModuleState::Overloaded : TModuleState::Active;
 }
 
 TDogmaFitInput GameFitInput(const TFitInput& in)
@@ -460,6 +460,12 @@ bool TGameRules::LoadsCharge(const TModule& charge, const TModule& module) const
 bool TGameRules::OffersOnline(const TModule& module) const
 {
     return ActivatableByRules(&data_, module);
+}
+
+bool TGameRules::OffersOverload(const TModule& module) const
+{
+    const TDogmaType* t = module.typeID > 0 ? data_.Type(static_cast<uint32_t>(module.typeID)) : nullptr;
+    return t && CanBeOverloaded(data_, *t);
 }
 
 bool ActivatableByRules(const TDogmaData* rules, const TModule& module)

@@ -37,6 +37,7 @@ public:
                                            const TSlot* slot) const override;
     std::vector<TEffectLogSection> EffectPage(const TFitResult& result, int characterListEntries) const override;
     bool OffersOnline(const TModule& module) const override;
+    bool OffersOverload(const TModule& module) const override;
     std::string_view OnCaption() const override { return "module online"; }
 
     const TDogmaData& Data() const { return data_; }

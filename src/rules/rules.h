@@ -158,10 +158,13 @@ public:
     // Whether a module's box offers online apart from active, and what the rules call a module
     // switched on whose box does not.
     virtual bool OffersOnline(const TModule& module) const = 0;
+    // Whether a module can be overheated (a fourth state past active).
+    virtual bool OffersOverload(const TModule& module) const = 0;
     virtual std::string_view OnCaption() const = 0;
 };
 
-// The game's module state for a slot: off is offline, on is active unless `online` holds it back.
+// The game's module state for a slot: off is offline, on is active unless `online` holds it back or
+// it is overheated.
 TModuleState RequestedState(const TSlot& slot);
 
 // Computes the numbers' effective hit points (for an even profile): the last step of each rule set.

@@ -56,13 +56,43 @@ protected:
 
 // One slot's picture: the empty, closed or module picture, the selection frame and the active
 // check box; on high slots the charge picture beside it.
+// A module's state on its slot, shown and switched: offline (empty), online (a bar), active (a
+// check) and overheated (a flame, where the module can be overheated). A click takes it to the next
+// state the module offers; its tip says which state it is in and what a click does.
+class TStateBox final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TStateBox(QWidget* parent);
+    TModuleState State() const { return state_; }
+    void Show(TModuleState state, bool offersOnline, bool offersOverload, const std::string& heldWhy);
+    // The state a click asks for.
+    TModuleState Next() const;
+    QSize sizeHint() const override { return {15, 15}; }
+
+Q_SIGNALS:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+
+private:
+    TModuleState state_ = TModuleState::Offline;
+    bool online_ = false;
+    bool overload_ = false;
+    bool held_ = false;
+};
+
 class TSlotPicture final : public TSlotPart
 {
     Q_OBJECT
 
 public:
     TSlotPicture(TFitForm& form, const TSlot& slot, QWidget* parent);
-    QCheckBox* ActiveBox() const { return activeBox_; }
+    TStateBox* ActiveBox() const { return activeBox_; }
     // The resource name of what the picture shows.
     std::string PictureName() const;
     void Refresh();
@@ -77,7 +107,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 
 private:
-    QCheckBox* activeBox_;
+    TStateBox* activeBox_;
     bool held_ = false;
     QPoint pressAt_;
     bool dragArmed_ = false;
@@ -180,6 +210,8 @@ public:
     void SetSlotActive(const TSlot& slot, bool on);
     // Offline (off), online (on, held online) or active (on): the game's three states.
     void SetSlotState(const TSlot& slot, bool on, bool onlineOnly);
+    // The state a player asks for a module: offline, online, active or overheated.
+    void SetSlotState(const TSlot& slot, TModuleState state);
     // "." and Delete: switch off and remove the selected slot's module.
     void RemoveSelected();
     // The drone bay's operations, each one step of the history; a refusal is shown.

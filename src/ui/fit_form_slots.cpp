@@ -144,10 +144,16 @@ void TFitForm::SetSlotActive(const TSlot& slot, bool on)
 
 void TFitForm::SetSlotState(const TSlot& slot, bool on, bool onlineOnly)
 {
+    SetSlotState(slot, !on ? TModuleState::Offline : onlineOnly ? TModuleState::Online : TModuleState::Active);
+}
+
+void TFitForm::SetSlotState(const TSlot& slot, TModuleState state)
+{
     history_.Run([&] {
         TFit::TBatch batch(fit_);
-        fit_.SetActive(slot, on);
-        fit_.SetOnlineOnly(slot, on && onlineOnly);
+        fit_.SetActive(slot, state != TModuleState::Offline);
+        fit_.SetOnlineOnly(slot, state == TModuleState::Online);
+        fit_.SetOverloaded(slot, state == TModuleState::Overloaded);
     });
     // The box shows what the slot holds (the fit refuses a change while its simulation runs).
     SlotPicture(slot)->Refresh();

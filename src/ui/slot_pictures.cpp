@@ -6,10 +6,10 @@
 #include "ui/qt_text.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 
 namespace kh {
 
@@ -56,36 +56,95 @@ void TSlotPart::dropEvent(QDropEvent* e)
     }
 }
 
+TStateBox::TStateBox(QWidget* parent) : QWidget(parent)
+{
+    setObjectName("activeBox");
+    setFixedSize(15, 15);
+    setCursor(Qt::PointingHandCursor);
+}
+
+TModuleState TStateBox::Next() const
+{
+    // One held online by the rules goes offline; the others to the next state they offer.
+    if (held_)
+        return TModuleState::Offline;
+    switch (state_) {
+    case TModuleState::Offline:
+        return online_ ? TModuleState::Online : TModuleState::Active;
+    case TModuleState::Online:
+        return TModuleState::Active;
+    case TModuleState::Active:
+        return overload_ ? TModuleState::Overloaded : TModuleState::Offline;
+    default:
+        return TModuleState::Offline;
+    }
+}
+
+void TStateBox::Show(TModuleState state, bool offersOnline, bool offersOverload, const std::string& heldWhy)
+{
+    state_ = state;
+    online_ = offersOnline;
+    overload_ = offersOverload;
+    held_ = !heldWhy.empty();
+    static const char* const kNames[] = {"offline", "online", "active", "overheated"};
+    const QString now = held_ ? ToQ("online, not running: " + heldWhy) : kNames[static_cast<int>(state)];
+    setToolTip(now + "\nclick: " + kNames[static_cast<int>(Next())]);
+    update();
+}
+
+void TStateBox::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box(1.5, 1.5, 12, 12);
+    static const QColor kFill[] = {QColor(0xf4, 0xf4, 0xf4), QColor(0xc8, 0xd4, 0xe4), QColor(0x5c, 0xc0, 0x6c),
+                                   QColor(0xf0, 0x78, 0x30)};
+    p.setPen(QPen(QColor(0x40, 0x44, 0x4c), 1));
+    p.setBrush(kFill[static_cast<int>(state_)]);
+    p.drawRoundedRect(box, 2.5, 2.5);
+    p.setPen(QPen(QColor(0x20, 0x24, 0x2c), 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    switch (state_) {
+    case TModuleState::Online: // a bar: on, not running
+        p.drawLine(QPointF(4.5, 7.5), QPointF(10.5, 7.5));
+        break;
+    case TModuleState::Active: // a check
+        p.drawPolyline(QPolygonF({QPointF(4, 7.5), QPointF(6.5, 10), QPointF(11, 4.5)}));
+        break;
+    case TModuleState::Overloaded: { // a flame
+        QPainterPath flame;
+        flame.moveTo(7.5, 3);
+        flame.cubicTo(11, 6.5, 11, 9, 9.5, 11);
+        flame.cubicTo(8.5, 12, 6.5, 12, 5.5, 11);
+        flame.cubicTo(4, 9, 4.5, 7, 7.5, 3);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xff, 0xf0, 0xb0));
+        p.drawPath(flame);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void TStateBox::mousePressEvent(QMouseEvent* e)
+{
+    e->accept(); // the slot under it is not pressed
+}
+
+void TStateBox::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+        Q_EMIT clicked();
+}
+
 TSlotPicture::TSlotPicture(TFitForm& form, const TSlot& slot, QWidget* parent)
-    : TSlotPart(form, slot, parent), activeBox_(new QCheckBox(this))
+    : TSlotPart(form, slot, parent), activeBox_(new TStateBox(this))
 {
     setObjectName(QString("%1Slot%2").arg(kRowNames[slot.SlotType]).arg(slot.SlotNr));
     setFixedSize(40, 40);
     setMouseTracking(true);
-    activeBox_->setObjectName("activeBox");
-    activeBox_->setToolTip("module switched on");
-    activeBox_->setFocusPolicy(Qt::NoFocus);
-    activeBox_->adjustSize();
-    activeBox_->move(width() - activeBox_->width() + 3, height() - activeBox_->height() + 3);
-    connect(activeBox_, &QCheckBox::clicked, this, [this](bool) {
-        // Under the game's rules a module that can be activated goes offline, online, active. One
-        // asked to run that the rules hold online shows online: its next click takes it offline.
-        if (held_ && activeBox_->checkState() == Qt::Checked) {
-            form_.SetSlotState(slot_, false, false);
-            return;
-        }
-        switch (activeBox_->checkState()) {
-        case Qt::Unchecked:
-            form_.SetSlotState(slot_, false, false);
-            break;
-        case Qt::PartiallyChecked:
-            form_.SetSlotState(slot_, true, true);
-            break;
-        case Qt::Checked:
-            form_.SetSlotState(slot_, true, false);
-            break;
-        }
-    });
+    activeBox_->move(width() - activeBox_->width(), height() - activeBox_->height());
+    connect(activeBox_, &TStateBox::clicked, this, [this] { form_.SetSlotState(slot_, activeBox_->Next()); });
     Refresh();
 }
 
@@ -102,8 +161,6 @@ void TSlotPicture::Refresh()
 {
     // A rig is always online: it has no switch.
     activeBox_->setVisible(slot_.Enabled && slot_.Module && slot_.SlotType != kSlotRig);
-    const bool threeStates = slot_.Module && form_.Fit().Rules().OffersOnline(*slot_.Module);
-    activeBox_->setTristate(threeStates);
     RefreshState();
     setToolTip(!slot_.Enabled ? QString() : slot_.Module ? ToQ(slot_.Module->typeName) : ToQ(kEmptySlotHint));
     update();
@@ -112,18 +169,21 @@ void TSlotPicture::Refresh()
 void TSlotPicture::RefreshState()
 {
     // The box shows the state the rules settled, which may be short of the one asked for.
-    const bool threeStates = slot_.Module && form_.Fit().Rules().OffersOnline(*slot_.Module);
+    const TRules& rules = form_.Fit().Rules();
+    const bool online = slot_.Module && rules.OffersOnline(*slot_.Module);
+    const bool overload = slot_.Module && rules.OffersOverload(*slot_.Module);
     const TSlotResult& computed = form_.Fit().Result().Slot(slot_);
-    const std::string why = computed.module == slot_.Module ? computed.heldOnline : std::string();
+    const bool same = computed.module == slot_.Module;
+    const std::string why = same ? computed.heldOnline : std::string();
     held_ = !why.empty();
-    const Qt::CheckState state = !slot_.Active                                ? Qt::Unchecked
-                                 : threeStates && (slot_.OnlineOnly || held_) ? Qt::PartiallyChecked
-                                                                              : Qt::Checked;
-    if (activeBox_->checkState() != state)
-        activeBox_->setCheckState(state);
-    activeBox_->setToolTip(held_         ? ToQ("online, not running: " + why)
-                           : threeStates ? QString("offline, online or active (click to switch)")
-                                         : ToQ(form_.Fit().Rules().OnCaption()));
+    TModuleState state = !slot_.Active ? TModuleState::Offline
+                         : same        ? computed.state
+                         : slot_.OnlineOnly ? TModuleState::Online
+                                            : TModuleState::Active;
+    // The classic rules settle no state: a module switched on is on.
+    if (!online && state == TModuleState::Online && !held_)
+        state = TModuleState::Active;
+    activeBox_->Show(state, online, overload, why);
 }
 
 void TSlotPicture::paintEvent(QPaintEvent*)

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -230,6 +231,44 @@ TEST_F(CommandsTest, DerivedNumbersPanel)
     EXPECT_DOUBLE_EQ(d.ehpShield, window->Fit().DisplayShip().shieldCapacity);
     window->Fit().ResetSlot(window->Fit().Slot(kSlotHigh, 1));
     EXPECT_EQ(form.DerivedLabel("dps")->text(), "0.0");
+}
+
+// The state box shows and tells the module's state and takes it through the states it offers;
+// overheated, the module's overload effects count in the numbers, and the state is saved.
+TEST_F(CommandsTest, OverheatIsAFourthState)
+{
+    FitRifter();
+    window->SelectCharacter(6);
+    TFit& fit = window->Fit();
+    const TSlot& gun = fit.Slot(kSlotHigh, 1);
+    TStateBox* box = window->FitForm().SlotPicture(gun)->ActiveBox();
+    ASSERT_EQ(box->State(), TModuleState::Active);
+    EXPECT_TRUE(box->toolTip().startsWith("active\nclick: overheated")) << box->toolTip().toStdString();
+    const double dps = ComputeDerived(fit).dps;
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_TRUE(gun.Overloaded);
+    EXPECT_EQ(box->State(), TModuleState::Overloaded);
+    EXPECT_EQ(fit.Result().Slot(gun).state, TModuleState::Overloaded);
+    EXPECT_GT(ComputeDerived(fit).dps, dps * 1.05); // overheated guns fire faster
+    EXPECT_TRUE(box->toolTip().startsWith("overheated\nclick: offline"));
+    // Saved and loaded with the fit; undone as a change.
+    dialogs->inputs = {"hot"};
+    ASSERT_TRUE(window->SaveSetup());
+    EXPECT_NE(test::ReadAll(window->FitFile()).find("<slotOverload>1</slotOverload>"), std::string::npos);
+    window->History().Undo(); // the name given when saved
+    window->History().Undo();
+    EXPECT_FALSE(gun.Overloaded);
+    window->History().Redo();
+    EXPECT_TRUE(gun.Overloaded);
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_EQ(box->State(), TModuleState::Offline);
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_EQ(box->State(), TModuleState::Online);
+    // A module without an overload effect (the afterburner can; a passive plate cannot be switched
+    // past active at all) offers no fourth state.
+    fit.SetModule(fit.Slot(kSlotLow, 1), window->Data().modules.Find("Damage Control II"));
+    TStateBox* dc = window->FitForm().SlotPicture(fit.Slot(kSlotLow, 1))->ActiveBox();
+    EXPECT_EQ(dc->Next(), TModuleState::Offline);
 }
 
 // The numbers a player reads beside those: navigation and targeting, the hull's resistances, the

@@ -104,7 +104,7 @@ TEST_F(FitFormTest, MouseAndKeys)
     ASSERT_GT(cpu, 0);
 
     // The active box switches the module off and on.
-    QCheckBox* box = form.SlotPicture(fit.Slot(kSlotLow, 1))->ActiveBox();
+    TStateBox* box = form.SlotPicture(fit.Slot(kSlotLow, 1))->ActiveBox();
     ASSERT_FALSE(box->isHidden());
     QTest::mouseClick(box, Qt::LeftButton);
     EXPECT_FALSE(fit.Slot(kSlotLow, 1).Active);
