@@ -186,7 +186,7 @@ void TItemDetails::ShowModule(const TModule& module, const TCharacter* character
     if (name_)
         name_->setText(ToQ(module.typeName));
     if (icon_)
-        icon_->setPixmap(pictures_.Picture("B32_" + module.typeIcon, devicePixelRatioF()));
+        icon_->setPixmap(pictures_.Picture("B32_" + IconOf(module), devicePixelRatioF()));
     if (slotPicture_)
         slotPicture_->setPixmap(pictures_.Picture(SlotPictureName(module, charge), devicePixelRatioF()));
     ShowDescription(module.owner ? module.owner->DescriptionOf(module) : std::string());

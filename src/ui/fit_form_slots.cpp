@@ -78,7 +78,7 @@ void TFitForm::StartSlotDrag(const TSlot& slot)
         return;
     auto* drag = new QDrag(slots_[static_cast<size_t>(slot.Index())]);
     drag->setMimeData(MakeDragData({TDragSource::SlotPicture, slot.Module->typeID, slot.Index()}).release());
-    drag->setPixmap(pictures_.Picture("B32_" + slot.Module->typeIcon, devicePixelRatioF()));
+    drag->setPixmap(pictures_.Picture("B32_" + IconOf(*slot.Module), devicePixelRatioF()));
     drag->exec(Qt::MoveAction);
 }
 

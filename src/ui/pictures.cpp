@@ -103,6 +103,13 @@ const QHash<QString, QColor>& IconColours()
         {"ewar", QColor(0xc0, 0x6c, 0xd8)},       {"mining", QColor(0x7c, 0xc0, 0x5a)},
         {"ammo", QColor(0xc8, 0x82, 0x3c)},       {"crystal", QColor(0xe0, 0x5a, 0x4a)},
         {"charge", QColor(0x4f, 0xb0, 0x8c)},     {"drone", QColor(0x5c, 0xc8, 0xb0)},
+        {"module", QColor(0x8a, 0x94, 0xa6)},     {"heatsink", QColor(0xe0, 0x5a, 0x4a)},
+        {"gyrostabilizer", QColor(0xc8, 0x82, 0x3c)}, {"magstab", QColor(0x4f, 0xb0, 0x8c)},
+        {"ballistic", QColor(0xd6, 0x9a, 0x2e)},  {"entropic", QColor(0xb0, 0x6c, 0xd8)},
+        {"tracking", QColor(0xd8, 0xd0, 0x60)},   {"droneupgrade", QColor(0x5c, 0xc8, 0xb0)},
+        {"cloak", QColor(0x8e, 0x9c, 0xb8)},      {"command", QColor(0xe8, 0xb8, 0x40)},
+        {"rig", QColor(0x9b, 0x9b, 0xa8)},        {"neutralizer", QColor(0xa0, 0x60, 0xe0)},
+        {"smartbomb", QColor(0xe8, 0x70, 0x40)},
     };
     return colours;
 }
@@ -256,6 +263,102 @@ void Glyph(QPainter& p, const QString& icon, const QRectF& r)
     } else if (icon == "crystal") {
         p.setBrush(QColor(c.red(), c.green(), c.blue(), 170));
         p.drawPolygon(QPolygonF({QPointF(50, 6), QPointF(86, 50), QPointF(50, 94), QPointF(14, 50)}));
+    } else if (icon == "heatsink" || icon == "gyrostabilizer" || icon == "magstab" || icon == "ballistic" ||
+               icon == "entropic") {
+        // A weapon upgrade: a chip with the weapon's colour and an arrow up.
+        p.setBrush(QColor(c.red(), c.green(), c.blue(), 120));
+        p.drawRoundedRect(QRectF(18, 30, 64, 52), 8, 8);
+        for (double x : {30.0, 50.0, 70.0}) {
+            p.drawLine(QPointF(x, 82), QPointF(x, 92));
+            p.drawLine(QPointF(x, 20), QPointF(x, 30));
+        }
+        p.setPen(Stroke(QColor(0xff, 0xf4, 0xd0), 8));
+        p.drawLine(QPointF(50, 72), QPointF(50, 42));
+        p.drawPolyline(QPolygonF({QPointF(38, 52), QPointF(50, 40), QPointF(62, 52)}));
+    } else if (icon == "tracking") {
+        // Cross hairs.
+        p.drawEllipse(QPointF(50, 50), 30, 30);
+        p.drawEllipse(QPointF(50, 50), 10, 10);
+        for (auto [a, b] : {std::pair{QPointF(50, 8), QPointF(50, 30)}, std::pair{QPointF(50, 70), QPointF(50, 92)},
+                            std::pair{QPointF(8, 50), QPointF(30, 50)}, std::pair{QPointF(70, 50), QPointF(92, 50)}})
+            p.drawLine(a, b);
+    } else if (icon == "droneupgrade") {
+        // A drone with a plus.
+        p.setBrush(QColor(c.red(), c.green(), c.blue(), 150));
+        for (QPointF d : {QPointF(20, 30), QPointF(60, 30), QPointF(20, 70), QPointF(60, 70)}) {
+            p.drawLine(QPointF(40, 50), d);
+            p.drawEllipse(d, 7, 7);
+        }
+        p.setBrush(c);
+        p.drawEllipse(QPointF(40, 50), 12, 12);
+        p.setPen(Stroke(QColor(0xff, 0xf4, 0xd0), 8));
+        p.drawLine(QPointF(82, 30), QPointF(82, 58));
+        p.drawLine(QPointF(68, 44), QPointF(96, 44));
+    } else if (icon == "cloak") {
+        // An eye, struck through.
+        QPainterPath eye;
+        eye.moveTo(10, 50);
+        eye.cubicTo(30, 20, 70, 20, 90, 50);
+        eye.cubicTo(70, 80, 30, 80, 10, 50);
+        p.drawPath(eye);
+        p.setBrush(c);
+        p.drawEllipse(QPointF(50, 50), 11, 11);
+        p.drawLine(QPointF(18, 84), QPointF(82, 16));
+    } else if (icon == "command") {
+        // A flag.
+        p.drawLine(QPointF(26, 10), QPointF(26, 92));
+        QPainterPath flag;
+        flag.moveTo(26, 14);
+        flag.cubicTo(50, 4, 60, 30, 84, 18);
+        flag.lineTo(84, 52);
+        flag.cubicTo(60, 64, 50, 38, 26, 48);
+        flag.closeSubpath();
+        p.setBrush(c);
+        p.drawPath(flag);
+    } else if (icon == "rig") {
+        // A wrench.
+        p.setPen(Stroke(light, 12));
+        p.drawLine(QPointF(30, 72), QPointF(66, 36));
+        p.setPen(Stroke(light, 7));
+        p.drawArc(QRectF(56, 12, 32, 32), -60 * 16, 300 * 16);
+    } else if (icon == "neutralizer") {
+        // A bolt leaving a ring.
+        p.drawEllipse(QPointF(34, 60), 22, 22);
+        QPainterPath b;
+        b.moveTo(74, 6);
+        b.lineTo(52, 44);
+        b.lineTo(68, 44);
+        b.lineTo(58, 78);
+        b.lineTo(90, 34);
+        b.lineTo(74, 34);
+        b.closeSubpath();
+        p.setBrush(c);
+        p.drawPath(b);
+    } else if (icon == "smartbomb") {
+        // A burst.
+        QPainterPath star;
+        for (int i = 0; i < 16; ++i) {
+            const double a = i * M_PI / 8;
+            const double radius = i % 2 == 0 ? 42 : 20;
+            const QPointF pt(50 + radius * std::cos(a), 50 + radius * std::sin(a));
+            if (i == 0)
+                star.moveTo(pt);
+            else
+                star.lineTo(pt);
+        }
+        star.closeSubpath();
+        p.setBrush(c);
+        p.drawPath(star);
+    } else if (icon == "module") {
+        // A module of no kind of its own: a chip.
+        p.setBrush(QColor(c.red(), c.green(), c.blue(), 120));
+        p.drawRoundedRect(QRectF(22, 22, 56, 56), 8, 8);
+        for (double v : {34.0, 50.0, 66.0}) {
+            p.drawLine(QPointF(v, 8), QPointF(v, 22));
+            p.drawLine(QPointF(v, 78), QPointF(v, 92));
+            p.drawLine(QPointF(8, v), QPointF(22, v));
+            p.drawLine(QPointF(78, v), QPointF(92, v));
+        }
     } else {
         // Not a kind the book knows: a question mark.
         QFont f = p.font();
@@ -354,6 +457,39 @@ void DrawShip(QPainter& p, const QRectF& r, int race)
 }
 
 } // namespace
+
+std::string IconOf(const TModule& module)
+{
+    // The market's place says more than the data's icon: heat sinks and ballistic controls are no
+    // launchers, drone upgrades no "module".
+    const std::string path = module.owner ? module.owner->GroupNamePath(module.groupID) : std::string();
+    static const std::pair<std::string_view, std::string_view> kPlaces[] = {
+        {"heat sinks", "heatsink"},
+        {"gyrostabilizers", "gyrostabilizer"},
+        {"magnetic field stabilizers", "magstab"},
+        {"ballistic control", "ballistic"},
+        {"entropic radiation sinks", "entropic"},
+        {"tracking enhancers", "tracking"},
+        {"tracking computers", "tracking"},
+        {"missile guidance", "tracking"},
+        {"drone upgrades", "droneupgrade"},
+        {"drone rigs", "droneupgrade"},
+        {"cloaking devices", "cloak"},
+        {"command bursts", "command"},
+        {"energy neutralizers", "neutralizer"},
+        {"energy nosferatu", "neutralizer"},
+        {"smartbombs", "smartbomb"},
+        {"astronautic rigs", "rig"},
+        {"targeting rigs", "rig"},
+        {"resource processing rigs", "rig"},
+    };
+    for (const auto& [place, icon] : kPlaces)
+        if (path.find(place) != std::string::npos)
+            return std::string(icon);
+    if (IconColours().contains(ToQ(module.typeIcon)))
+        return module.typeIcon;
+    return module.typeSlot == kSlotDrone ? "drone" : module.typeSlot == kSlotNone ? "charge" : "module";
+}
 
 bool TPictureBook::Knows(std::string_view name)
 {

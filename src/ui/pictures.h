@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/module.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -32,6 +34,11 @@ public:
 private:
     mutable QHash<QString, QPixmap> cache_;
 };
+
+// The picture kind of a module, charge or drone ("B32_" + it names its picture): from where the
+// market files it (heat sinks, tracking computers, drone upgrades, cloaks, command bursts, rigs,
+// neutralizers...), else from its own icon; never a kind the book cannot draw.
+std::string IconOf(const TModule& module);
 
 // A portrait picture from the sibling application's folder: loaded, damaged (the file is there, its
 // format is one this build reads, and it does not decode), or not readable here (no reader for

@@ -153,7 +153,7 @@ std::string TSlotPicture::PictureName() const
     if (!slot_.Enabled)
         return "32_disabled";
     if (slot_.Module)
-        return "B32_" + slot_.Module->typeIcon;
+        return "B32_" + IconOf(*slot_.Module);
     return kEmptyPictures[slot_.SlotType];
 }
 
@@ -257,7 +257,7 @@ TChargePicture::TChargePicture(TFitForm& form, const TSlot& slot, QWidget* paren
 
 std::string TChargePicture::PictureName() const
 {
-    return slot_.Charge ? "16B_16_" + slot_.Charge->typeIcon : "16B_EMPTY";
+    return slot_.Charge ? "16B_16_" + IconOf(*slot_.Charge) : "16B_EMPTY";
 }
 
 void TChargePicture::Refresh()

@@ -13,6 +13,7 @@
 #include "support/window_app.h"
 #include "ui/drag_data.h"
 #include "ui/fit_form.h"
+#include "ui/pictures.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -36,6 +37,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 namespace kh {
 namespace {
@@ -545,6 +547,29 @@ TEST_F(BrowsersTest, PropertiesSpeakTheGamesNames)
         columns << window->ModuleComparer().Model()->headerData(c, Qt::Horizontal).toString();
     EXPECT_TRUE(columns.contains("Rate of fire (s)")) << columns.join(", ").toStdString();
     EXPECT_FALSE(columns.contains("speed"));
+}
+
+// Every item has a picture of its own kind, never the question mark: heat sinks, gyrostabilizers
+// and ballistic controls each their own, drone upgrades and tracking links as drones'.
+TEST_F(BrowsersTest, EveryItemHasAPictureOfItsKind)
+{
+    for (const auto& e : window->Data().modules) {
+        const std::string icon = IconOf(*e.object);
+        EXPECT_TRUE(TPictureBook::Knows("B32_" + icon)) << e.object->typeName << ": " << icon;
+    }
+    const std::map<std::string, std::string> kinds = {
+        {"Heat Sink II", "heatsink"},          {"Gyrostabilizer II", "gyrostabilizer"},
+        {"Ballistic Control System II", "ballistic"}, {"Tracking Enhancer II", "tracking"},
+        {"Drone Damage Amplifier II", "droneupgrade"}, {"Omnidirectional Tracking Link II", "droneupgrade"},
+        {"Covert Ops Cloaking Device II", "cloak"},   {"Small Energy Neutralizer II", "neutralizer"}};
+    std::set<std::string> distinct;
+    for (const auto& [name, icon] : kinds) {
+        const TModule* m = window->Data().modules.Find(name);
+        ASSERT_NE(m, nullptr) << name;
+        EXPECT_EQ(IconOf(*m), icon) << name;
+        distinct.insert(IconOf(*m));
+    }
+    EXPECT_EQ(distinct.size(), 7u);
 }
 
 // Charges as players load them: a drop or a double-click fills every weapon that takes the charge
