@@ -113,7 +113,10 @@ std::string CapacitorVerdict(const TFittedShip& s, double drain)
 
 std::string CapacitorRunVerdict(const TCapacitorRun& run, bool anyCounted)
 {
-    if (!anyCounted || run.drainPerSecond <= 0)
+    // The run counts the modules that repeat: the verdict says so when none does.
+    if (!anyCounted)
+        return "no repeating module uses the capacitor";
+    if (run.drainPerSecond <= 0)
         return "no capacitor drain";
     if (!run.stable)
         return "capacitor will drain to 0";
@@ -130,9 +133,12 @@ std::string CapacitorRunExplanation(const TCapacitorRun& run, const std::vector<
             s += (s.empty() ? "" : ", ") + n;
         return s;
     };
-    if (counted.empty() || run.drainPerSecond <= 0) {
-        out = "No (repeating) modules are currently draining your capacitor. Your capacitor will therefor not drain "
-              "further (ie. return to 100%)";
+    if (counted.empty()) {
+        out = "The verdict counts the modules that repeat, and none that uses the capacitor does (a module "
+              "clicked once cycles once and is not counted). Right-click a module to make it repeat, or press "
+              "\"Start all\" to start every module that uses the capacitor, repeating.";
+    } else if (run.drainPerSecond <= 0) {
+        out = Format("Counted: %s. They give the capacitor more than they take: it stays full.", list(counted));
     } else {
         out = Format("Counted, cycle by cycle from a full capacitor: %s.", list(counted));
         if (run.stable)

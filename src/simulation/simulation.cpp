@@ -203,7 +203,9 @@ void TSimulation::StartEveryCapacitorModule()
                 (!IsUnset(Values(s).capacitorNeed) || Booster(s) || Gain(s) > 0)) {
                 fit_.SetAutoRepeat(s, true);
                 clock_.Start();
-                ActivateSlot(s, true);
+                // One already cycling goes on (its repetition now set); the others start.
+                if (!Cycling(s))
+                    ActivateSlot(s, true);
             }
         }
     }

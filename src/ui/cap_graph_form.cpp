@@ -76,7 +76,8 @@ TCapGraphForm::TCapGraphForm(Dialogs& dialogs, QWidget* parent)
     legendLayout->setContentsMargins(8, 0, 8, 4);
     legendLayout->addWidget(LegendLine(kLevelColour, "Capacitor Level", legend));
     legendLayout->addWidget(LegendLine(kRateColour, "Recharge Rate", legend));
-    legendLayout->addWidget(LegendLine(kDrainColour, "Current Capacitor Drainrate", legend));
+    drainLegend_ = LegendLine(kDrainColour, "Current Capacitor Drainrate", legend);
+    legendLayout->addWidget(drainLegend_);
     layout->addWidget(legend);
     setToolTip("right-click to save the graph as a picture");
 }
@@ -142,6 +143,8 @@ void TCapGraphForm::Plot(const TFittedShip& ship, double drain)
         if (changed[i])
             series[i]->replace(now[i]);
     chart_->setTitle(ToQ(p.title));
+    // The legend names only the lines drawn: no drain, no drain line.
+    drainLegend_->setVisible(drain > 0 && !now[2].isEmpty());
 }
 
 QString TCapGraphForm::Title() const

@@ -37,6 +37,7 @@ public:
     QLineSeries* Level() const { return level_; }
     QLineSeries* Rate() const { return rate_; }
     QLineSeries* Drain() const { return drain_; }
+    QWidget* DrainLegend() const { return drainLegend_; }
     QValueAxis* LeftAxis() const { return left_; }
     QValueAxis* RightAxis() const { return right_; }
     QValueAxis* BottomAxis() const { return bottom_; }
@@ -58,6 +59,7 @@ private:
     QLineSeries* level_;
     QLineSeries* rate_;
     QLineSeries* drain_;
+    QWidget* drainLegend_ = nullptr;
     QValueAxis* left_;
     QValueAxis* right_;
     QValueAxis* bottom_;

@@ -84,6 +84,12 @@ TSimulationPage::TSimulationPage(const TFit& fit, TSimulation& simulation, TFitB
     connect(graphButton_, &QPushButton::toggled, this, [this](bool on) { ShowGraph(on); });
     connect(graph_, &TCapGraphForm::closed, this, [this] { graphButton_->setChecked(false); });
     verdictRow->addWidget(graphButton_);
+    // One click for the usual question: every module that uses the capacitor, repeating.
+    auto* startAll = new QPushButton("Start all", this);
+    startAll->setObjectName("btnStartAll");
+    startAll->setToolTip("start every module that uses the capacitor, each repeating");
+    connect(startAll, &QPushButton::clicked, this, [this] { StartAll(); });
+    verdictRow->addWidget(startAll);
     verdictRow->addStretch(1);
     values->addLayout(verdictRow, 3, 0, 1, 4);
     layout->addLayout(values);
@@ -211,6 +217,15 @@ bool TSimulationPage::Ticking() const
 void TSimulationPage::AdvanceBy(double ms)
 {
     simulation_.Advance(ms);
+    ShowActiveRows();
+}
+
+void TSimulationPage::StartAll()
+{
+    if (!simulation_.Running())
+        return;
+    simulation_.StartEveryCapacitorModule();
+    simulation_.SimulationStep(); // the verdict of what now runs, at once
     ShowActiveRows();
 }
 

@@ -40,6 +40,8 @@ public:
     void AdvanceBy(double ms);
     // "Cap": asks for a new level.
     void AskCapLevel();
+    // "Start all": every module that uses the capacitor starts, repeating.
+    void StartAll();
     // The explanation of the verdict in a note at the point.
     void ShowExplanation(const QPoint& at);
     // The graph toggle: shows or closes the recharge graph.

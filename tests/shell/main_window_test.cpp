@@ -10,6 +10,7 @@
 #include "support/demo_roster.h"
 #include "support/program_folder.h"
 #include "support/scripted_dialogs.h"
+#include "ui/cap_graph_form.h"
 #include "ui/fit_form.h"
 #include "ui/notice_bar.h"
 #include "ui/simulation_page.h"
@@ -458,8 +459,21 @@ TEST_F(MainWindowTest, SimulationFromTheWindow)
     ASSERT_TRUE(fit.Simulating());
     window.Simulation().ClearLog();
     window.FitForm().PressSlot(fit.Slot(kSlotMedium, 1));
-    window.FitForm().SimulationPage()->AdvanceBy(2000);
+    TSimulationPage* page = window.FitForm().SimulationPage();
+    page->AdvanceBy(2000);
     EXPECT_EQ(window.Simulation().Log().size(), 3u + 1u); // header, cycle start, two periodic rows
+    // A module clicked once cycles, and the verdict says it counts the repeating ones only; the
+    // graph names no drain line it does not draw; "Start all" starts every module that uses the
+    // capacitor, repeating, and the verdict counts them.
+    EXPECT_EQ(window.Simulation().Texts().verdict, "no repeating module uses the capacitor");
+    EXPECT_NE(window.Simulation().Explanation().find("\"Start all\""), std::string::npos);
+    page->ShowGraph(true);
+    EXPECT_TRUE(page->Graph()->DrainLegend()->isHidden());
+    page->ShowGraph(false);
+    page->findChild<QPushButton*>("btnStartAll")->click();
+    EXPECT_TRUE(fit.Slot(kSlotMedium, 1).AutoRepeat);
+    EXPECT_NE(window.Simulation().Texts().verdict, "no repeating module uses the capacitor");
+    EXPECT_EQ(window.Simulation().Counted(), std::vector<int>{fit.Slot(kSlotMedium, 1).Index()});
 
     script->fileNames = {(folder / "run.tab").string()};
     window.findChild<QAction*>("acSaveSimData")->trigger();
