@@ -47,6 +47,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kh {
 
 namespace {
@@ -185,11 +187,11 @@ TMainWindow::TMainWindow(AppPaths paths, std::unique_ptr<Dialogs> dialogs, const
     charList_ = new QListWidget(split);
     charList_->setObjectName("charList");
     charList_->setToolTip("all active characters");
-    charList_->setIconSize(QSize(64, 64));
+    charList_->setIconSize(QSize(32, 32));
     charList_->setMovement(QListView::Static);
     charList_->setResizeMode(QListView::Adjust);
-    charList_->setWordWrap(true);
-    charList_->setMinimumWidth(116);
+    charList_->setTextElideMode(Qt::ElideRight);
+    charList_->setMinimumWidth(96);
     charList_->setContextMenuPolicy(Qt::ActionsContextMenu);
     showPortraits_ = new QAction("Show Portraits", charList_);
     showPortraits_->setObjectName("acShowPortraits");
@@ -396,14 +398,21 @@ bool TMainWindow::PlaceFromConfig()
 {
     TIniFile ini(session_->ConfigFile());
     TWindowPlacement p = ReadWindowPlacement(ini);
-    if (p.centred) {
-        QSize screen = ScreenSize();
-        resize(p.rect.width, p.rect.height);
-        move((screen.width() - p.rect.width) / 2, (screen.height() - p.rect.height) / 2);
-    } else {
-        move(p.rect.left, p.rect.top);
-        resize(p.rect.width, p.rect.height);
-    }
+    // The window is on the screen whole: as large as it must be and the screen allows, at the
+    // first start nine tenths of the screen, centred; a place kept from a larger screen is moved in.
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect avail = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), ScreenSize());
+    const QSize least = minimumSizeHint().expandedTo(minimumSize());
+    QRect r(p.rect.left, p.rect.top, p.rect.width, p.rect.height);
+    if (p.centred)
+        r.setSize({avail.width() * 9 / 10, avail.height() * 9 / 10});
+    r.setSize(r.size().expandedTo(least).boundedTo(avail.size()));
+    if (p.centred)
+        r.moveCenter(avail.center());
+    r.moveLeft(std::clamp(r.left(), avail.left(), avail.right() + 1 - r.width()));
+    r.moveTop(std::clamp(r.top(), avail.top(), avail.bottom() + 1 - r.height()));
+    resize(r.size());
+    move(r.topLeft());
     return p.maximized;
 }
 

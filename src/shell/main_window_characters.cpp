@@ -45,6 +45,26 @@ QPixmap DefaultPortrait(qreal dpr)
     return p;
 }
 
+// The badge of a character of no roster: the skill level all its skills are at ("-" for none).
+QPixmap LevelBadge(const QString& level, qreal dpr)
+{
+    QPixmap p(QSize(64, 64) * dpr);
+    p.setDevicePixelRatio(dpr);
+    p.fill(Qt::transparent);
+    QPainter painter(&p);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0x8a, 0x94, 0xa6), 3));
+    painter.setBrush(QColor(0x2a, 0x2f, 0x38));
+    painter.drawEllipse(QRectF(6, 6, 52, 52));
+    QFont f = painter.font();
+    f.setPixelSize(30);
+    f.setBold(true);
+    painter.setFont(f);
+    painter.setPen(QColor(0xe8, 0xec, 0xf2));
+    painter.drawText(QRectF(0, 0, 64, 64), Qt::AlignCenter, level);
+    return p;
+}
+
 } // namespace
 
 QIcon TMainWindow::PortraitOf(const TCharacter* character)
@@ -78,9 +98,11 @@ void TMainWindow::ShowPortraits(bool on)
 {
     session_->Config().showPortraits = on;
     (on ? showPortraits_ : showNames_)->setChecked(true);
-    charList_->setViewMode(on ? QListView::IconMode : QListView::ListMode);
-    charList_->setIconSize(on ? QSize(64, 64) : QSize(0, 0));
-    charList_->setGridSize(on ? QSize(100, 96) : QSize());
+    // A row a character, its picture small beside its name: the list stays one narrow column.
+    charList_->setViewMode(QListView::ListMode);
+    charList_->setIconSize(on ? QSize(32, 32) : QSize(0, 0));
+    charList_->setGridSize(QSize());
+    charList_->setSpacing(on ? 2 : 0);
 }
 
 void TMainWindow::FillCharacterList()
@@ -94,9 +116,13 @@ void TMainWindow::FillCharacterList()
     int index = 0;
     for (size_t i = 0; i < characterList_.size(); ++i) {
         const TCharacterChoice& c = characterList_[i];
-        auto* item = new QListWidgetItem(c.fromRoster ? PortraitOf(c.character) : PortraitOf(nullptr), ToQ(c.caption),
-                                         charList_);
-        item->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        // The roster's pilots by their portraits; the others by the level of their skills.
+        const QString caption = ToQ(c.caption);
+        const QString level = caption.startsWith("all skills ") ? caption.mid(11) : QString("-");
+        auto* item = new QListWidgetItem(c.fromRoster ? PortraitOf(c.character)
+                                                      : QIcon(LevelBadge(level, devicePixelRatioF())),
+                                         caption, charList_);
+        item->setToolTip(caption);
         if (c.character && c.character == selected)
             index = static_cast<int>(i);
     }

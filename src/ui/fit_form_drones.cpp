@@ -160,7 +160,12 @@ void TFitForm::ShowDrones()
                                  : QString("drones of this type in space"));
     }
     removeDrone_->setEnabled(!bay.empty());
-    dronePanel_->setEnabled(fit_.ActiveShip() != nullptr);
+    // A hull without a drone bay shows no drone panel (drones left in one, as a file may have them,
+    // keep it shown).
+    const TShip* ship = fit_.ActiveShip();
+    const bool hasBay = ship && !IsUnset(ship->droneCapacity) && ship->droneCapacity > 0;
+    dronePanel_->setEnabled(ship != nullptr);
+    dronePanel_->setVisible(ship == nullptr || hasBay || !bay.empty());
 }
 
 bool TFitForm::AcceptsDroneDrop(const TDragPayload& payload) const

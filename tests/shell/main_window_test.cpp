@@ -73,7 +73,11 @@ TEST_F(MainWindowTest, StartsOnAProgramFolderAndSavesSettingsWhenClosed)
     TMainWindow window(AppPaths(folder.Path()), std::move(dialogs));
     EXPECT_TRUE(window.windowTitle().startsWith("Keelhaven - v"));
     EXPECT_TRUE(window.PlaceFromConfig()); // first run: maximised
-    EXPECT_EQ(window.size(), QSize(800, 800));
+    // Restored from maximised, the window is nine tenths of the screen (800x800 offscreen) or
+    // as wide as its contents need, never larger than the screen.
+    EXPECT_EQ(window.height(), 720);
+    EXPECT_GE(window.width(), 720);
+    EXPECT_LE(window.width(), 800);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
