@@ -5,6 +5,7 @@
 #include "common/format.h"
 #include "common/numbers.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kh {
@@ -73,6 +74,7 @@ TShipLabels ShowShip(const TFitResult& result, const Clock& clock)
 std::vector<TWeaponRow> WeaponRows(const TFitResult& result)
 {
     std::vector<TWeaponRow> rows;
+    std::vector<std::pair<double, double>> dps; // a row's damage per second: of one weapon, of all
     auto km = [](double m) { return FormatFloat("0.0", m / 1000) + " km"; };
     for (const TWeaponDamage& w : result.numbers.weapons) {
         if (w.slot < 0 || w.slot >= kSlotCount)
@@ -86,15 +88,28 @@ std::vector<TWeaponRow> WeaponRows(const TFitResult& result)
             r.name += ", " + s.charge->typeName;
         const bool missile = !IsUnset(v.explosionRadius);
         if (!IsUnset(v.maxRange))
-            r.range = missile || IsUnset(v.falloff) ? km(v.maxRange) : km(v.maxRange) + " + " + km(v.falloff);
+            r.range = missile || IsUnset(v.falloff) ? km(v.maxRange)
+                                                    : FormatFloat("0.0", v.maxRange / 1000) + " + " + km(v.falloff);
         if (missile)
             r.application = FormatFloat("0", v.explosionRadius) + " m, " +
                             FormatFloat("0", IsUnset(v.explosionVelocity) ? 0 : v.explosionVelocity) + " m/s";
         else if (!IsUnset(v.trackingSpeed))
             r.application = FormatFloat("0.0000", v.trackingSpeed) + " rad/s";
-        r.dps = FormatFloat("0.0", w.dps);
+        // Alike weapons share a row; their damage is summed and written once all are counted.
+        auto same = std::find_if(rows.begin(), rows.end(), [&](const TWeaponRow& o) {
+            return o.name == r.name && o.range == r.range && o.application == r.application &&
+                   dps[static_cast<size_t>(&o - rows.data())].first == w.dps;
+        });
+        if (same != rows.end()) {
+            ++same->count;
+            dps[static_cast<size_t>(same - rows.begin())].second += w.dps;
+            continue;
+        }
         rows.push_back(std::move(r));
+        dps.emplace_back(w.dps, w.dps);
     }
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i].dps = FormatFloat("0.0", dps[i].second);
     return rows;
 }
 

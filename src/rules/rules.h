@@ -99,12 +99,15 @@ struct TFitResult
     std::vector<TFitProblem> problems;
 };
 
-// A weapon of the fit as the Fit tab lists it: its slot, name (with its charge), reach ("12.3 km +
+// A weapon of the fit as the Fit tab lists it: its slot, name (with its charge), reach ("12.3 +
 // 8.1 km" for a turret's optimal and falloff, "45.0 km" for a missile's flight), how it meets a
-// moving target (a turret's tracking, a missile's explosion) and its damage per second.
+// moving target (a turret's tracking, a missile's explosion) and its damage per second. Alike
+// weapons (the same module and charge, reaching as far, doing as much) share a row: the count of
+// them, the first one's slot and their damage together.
 struct TWeaponRow
 {
     int slot = -1;
+    int count = 1;
     std::string name;
     std::string range;
     std::string application;

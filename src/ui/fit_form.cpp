@@ -41,31 +41,6 @@ inline constexpr std::string_view kNoShipCaption = "<select a ship! (drag one he
 const QColor kOverColour(0xd9, 0x53, 0x4f);
 const QColor kFineColour(0x3c, 0x9a, 0x48);
 
-// The captions of the value labels, in the order of LabelRows.
-const std::map<std::string, const char*, std::less<>>& Captions()
-{
-    static const std::map<std::string, const char*, std::less<>> captions = {
-        {"hull", "Structure"},
-        {"power", "Power grid"},
-        {"cpu", "CPU"},
-        {"calibration", "Calibration"},
-        {"shield", "Shield"},
-        {"armor", "Armor"},
-        {"velocity", "Velocity"},
-        {"drones", "Drone bay"},
-        {"capacitor", "Capacitor"},
-        {"cargo", "Cargo hold"},
-        {"turrets", "Turret slots"},
-        {"launchers", "Launcher slots"},
-        {"recharge", "Recharge"},
-        {"shieldRecharge", "Shield recharge"},
-        {"maxLockedTargets", "Max targets"},
-        {"scanResolution", "Scan resolution"},
-        {"maxTargetRange", "Target range"},
-    };
-    return captions;
-}
-
 } // namespace
 
 TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& history, TPictureBook& pictures,
@@ -77,6 +52,9 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
     setFocusPolicy(Qt::StrongFocus);
 
     auto* layout = new QVBoxLayout(this);
+    // Tight margins: on a laptop's screen every row counts.
+    layout->setContentsMargins(4, 2, 4, 2);
+    layout->setSpacing(4);
     auto* header = new QHBoxLayout;
     shipIcon_ = new QLabel(this);
     shipIcon_->setTextFormat(Qt::PlainText);
@@ -112,8 +90,7 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
 
     // The slots stay in view on both tabs: the simulation is run by clicking them.
 
-    // The slots: three rows of eight and the rigs' row of three; a high slot's charge picture sits
-    // below it.
+    // The slots: three rows of eight and the rigs' row of three.
     auto* slotBox = new QGroupBox("Slots", this);
     slotBox->setObjectName("pnSlots");
     slotPanel_ = slotBox;
@@ -137,11 +114,12 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
             slots_[static_cast<size_t>(s.Index())] = picture;
             cellLayout->addWidget(picture, 0, Qt::AlignHCenter);
             // Every module that loads a charge (a weapon's ammunition, a script, a booster's
-            // charge, paste, a bomb) shows it below the slot.
+            // charge, paste, a bomb) shows it as a badge in the slot's lower left corner, so a
+            // charge loaded moves nothing.
             if (t != kSlotRig) {
-                auto* charge = new TChargePicture(*this, s, cell);
+                auto* charge = new TChargePicture(*this, s, picture);
+                charge->move(0, picture->height() - charge->height());
                 charges_[static_cast<size_t>(s.Index())] = charge;
-                cellLayout->addWidget(charge, 0, Qt::AlignHCenter);
             }
             slotGrid->addWidget(cell, t * 2, n, 2, 1);
             // No hull has more rig slots: the row keeps to them.
@@ -178,147 +156,11 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
     page->setObjectName("tabFit");
     tabs_->addTab(page, "Fit");
     auto* grid = new QGridLayout(page);
-
-    // The ship's values.
-    auto* values = new QGroupBox("Fitted ship", page);
-    values->setObjectName("pnStats");
-    statsPanel_ = values;
-    auto* valueGrid = new QGridLayout(values);
-    valueGrid->setHorizontalSpacing(12);
-    valueGrid->setVerticalSpacing(2);
-    int row = 0;
-    auto addValue = [&](const std::string& id, int column) {
-        auto* caption = new QLabel(QString(Captions().at(id)) + ":", values);
-        caption->setTextFormat(Qt::PlainText);
-        auto* value = new QLabel(values);
-        value->setTextFormat(Qt::PlainText);
-        value->setObjectName(QString("lbl") + ToQ(id));
-        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        // Wide enough for any value, so a new number does not move the others.
-        value->setMinimumWidth(value->fontMetrics().horizontalAdvance("0000.0/0000.0 m/s"));
-        values_[id] = value;
-        valueGrid->addWidget(caption, row, column);
-        valueGrid->addWidget(value, row, column + 1);
-    };
-    struct TGaugeRow
-    {
-        const char* id;
-        const char* name;
-        const char* tip;
-        QProgressBar** gauge;
-    };
-    for (const TGaugeRow& g :
-         {TGaugeRow{"power", "gaugePower", "power grid used of the ship's", &powerGauge_},
-          TGaugeRow{"cpu", "gaugeCpu", "CPU used of the ship's", &cpuGauge_},
-          TGaugeRow{"calibration", "gaugeCalibration", "calibration used by the rigs", &calibrationGauge_}}) {
-        addValue(g.id, 0);
-        auto* gauge = new QProgressBar(values);
-        gauge->setObjectName(g.name);
-        gauge->setToolTip(g.tip);
-        gauge->setMaximumHeight(16);
-        *g.gauge = gauge;
-        valueGrid->addWidget(gauge, row, 2, 1, 2);
-        ++row;
-    }
-    const char* pairs[][2] = {{"hull", "velocity"},
-                              {"shield", "shieldRecharge"},
-                              {"armor", "cargo"},
-                              {"capacitor", "recharge"},
-                              {"turrets", "launchers"},
-                              {"drones", "maxLockedTargets"},
-                              {"scanResolution", "maxTargetRange"}};
-    for (const auto& pair : pairs) {
-        addValue(pair[0], 0);
-        addValue(pair[1], 2);
-        ++row;
-    }
-    // The resistances: shield and armor against the four damage types.
-    auto* resistances = new QGridLayout;
-    resistances->setHorizontalSpacing(10);
-    const char* damage[] = {"Em", "Thermal", "Kinetic", "Explosive"};
-    const char* damageCaptions[] = {"EM", "Thermal", "Kinetic", "Explosive"};
-    for (int d = 0; d < 4; ++d) {
-        auto* head = new QLabel(damageCaptions[d], values);
-        head->setTextFormat(Qt::PlainText);
-        head->setAlignment(Qt::AlignRight);
-        resistances->addWidget(head, 0, d + 1);
-    }
-    const char* layers[] = {"shield", "armor", "hull"};
-    const char* layerCaptions[] = {"Shield resists", "Armor resists", "Hull resists"};
-    for (int l = 0; l < 3; ++l) {
-        resistances->addWidget(new QLabel(layerCaptions[l], values), l + 1, 0);
-        for (int d = 0; d < 4; ++d) {
-            const std::string id = std::string(layers[l]) + damage[d];
-            auto* value = new QLabel(values);
-            value->setTextFormat(Qt::PlainText);
-            value->setObjectName(QString("lbl") + ToQ(id));
-            value->setAlignment(Qt::AlignRight);
-            value->setMinimumWidth(value->fontMetrics().horizontalAdvance("100.00 %") + 4);
-            values_[id] = value;
-            resistances->addWidget(value, l + 1, d + 1);
-        }
-    }
-    valueGrid->addLayout(resistances, row, 0, 1, 4);
-    grid->addWidget(values, 0, 0);
-
-    // What players compare a fit by, beside the program's own numbers.
-    auto* derivedBox = new QGroupBox("Damage, durability, agility", page);
-    derivedBox->setObjectName("pnDerived");
-    derivedBox->setToolTip("damage with the damage skills and the hull's bonuses; effective hit points of shield, "
-                           "armor and hull for the damage profile below; the capacitor with every module that "
-                           "uses it running");
-    auto* derivedGrid = new QGridLayout(derivedBox);
-    derivedGrid->setHorizontalSpacing(6);
-    derivedGrid->setVerticalSpacing(2);
-    const char* derivedRows[][2] = {{"dps", "DPS:"},
-                                    {"volley", "Volley:"},
-                                    {"droneDps", "Drone DPS:"},
-                                    {"ehp", "EHP:"},
-                                    {"ehpLayers", "Layers:"},
-                                    {"tank", "Tank:"},
-                                    {"passiveShield", "Regen:"},
-                                    {"align", "Align time:"},
-                                    {"capacitorLasts", "Capacitor:"},
-                                    {"capacitorUse", "Cap use:"}};
-    int derivedRow = 0;
-    for (const auto& [id, caption] : derivedRows) {
-        derivedGrid->addWidget(new QLabel(caption, derivedBox), derivedRow, 0);
-        auto* value = new QLabel(derivedBox);
-        value->setTextFormat(Qt::PlainText);
-        value->setObjectName(QString("lbl") + id);
-        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        derived_[id] = value;
-        if (std::string_view(id) == "ehpLayers")
-            value->setToolTip("effective hit points of the shield / armor / hull");
-        if (std::string_view(id) == "droneDps")
-            value->setToolTip("of the damage above, what the launched drones do");
-        if (std::string_view(id) == "tank")
-            value->setToolTip("hit points repaired or boosted per second by the modules running");
-        if (std::string_view(id) == "passiveShield")
-            value->setToolTip("the shield's passive recharge at its peak (a quarter of the way up)");
-        if (std::string_view(id) == "capacitorUse")
-            value->setToolTip("capacitor used per second by every module that uses it, running");
-        derivedGrid->addWidget(value, derivedRow++, 1, 1, 3);
-    }
-    derivedGrid->addWidget(new QLabel("EHP profile:", derivedBox), derivedRow++, 0, 1, 4);
-    derivedGrid->addWidget(MakeProfileChooser(derivedBox), derivedRow, 0, 1, 4);
-    const char* profileNames[] = {"EM", "thermal", "kinetic", "explosive"};
-    for (int i = 0; i < 4; ++i) {
-        auto* weight = new QSpinBox(derivedBox);
-        weight->setObjectName(QString("spProfile") + profileNames[i]);
-        weight->setRange(0, 100);
-        weight->setValue(25);
-        static const char* const kShort[] = {"EM", "Th", "Kin", "Exp"};
-        weight->setPrefix(QString(kShort[i]) + " ");
-        weight->setToolTip("the share of incoming damage of this type, for the effective hit points");
-        profile_[static_cast<size_t>(i)] = weight;
-        derivedGrid->addWidget(weight, derivedRow + 1 + i / 2, (i % 2) * 2, 1, 2);
-        connect(weight, &QSpinBox::valueChanged, this, [this] {
-            ProfileEdited();
-            ShowDerived();
-        });
-    }
-    grid->addWidget(derivedBox, 0, 1, 2, 1, Qt::AlignTop);
+    grid->setContentsMargins(4, 4, 4, 4);
+    // Three columns side by side: the ship's values, what players compare a fit by (with the
+    // weapons), the selected module's properties.
+    grid->addWidget(MakeStatsPanel(page), 0, 0, Qt::AlignTop);
+    grid->addWidget(MakeDerivedPanel(page), 0, 1, Qt::AlignTop);
 
     // The property list of the selected module or charge.
     auto* propertyBox = new QGroupBox("Module properties", page);
@@ -342,10 +184,10 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
     properties_->setToolTip("a * marks a value changed by skills, the ship or the charge");
     properties_->setTextElideMode(Qt::ElideRight);
     propertyLayout->addWidget(properties_);
-    grid->addWidget(MakeNumbersPanel(page), 1, 0, Qt::AlignTop);
-    grid->addWidget(propertyBox, 0, 2, 2, 1);
+    grid->addWidget(propertyBox, 0, 2);
+    // More width goes to the weapons' names and the properties' values.
+    grid->setColumnStretch(1, 1);
     grid->setColumnStretch(2, 1);
-    grid->setRowStretch(1, 1); // extra height goes below the values, which stay together
 
     connect(&bridge, &TFitBridge::shipChanged, this, [this] {
         Select(nullptr); // another ship, or none: no slot of the one before stays selected

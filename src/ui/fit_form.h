@@ -113,7 +113,7 @@ private:
     bool dragArmed_ = false;
 };
 
-// The charge picture of a high slot.
+// The charge picture of a slot whose module loads charges: a badge on the slot picture.
 class TChargePicture final : public TSlotPart
 {
     Q_OBJECT
@@ -248,7 +248,8 @@ private:
     QWidget* MakeDronePanel();
     // The Fit tab's navigation and targeting numbers and the list of weapons, and the damage
     // profile's presets (and the player's own, kept in `profilesFile`).
-    QWidget* MakeNumbersPanel(QWidget* parent);
+    QWidget* MakeStatsPanel(QWidget* parent);
+    QWidget* MakeDerivedPanel(QWidget* parent);
     QWidget* MakeProfileChooser(QWidget* parent);
     void ShowNumbers(const TDerivedTexts& texts);
     void ProfileEdited();

@@ -1,5 +1,6 @@
-// The Fit tab's further numbers: navigation and targeting, the weapons with their reach, and the
-// damage profile's presets (the player's own kept in a file of theirs).
+// The Fit tab's numbers: the ship's values with navigation and sensors, what players compare a fit
+// by with the weapons and their reach, and the damage profile's presets (the player's own kept in a
+// file of theirs).
 
 #include "ui/fit_form.h"
 
@@ -14,9 +15,13 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QProgressBar>
 #include <QSpinBox>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <map>
 
 namespace kh {
 
@@ -25,43 +30,211 @@ namespace {
 constexpr const char* kOwnProfile = "(your own weights)";
 constexpr const char* kSaveProfile = "Save these weights as...";
 
+// The captions of the ship's value labels.
+const std::map<std::string, const char*, std::less<>>& Captions()
+{
+    static const std::map<std::string, const char*, std::less<>> captions = {
+        {"hull", "Structure"},
+        {"power", "Power grid"},
+        {"cpu", "CPU"},
+        {"calibration", "Calibration"},
+        {"shield", "Shield"},
+        {"armor", "Armor"},
+        {"velocity", "Velocity"},
+        {"drones", "Drone bay"},
+        {"capacitor", "Capacitor"},
+        {"cargo", "Cargo hold"},
+        {"turrets", "Turret slots"},
+        {"launchers", "Launcher slots"},
+        {"recharge", "Recharge"},
+        {"shieldRecharge", "Shield recharge"},
+        {"maxLockedTargets", "Max targets"},
+        {"scanResolution", "Scan resolution"},
+        {"maxTargetRange", "Target range"},
+        {"mass", "Mass"},
+        {"signature", "Signature radius"},
+        {"warpSpeed", "Warp speed"},
+        {"sensors", "Sensor strength"},
+    };
+    return captions;
+}
+
 } // namespace
 
-QWidget* TFitForm::MakeNumbersPanel(QWidget* parent)
+QWidget* TFitForm::MakeStatsPanel(QWidget* parent)
 {
-    auto* box = new QGroupBox("Navigation, targeting, weapons", parent);
-    box->setObjectName("pnNumbers");
-    auto* layout = new QVBoxLayout(box);
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(12);
-    grid->setVerticalSpacing(2);
-    const char* rows[][2] = {{"mass", "Mass:"}, {"signature", "Signature radius:"}, {"warpSpeed", "Warp speed:"},
-                             {"sensors", "Sensor strength:"}};
-    for (int i = 0; i < 4; ++i) {
-        auto* caption = new QLabel(rows[i][1], box);
-        auto* value = new QLabel(box);
+    auto* values = new QGroupBox("Fitted ship", parent);
+    values->setObjectName("pnStats");
+    statsPanel_ = values;
+    auto* valueGrid = new QGridLayout(values);
+    valueGrid->setHorizontalSpacing(10);
+    valueGrid->setVerticalSpacing(2);
+    int row = 0;
+    // Wide enough for the common values, so a new number seldom moves the others.
+    const int valueWidth = values->fontMetrics().horizontalAdvance("00000/00000");
+    auto addValue = [&](const std::string& id, int column) {
+        auto* caption = new QLabel(QString(Captions().at(id)) + ":", values);
+        caption->setTextFormat(Qt::PlainText);
+        auto* value = new QLabel(values);
         value->setTextFormat(Qt::PlainText);
-        value->setObjectName(QString("lbl") + rows[i][0]);
+        value->setObjectName(QString("lbl") + ToQ(id));
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        derived_[rows[i][0]] = value;
-        grid->addWidget(caption, i / 2, (i % 2) * 2);
-        grid->addWidget(value, i / 2, (i % 2) * 2 + 1);
+        value->setMinimumWidth(valueWidth);
+        // The ship's own values come from its labels; navigation and sensors from the derived numbers.
+        const bool derived = id == "mass" || id == "signature" || id == "warpSpeed" || id == "sensors";
+        if (derived)
+            derived_[id] = value;
+        else
+            values_[id] = value;
+        valueGrid->addWidget(caption, row, column);
+        valueGrid->addWidget(value, row, column + 1);
+    };
+    struct TGaugeRow
+    {
+        const char* id;
+        const char* name;
+        const char* tip;
+        QProgressBar** gauge;
+    };
+    for (const TGaugeRow& g :
+         {TGaugeRow{"power", "gaugePower", "power grid used of the ship's", &powerGauge_},
+          TGaugeRow{"cpu", "gaugeCpu", "CPU used of the ship's", &cpuGauge_},
+          TGaugeRow{"calibration", "gaugeCalibration", "calibration used by the rigs", &calibrationGauge_}}) {
+        addValue(g.id, 0);
+        auto* gauge = new QProgressBar(values);
+        gauge->setObjectName(g.name);
+        gauge->setToolTip(g.tip);
+        gauge->setMaximumHeight(16);
+        *g.gauge = gauge;
+        valueGrid->addWidget(gauge, row, 2, 1, 2);
+        ++row;
     }
-    layout->addLayout(grid);
-    weaponList_ = new QTreeWidget(box);
+    const char* pairs[][2] = {{"hull", "velocity"},
+                              {"shield", "shieldRecharge"},
+                              {"armor", "cargo"},
+                              {"capacitor", "recharge"},
+                              {"turrets", "launchers"},
+                              {"drones", "maxLockedTargets"},
+                              {"scanResolution", "maxTargetRange"},
+                              {"mass", "signature"},
+                              {"warpSpeed", "sensors"}};
+    for (const auto& pair : pairs) {
+        addValue(pair[0], 0);
+        addValue(pair[1], 2);
+        ++row;
+    }
+    // The resistances: shield, armor and hull against the four damage types.
+    auto* resistances = new QGridLayout;
+    resistances->setHorizontalSpacing(10);
+    resistances->setVerticalSpacing(2);
+    const char* damage[] = {"Em", "Thermal", "Kinetic", "Explosive"};
+    const char* damageCaptions[] = {"EM", "Thermal", "Kinetic", "Explosive"};
+    for (int d = 0; d < 4; ++d) {
+        auto* head = new QLabel(damageCaptions[d], values);
+        head->setTextFormat(Qt::PlainText);
+        head->setAlignment(Qt::AlignRight);
+        resistances->addWidget(head, 0, d + 1);
+    }
+    const char* layers[] = {"shield", "armor", "hull"};
+    const char* layerCaptions[] = {"Shield resists", "Armor resists", "Hull resists"};
+    for (int l = 0; l < 3; ++l) {
+        resistances->addWidget(new QLabel(layerCaptions[l], values), l + 1, 0);
+        for (int d = 0; d < 4; ++d) {
+            const std::string id = std::string(layers[l]) + damage[d];
+            auto* value = new QLabel(values);
+            value->setTextFormat(Qt::PlainText);
+            value->setObjectName(QString("lbl") + ToQ(id));
+            value->setAlignment(Qt::AlignRight);
+            value->setMinimumWidth(value->fontMetrics().horizontalAdvance("100.00 %") + 4);
+            values_[id] = value;
+            resistances->addWidget(value, l + 1, d + 1);
+        }
+    }
+    valueGrid->addLayout(resistances, row, 0, 1, 4);
+    return values;
+}
+
+QWidget* TFitForm::MakeDerivedPanel(QWidget* parent)
+{
+    auto* derivedBox = new QGroupBox("Damage, durability, agility", parent);
+    derivedBox->setObjectName("pnDerived");
+    derivedBox->setToolTip("damage with the damage skills and the hull's bonuses; effective hit points of shield, "
+                           "armor and hull for the damage profile below; the capacitor with every module that "
+                           "uses it running");
+    auto* derivedGrid = new QGridLayout(derivedBox);
+    derivedGrid->setHorizontalSpacing(6);
+    derivedGrid->setVerticalSpacing(2);
+    struct TDerivedRow
+    {
+        const char* id;
+        const char* caption;
+        const char* tip;
+    };
+    const TDerivedRow derivedRows[] = {
+        {"dps", "DPS:", nullptr},
+        {"volley", "Volley:", nullptr},
+        {"droneDps", "Drone DPS:", "of the damage above, what the launched drones do"},
+        {"ehp", "EHP:", nullptr},
+        {"ehpLayers", "Layers:", "effective hit points of the shield / armor / hull"},
+        {"tank", "Tank:", "hit points repaired or boosted per second by the modules running"},
+        {"passiveShield", "Regen:", "the shield's passive recharge at its peak (a quarter of the way up)"},
+        {"align", "Align time:", nullptr},
+        {"capacitorLasts", "Capacitor:", nullptr},
+        {"capacitorUse", "Cap use:", "capacitor used per second by every module that uses it, running"}};
+    int derivedRow = 0;
+    for (const TDerivedRow& r : derivedRows) {
+        derivedGrid->addWidget(new QLabel(r.caption, derivedBox), derivedRow, 0);
+        auto* value = new QLabel(derivedBox);
+        value->setTextFormat(Qt::PlainText);
+        value->setObjectName(QString("lbl") + r.id);
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        if (r.tip)
+            value->setToolTip(r.tip);
+        derived_[r.id] = value;
+        derivedGrid->addWidget(value, derivedRow++, 1, 1, 4);
+    }
+    // The damage profile the EHP is weighed by: a preset or the player's own weights, the four
+    // under their damage types.
+    derivedGrid->addWidget(new QLabel("EHP profile:", derivedBox), derivedRow, 0);
+    derivedGrid->addWidget(MakeProfileChooser(derivedBox), derivedRow++, 1, 1, 4);
+    const char* profileNames[] = {"EM", "thermal", "kinetic", "explosive"};
+    const char* profileHeads[] = {"EM", "Therm", "Kin", "Exp"};
+    auto* weights = new QGridLayout;
+    weights->setHorizontalSpacing(4);
+    weights->setVerticalSpacing(0);
+    for (int i = 0; i < 4; ++i) {
+        auto* head = new QLabel(profileHeads[i], derivedBox);
+        head->setAlignment(Qt::AlignCenter);
+        weights->addWidget(head, 0, i);
+        auto* weight = new QSpinBox(derivedBox);
+        weight->setObjectName(QString("spProfile") + profileNames[i]);
+        weight->setRange(0, 100);
+        weight->setValue(25);
+        weight->setToolTip(QString("the share of incoming %1 damage, for the effective hit points").arg(profileNames[i]));
+        profile_[static_cast<size_t>(i)] = weight;
+        weights->addWidget(weight, 1, i);
+        weights->setColumnStretch(i, 1);
+        connect(weight, &QSpinBox::valueChanged, this, [this] {
+            ProfileEdited();
+            ShowDerived();
+        });
+    }
+    derivedGrid->addLayout(weights, derivedRow++, 0, 1, 5);
+    // Each weapon (alike ones together) on two lines: its name with its charge, then its damage, its
+    // reach and its application; shown while there is one.
+    weaponList_ = new QTreeWidget(derivedBox);
     weaponList_->setObjectName("weaponList");
-    weaponList_->setHeaderLabels({"Weapon", "Range", "Tracking / explosion", "DPS"});
+    weaponList_->setHeaderHidden(true);
+    weaponList_->setColumnCount(1);
     weaponList_->setRootIsDecorated(false);
     weaponList_->setUniformRowHeights(true);
-    weaponList_->setToolTip("each weapon with its charge: optimal + falloff (a missile's flight), tracking (a "
-                            "missile's explosion radius and velocity) and damage per second");
-    weaponList_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    for (int c = 1; c < 4; ++c)
-        weaponList_->header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
-    weaponList_->setMinimumHeight(weaponList_->fontMetrics().height() * 5);
-    weaponList_->setMaximumHeight(weaponList_->fontMetrics().height() * 10);
-    layout->addWidget(weaponList_);
-    return box;
+    weaponList_->setTextElideMode(Qt::ElideRight);
+    weaponList_->setToolTip("each weapon with its charge: damage per second, optimal + falloff (a missile's "
+                            "flight), tracking (a missile's explosion radius and velocity)");
+    weaponList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    weaponList_->hide();
+    derivedGrid->addWidget(weaponList_, derivedRow, 0, 1, 5);
+    return derivedBox;
 }
 
 void TFitForm::ShowNumbers(const TDerivedTexts& t)
@@ -81,11 +254,20 @@ void TFitForm::ShowNumbers(const TDerivedTexts& t)
     const std::vector<TWeaponRow> weapons = shown ? WeaponRows(fit_.Result()) : std::vector<TWeaponRow>{};
     weaponList_->clear();
     for (const TWeaponRow& w : weapons) {
-        auto* item = new QTreeWidgetItem(weaponList_, {ToQ(w.name), ToQ(w.range), ToQ(w.application), ToQ(w.dps)});
-        item->setToolTip(0, ToQ(w.name));
-        for (int c = 1; c < 4; ++c)
-            item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+        const QString name = w.count > 1 ? QString("%1\u00d7 %2").arg(w.count).arg(ToQ(w.name)) : ToQ(w.name);
+        QStringList numbers{ToQ(w.dps) + " DPS"};
+        for (const std::string& part : {w.range, w.application})
+            if (!part.empty())
+                numbers << ToQ(part);
+        auto* item = new QTreeWidgetItem(weaponList_, {name + "\n" + numbers.join(" \u00b7 ")});
+        item->setToolTip(0, item->text(0));
     }
+    // As tall as its rows (a few at most, then it scrolls): alike weapons share a row.
+    const int shownRows = std::min<int>(static_cast<int>(weapons.size()), 4);
+    const int rowHeight = weaponList_->topLevelItemCount() > 0 ? weaponList_->sizeHintForRow(0)
+                                                               : 2 * weaponList_->fontMetrics().lineSpacing() + 4;
+    weaponList_->setFixedHeight(shownRows * rowHeight + 2 * weaponList_->frameWidth() + 2);
+    weaponList_->setVisible(!weapons.empty());
 }
 
 QWidget* TFitForm::MakeProfileChooser(QWidget* parent)

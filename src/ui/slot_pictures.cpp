@@ -270,7 +270,12 @@ void TChargePicture::Refresh()
 
 void TChargePicture::paintEvent(QPaintEvent*)
 {
+    // A badge over the module's picture: the charge on a dark rounded ground with a light rim.
     QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0xc8, 0xd0, 0xdc), 1));
+    p.setBrush(QColor(0x1c, 0x20, 0x28));
+    p.drawRoundedRect(QRectF(0.5, 0.5, width() - 1, height() - 1), 3, 3);
     p.drawPixmap(QPoint(1, 1), form_.Pictures().Picture(PictureName(), devicePixelRatioF()));
 }
 

@@ -287,11 +287,30 @@ TEST_F(CommandsTest, TheFitTabsFurtherNumbers)
     EXPECT_TRUE(form.ValueLabel("hullEm")->text().endsWith(" %"));
     EXPECT_TRUE(form.DerivedLabel("capacitorUse")->text().endsWith(" GJ/s"));
     EXPECT_EQ(form.DerivedLabel("tank")->text(), "no repairer running");
+    // A weapon's name with its charge, and below it its damage, reach (optimal + falloff) and tracking.
     ASSERT_EQ(form.WeaponList()->topLevelItemCount(), 1);
-    const QTreeWidgetItem* gun = form.WeaponList()->topLevelItem(0);
-    EXPECT_EQ(gun->text(0), "200mm AutoCannon I, EMP S");
-    EXPECT_TRUE(gun->text(1).contains(" km + ")) << gun->text(1).toStdString(); // optimal + falloff
-    EXPECT_TRUE(gun->text(2).endsWith(" rad/s"));
+    const QStringList gun = form.WeaponList()->topLevelItem(0)->text(0).split('\n');
+    ASSERT_EQ(gun.size(), 2);
+    EXPECT_EQ(gun[0], "200mm AutoCannon I, EMP S");
+    const QStringList numbers = gun[1].split(" \u00b7 ");
+    ASSERT_EQ(numbers.size(), 3) << gun[1].toStdString();
+    EXPECT_TRUE(numbers[0].endsWith(" DPS"));
+    EXPECT_TRUE(numbers[1].contains(" + ") && numbers[1].endsWith(" km")) << numbers[1].toStdString();
+    EXPECT_TRUE(numbers[2].endsWith(" rad/s"));
+    // Alike guns share a row with their damage together; another charge is another row.
+    const double oneGun = numbers[0].split(' ')[0].toDouble();
+    TFit& fit = window->Fit();
+    for (int n : {2, 3}) {
+        fit.SetModule(fit.Slot(kSlotHigh, n), window->Data().modules.Find("200mm AutoCannon I"));
+        fit.SetCharge(fit.Slot(kSlotHigh, n), window->Data().modules.Find(n == 2 ? "EMP S" : "Fusion S"));
+    }
+    ASSERT_EQ(form.WeaponList()->topLevelItemCount(), 2);
+    const QStringList pair = form.WeaponList()->topLevelItem(0)->text(0).split('\n');
+    EXPECT_EQ(pair[0], "2\u00d7 200mm AutoCannon I, EMP S");
+    EXPECT_NEAR(pair[1].split(" \u00b7 ")[0].split(' ')[0].toDouble(), 2 * oneGun, 0.11);
+    EXPECT_TRUE(form.WeaponList()->topLevelItem(1)->text(0).startsWith("200mm AutoCannon I, Fusion S\n"));
+    for (int n : {2, 3})
+        fit.SetModule(fit.Slot(kSlotHigh, n), nullptr);
     window->Fit().SetModule(window->Fit().Slot(kSlotLow, 1), window->Data().modules.Find("Small Armor Repairer I"));
     EXPECT_TRUE(form.DerivedLabel("tank")->text().endsWith(" armor HP/s")) << form.DerivedLabel("tank")->text().toStdString();
 
