@@ -252,4 +252,17 @@ namespace kh {
 //     5MN Microwarpdrive II (moduleBonusMicrowarpdrive): x 5.15 (stacking 1st, 100 %)
 std::vector<std::string> ExplainLines(const TDogmaFit& fit, uint32_t item, uint16_t attribute);
 
+// The same as the effect page's rows, as players read them: the attribute by the game's name
+// with its base and final value in its unit (its internal name the detail), then a level below the
+// base and each modifier by its source (the effect's internal name the detail); an attribute
+// the game does not name keeps its internal name and raw numbers.
+struct TExplainRow
+{
+    std::string caption;
+    std::string value;
+    std::string detail;
+    int level = 0;
+};
+std::vector<TExplainRow> ExplainRows(const TDogmaFit& fit, uint32_t item, uint16_t attribute);
+
 } // namespace kh

@@ -2,6 +2,7 @@
 // it, in the game's order of operations and with its stacking penalty; and the explanation of a
 // value, modifier by modifier.
 
+#include "dogma/attribute_display.h"
 #include "dogma/dogma_fit.h"
 #include "dogma/dogma_fit_detail.h"
 
@@ -231,6 +232,68 @@ std::string Ordinal(int n)
 
 } // namespace
 
+namespace {
+
+// Whether a modifier changes the attribute at all (a skill at level 0, a bonus of 0 % do not).
+bool ChangesSomething(const TModifierRecord& r)
+{
+    const bool assigns = r.operation == TDogmaOperation::PreAssign || r.operation == TDogmaOperation::PostAssign;
+    const bool adds = r.operation == TDogmaOperation::Add || r.operation == TDogmaOperation::Subtract;
+    return assigns || r.value != (adds ? 0.0 : 1.0);
+}
+
+std::string StackingText(const TModifierRecord& r)
+{
+    return r.penalized ? " (stacking " + Ordinal(r.position + 1) + ", " + Number(r.efficiency * 100) + " %)"
+                       : std::string();
+}
+
+} // namespace
+
+std::vector<TExplainRow> ExplainRows(const TDogmaFit& fit, uint32_t item, uint16_t attribute)
+{
+    std::vector<TExplainRow> rows;
+    if (item >= fit.Items().size() || attribute >= fit.Data().attributes.size())
+        return rows;
+    const TDogmaData& data = fit.Data();
+    const TDogmaAttribute& a = data.attributes[attribute];
+    const bool named = ShownAttribute(a);
+    auto shown = [&](double v) { return named ? ShownValue(data, a, v) : Number(v); };
+    // An amount added is shown in the unit where the unit only scales (metres, seconds from
+    // milliseconds), raw where it is a resistance or a bonus read from 1.
+    auto amount = [&](double v) {
+        const TShownParts zero = ShownParts(data, a, 0);
+        if (!named || !zero.text.empty() || zero.number != 0)
+            return Number(v);
+        const TShownParts p = ShownParts(data, a, v);
+        return p.unit.empty() ? Number(p.number) : Number(p.number) + " " + p.unit;
+    };
+    const double base = fit.BaseValue(item, attribute);
+    rows.push_back({named ? a.displayName : a.name, shown(base) + " \u2192 " + shown(fit.Value(item, attribute)),
+                    a.name, 0});
+    rows.push_back({"base", shown(base), {}, 1});
+    for (const TModifierRecord& r : fit.Explain(item, attribute)) {
+        if (!ChangesSomething(r))
+            continue;
+        std::string value;
+        switch (r.operation) {
+        case TDogmaOperation::PreAssign:
+        case TDogmaOperation::PostAssign:
+            value = "= " + shown(r.value);
+            break;
+        case TDogmaOperation::Add:
+        case TDogmaOperation::Subtract:
+            value = std::string(OperationText(r.operation)) + " " + amount(r.value);
+            break;
+        default:
+            value = "x " + Number(r.value);
+        }
+        rows.push_back({fit.Items()[r.source].type->name, value + StackingText(r),
+                        r.effect != kNoEffect ? data.effects[r.effect].name : std::string(), 1});
+    }
+    return rows;
+}
+
 std::vector<std::string> ExplainLines(const TDogmaFit& fit, uint32_t item, uint16_t attribute)
 {
     std::vector<std::string> lines;
@@ -242,16 +305,12 @@ std::vector<std::string> ExplainLines(const TDogmaFit& fit, uint32_t item, uint1
     lines.push_back("  base " + Number(fit.BaseValue(item, attribute)));
     for (const TModifierRecord& r : fit.Explain(item, attribute)) {
         // A modifier that changes nothing (a skill at level 0, a bonus of 0 %) says nothing.
-        const bool assigns = r.operation == TDogmaOperation::PreAssign || r.operation == TDogmaOperation::PostAssign;
-        const bool adds = r.operation == TDogmaOperation::Add || r.operation == TDogmaOperation::Subtract;
-        if (!assigns && r.value == (adds ? 0.0 : 1.0))
+        if (!ChangesSomething(r))
             continue;
         std::string line = "  " + fit.Items()[r.source].type->name;
         if (r.effect != kNoEffect)
             line += " (" + data.effects[r.effect].name + ")";
-        line += std::string(": ") + OperationText(r.operation) + " " + Number(r.value);
-        if (r.penalized)
-            line += " (stacking " + Ordinal(r.position + 1) + ", " + Number(r.efficiency * 100) + " %)";
+        line += std::string(": ") + OperationText(r.operation) + " " + Number(r.value) + StackingText(r);
         lines.push_back(std::move(line));
     }
     return lines;

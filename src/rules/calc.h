@@ -109,12 +109,25 @@ inline constexpr std::string_view kImportHint =
     "In order to use this application to its maximum potential, please import your EVE characters from the EVE "
     "Rosterkeep application. Please see the \"Rosterkeep\" menu to specify the Rosterkeep path, or for download "
     "instructions.";
+// A row of the effect page in columns, where the rules give their lines so: what changed (an
+// attribute by its game name, a modifier by its source), the value in its unit, the internal name
+// behind it; level 1 rows are the modifiers of the level 0 row before them.
+struct TEffectRow
+{
+    std::string caption;
+    std::string value;
+    std::string detail;
+    int level = 0;
+    std::string line; // the row's line of the text form
+};
 // The effect log as the "Effects" page shows it: sections with a heading and their lines, each
-// line with the slot it belongs to (TLogLine::slot); notes without lines come as sections too.
+// line with the slot it belongs to (TLogLine::slot), and the same in columns where the rules give
+// them (else none); notes without lines come as sections too.
 struct TEffectLogSection
 {
     std::string heading;
     std::vector<TLogLine> lines;
+    std::vector<TEffectRow> rows;
 };
 // The notes the effect page ends with when no character is chosen (the import hint when the
 // character list has no pilot).

@@ -304,7 +304,7 @@ std::vector<TEffectLogSection> ClassicEffectLogSections(const TFittedShip& ship,
     std::vector<TEffectLogSection> sections;
     auto section = [&](const TEffectLog& log, std::string heading) {
         if (!log.empty())
-            sections.push_back({std::move(heading), log});
+            sections.push_back({std::move(heading), log, {}});
     };
     if (character) {
         section(ship.DynamicModuleLog, "dynamic modules");
@@ -321,7 +321,7 @@ std::vector<TEffectLogSection> ClassicEffectLogSections(const TFittedShip& ship,
 
 void AddNoCharacterNotes(std::vector<TEffectLogSection>& sections, int characterListEntries)
 {
-    auto note = [&](std::string_view text) { sections.push_back({"", {{"", -1}, {std::string(text), -1}}}); };
+    auto note = [&](std::string_view text) { sections.push_back({"", {{"", -1}, {std::string(text), -1}}, {}}); };
     note(kNoCharacterEffects);
     if (characterListEntries < 2)
         note(kImportHint);

@@ -501,7 +501,7 @@ std::vector<TEffectLogSection> TGameRules::EffectPage(const TFitResult& result, 
         if (item < 0)
             return;
         const auto it = static_cast<uint32_t>(item);
-        TEffectLogSection section{std::move(heading), {}};
+        TEffectLogSection section{std::move(heading), {}, {}};
         auto first = std::lower_bound(modifiers.begin(), modifiers.end(), it,
                                       [](const TAppliedModifier& m, uint32_t t) { return m.target < t; });
         uint16_t last = kNoAttribute;
@@ -513,7 +513,13 @@ std::vector<TEffectLogSection> TGameRules::EffectPage(const TFitResult& result, 
             // skill multiplies, shadow copies): only what the item has and what changed.
             if (!fit.Data().HasAttribute(*fit.Items()[it].type, last) || fit.Value(it, last) == fit.BaseValue(it, last))
                 continue;
-            for (std::string& line : ExplainLines(fit, it, last))
+            std::vector<std::string> lines = ExplainLines(fit, it, last);
+            std::vector<TExplainRow> rows = ExplainRows(fit, it, last);
+            for (size_t n = 0; n < rows.size(); ++n)
+                section.rows.push_back({std::move(rows[n].caption), std::move(rows[n].value),
+                                        std::move(rows[n].detail), rows[n].level,
+                                        n < lines.size() ? lines[n] : std::string()});
+            for (std::string& line : lines)
                 section.lines.push_back({std::move(line), slot});
         }
         if (!section.lines.empty())

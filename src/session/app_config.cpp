@@ -53,6 +53,8 @@ void TAppConfig::Read(const TIniFile& ini, int screenWidth, int screenHeight)
     modulesTreeHeight = ini.ReadInteger("layout", "modulesTreeHeight", 133);
     ammoShowAll = ini.ReadBool("preferences", "ammoShowAll", false);
     showPortraits = ini.ReadBool("layout", "showPortraits", true);
+    columns = ini.ReadString("layout", "columns", "");
+    rows = ini.ReadString("layout", "rows", "");
     character = ini.ReadString("session", "character", "");
     fitFile = ini.ReadString("session", "fitFile", "");
     fitSaved = ini.ReadBool("session", "fitSaved", false);
@@ -80,6 +82,10 @@ void TAppConfig::Write(TIniFile& ini, bool maximized, const TWindowRect& window)
         ini.WriteInteger("layout", "height", window.height);
     }
     ini.WriteBool("layout", "showPortraits", showPortraits);
+    if (!columns.empty())
+        ini.WriteString("layout", "columns", columns);
+    if (!rows.empty())
+        ini.WriteString("layout", "rows", rows);
     ini.WriteString("session", "character", character);
     ini.WriteString("session", "fitFile", fitFile);
     ini.WriteBool("session", "fitSaved", fitSaved);

@@ -30,6 +30,11 @@ struct TAppConfig
     bool ammoShowAll = false;
     int modulesTreeHeight = 133;
     bool showPortraits = true;
+    // The main window's panes as the player left them: the widths of the pilot list, the shipyard
+    // and the browsers, and the heights of the shipyard and its pages ("120,860,300"; empty: fitted
+    // to the window).
+    std::string columns;
+    std::string rows;
     // The session the player left: the character chosen (its caption in the list), and the open
     // fit's own file (empty: none) and whether it was saved there.
     std::string character;

@@ -15,6 +15,7 @@
 #include "shell/commands.h"
 #include "simulation/simulation.h"
 #include "ui/dialogs.h"
+#include "ui/effect_tree.h"
 #include "ui/fit_bridge.h"
 #include "ui/fit_form.h"
 #include "ui/notice_bar.h"
@@ -22,7 +23,6 @@
 #include "ui/qt_services.h"
 #include "ui/qt_text.h"
 #include "ui/skill_queue_form.h"
-#include "ui/text_lines.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -184,6 +184,7 @@ TMainWindow::TMainWindow(AppPaths paths, std::unique_ptr<Dialogs> dialogs, const
     // The character list at the left, with the portraits of the roster's pilots.
     auto* split = new QSplitter(this);
     split->setObjectName("mainSplitter");
+    columns_ = split;
     charList_ = new QListWidget(split);
     charList_->setObjectName("charList");
     charList_->setToolTip("all active characters");
@@ -214,6 +215,7 @@ TMainWindow::TMainWindow(AppPaths paths, std::unique_ptr<Dialogs> dialogs, const
     // The shipyard in the middle above the effect log and the skill requirements.
     auto* middle = new QSplitter(Qt::Vertical, split);
     middle->setObjectName("shipyardSplitter");
+    rows_ = middle;
     // The fitting view keeps every slot whole; on a screen too small for it, it scrolls rather than
     // making the window larger than the screen.
     auto* shipyardScroll = new TVerticalScrollArea(middle);
@@ -238,16 +240,16 @@ TMainWindow::TMainWindow(AppPaths paths, std::unique_ptr<Dialogs> dialogs, const
     shipyardLayout->addWidget(fitForm_);
     pages_ = new QTabWidget(middle);
     pages_->setObjectName("pages");
-    effectLog_ = new QPlainTextEdit(pages_);
-    effectLog_->setObjectName("effectLog");
-    effectLog_->setReadOnly(true);
-    effectLog_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    effectLog_ = new TEffectTree(pages_);
     pages_->addTab(effectLog_, "Effects");
     queueForm_ = new TSkillQueueForm(session_->Styles(), pages_);
     pages_->addTab(queueForm_, "Skill Requirements");
     connect(pages_, &QTabWidget::currentChanged, this, [this] { ShowEffectLogPage(); });
     middle->setStretchFactor(0, 3);
     middle->setStretchFactor(1, 1);
+    // The pages shrink to their tabs (or, dragged on, away); the shipyard never goes.
+    pages_->setMinimumHeight(pages_->tabBar()->sizeHint().height() + 4);
+    middle->setCollapsible(0, false);
 
     // The browsers at the right.
     tabs_ = new QTabWidget(split);
@@ -299,7 +301,11 @@ TMainWindow::TMainWindow(AppPaths paths, std::unique_ptr<Dialogs> dialogs, const
         moduleForm_->FocusSearch();
     });
     split->setStretchFactor(1, 1);
-    split->setSizes({140, 660, 340});
+    split->setCollapsible(1, false);
+    // The browsers' five tabs in view in a narrow column.
+    UseCompactTabs(*tabs_->tabBar());
+    for (QSplitter* s : {split, middle})
+        connect(s, &QSplitter::splitterMoved, this, [this] { panesByPlayer_ = true; });
     // The notice bar over the content.
     auto* central = new QWidget(this);
     central->setObjectName("central");
@@ -449,8 +455,12 @@ void TMainWindow::RunLoadSequence()
     // The set-up library beside the program, and My fits read with the data loaded.
     library_->BuildLibrary(paths_.ProgramDir() / "library");
     myFits_->Rebuild();
-    // The fit and the character of the last run.
+    // The fit and the character of the last run, in the panes as the player left them (or fitted
+    // to what is shown now).
     RestoreSession();
+    RestorePanes();
+    if (!panesByPlayer_)
+        ArrangePanes();
     loadDone_ = true;
 }
 
@@ -483,9 +493,9 @@ void TMainWindow::ShowEffectLogPage()
 {
     if (pages_->currentWidget() != effectLog_)
         return;
-    const QString text = fit_->ActiveShip() ? ToQ(ShowEffectLog(fit_->Result(), rosterEntries_)) : QString();
-    // Only the lines that changed are replaced: the reader keeps their place in a long log.
-    ReplaceChangedLines(*effectLog_, text);
+    // Shown again only when it changed, the reader keeping their place in a long page.
+    effectLog_->Show(fit_->ActiveShip() ? EffectLogSections(fit_->Result(), rosterEntries_)
+                                        : std::vector<TEffectLogSection>{});
 }
 
 void TMainWindow::closeEvent(QCloseEvent* event)
@@ -511,6 +521,7 @@ void TMainWindow::closeEvent(QCloseEvent* event)
         if (comparer && comparer->isVisible())
             comparer->close();
     // The settings, from the live window.
+    KeepPanes();
     WriteConfig();
     event->accept();
 }

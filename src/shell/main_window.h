@@ -19,9 +19,14 @@ class QIcon;
 class QLabel;
 class QListWidget;
 class QPlainTextEdit;
+class QSplitter;
+class QTabBar;
 class QTabWidget;
 
 namespace kh {
+
+// Gives a tab bar's tabs less room beside their names (a narrow column keeps them in view).
+void UseCompactTabs(QTabBar& bar);
 
 class TAmmoForm;
 class TBrowserPage;
@@ -35,6 +40,7 @@ class TFitBridge;
 class TModuleTreeForm;
 class TShipTreeForm;
 struct TBrowserContext;
+class TEffectTree;
 class TFitForm;
 class TNoticeBar;
 class TPictureBook;
@@ -95,7 +101,7 @@ public:
     void ShowLibrary(bool modal);
     // Compare > "Ships" / "Modules": shows the comparer when hidden, hides it when shown.
     void ToggleComparer(TCompareForm& comparer);
-    QPlainTextEdit* EffectLog() const { return effectLog_; }
+    TEffectTree* EffectLog() const { return effectLog_; }
     // The bar of notices and warnings over the window's content (errors come as dialogs).
     TNoticeBar& Notices() { return *notices_; }
     TPictureBook& Pictures() { return *pictures_; }
@@ -193,8 +199,19 @@ protected:
     bool NameFitIfUnnamed();
     void MyFitFileChanged(const std::filesystem::path& from, const std::filesystem::path& to, const std::string& name);
     bool event(QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
+    // The panes: fitted to the window (the shipyard as wide and tall as it needs, the pilot list as
+    // wide as its names, the browsers the rest) until the player moves a splitter; from then on as
+    // the player left them, kept for the next run.
+    void ArrangePanes();
+    void RestorePanes();
+    void KeepPanes();
+    QSplitter* columns_ = nullptr;
+    QSplitter* rows_ = nullptr;
+    bool panesByPlayer_ = false;
+
     AppPaths paths_;
     std::unique_ptr<Dialogs> dialogs_;
     const Clock& clock_;
@@ -213,7 +230,7 @@ private:
     TFitForm* fitForm_ = nullptr;
     TNoticeBar* notices_ = nullptr;
     TSkillQueueForm* queueForm_ = nullptr;
-    QPlainTextEdit* effectLog_ = nullptr;
+    TEffectTree* effectLog_ = nullptr;
     QTabWidget* pages_ = nullptr;
     TSplashForm* about_ = nullptr;
     // The commands of the menus and the tool bar (made from CommandTable and MenuLayout).

@@ -151,6 +151,18 @@ TEST_F(DogmaRules, StackingPenalty)
     EXPECT_EQ(lines[3], "  Twenty (effect1): x 1.2 (stacking 1st, 100 %)");
     EXPECT_EQ(lines[4], "  Ten (effect1): x 1.1 (stacking 2nd, 86.912 %)");
     EXPECT_EQ(lines[6], "  Minus (effect1): x 0.7 (stacking 1st, 100 %)");
+    // And in the page's columns: an attribute the game does not name keeps its internal name and
+    // raw numbers; each modifier by its source, its effect's name the detail.
+    const std::vector<TExplainRow> rows = ExplainRows(fit, fit.ShipItem(), data.Attribute(kPenalised));
+    ASSERT_EQ(rows.size(), lines.size());
+    EXPECT_EQ(rows[0].caption, "penalised");
+    EXPECT_EQ(rows[0].value, "100 \u2192 101.3356");
+    EXPECT_EQ(rows[0].detail, "penalised");
+    EXPECT_EQ(rows[1].caption, "base");
+    EXPECT_EQ(rows[1].level, 1);
+    EXPECT_EQ(rows[4].caption, "Ten");
+    EXPECT_EQ(rows[4].value, "x 1.1 (stacking 2nd, 86.912 %)");
+    EXPECT_EQ(rows[4].detail, "effect1");
 }
 
 // Who a modifier reaches: the item itself, the ship, the modules of a group, the items that

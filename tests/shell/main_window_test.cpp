@@ -11,6 +11,7 @@
 #include "support/program_folder.h"
 #include "support/scripted_dialogs.h"
 #include "ui/cap_graph_form.h"
+#include "ui/effect_tree.h"
 #include "ui/fit_form.h"
 #include "ui/notice_bar.h"
 #include "ui/simulation_page.h"
@@ -297,7 +298,7 @@ TEST_F(MainWindowTest, PagesRequirementsAndUndo)
     window.History().Do([&] { return fit.SetShip(window.Data().ships.FindByName("Megathron")); });
     window.History().Run(
         [&] { fit.SetModule(fit.Slot(kSlotHigh, 1), window.Data().modules.Find("Neutron Blaster Cannon I")); });
-    EXPECT_TRUE(window.EffectLog()->toPlainText().isEmpty());
+    EXPECT_TRUE(window.EffectLog()->Text().isEmpty());
     auto* queue = window.findChild<QTreeWidget*>("queueList");
     ASSERT_NE(queue, nullptr);
     ASSERT_GT(queue->topLevelItemCount(), 0); // he cannot fly a battleship yet
@@ -311,12 +312,34 @@ TEST_F(MainWindowTest, PagesRequirementsAndUndo)
     EXPECT_EQ(window.findChild<QLineEdit*>("edTotal")->text().toStdString(), expected.total);
 
     pages->setCurrentIndex(0); // shown: written at once, and after every change
-    const QString shown = window.EffectLog()->toPlainText();
+    const QString shown = window.EffectLog()->Text();
     // The bundled data computes by the game's rules: the page explains each changed attribute.
     EXPECT_TRUE(shown.startsWith("ship: Megathron\n")) << shown.toStdString();
     EXPECT_TRUE(shown.contains("high slot 1: Neutron Blaster Cannon I\n")) << shown.toStdString();
+    // On the page each changed attribute reads by the game's name in its unit, opening to the
+    // modifiers behind it; the internal names stand beside them.
+    TEffectTree* page = window.EffectLog();
+    ASSERT_GT(page->topLevelItemCount(), 1);
+    EXPECT_EQ(page->topLevelItem(0)->text(0), "ship: Megathron");
+    const QTreeWidgetItem* gun = nullptr;
+    for (int i = 0; i < page->topLevelItemCount(); ++i)
+        if (page->topLevelItem(i)->text(0) == "high slot 1: Neutron Blaster Cannon I")
+            gun = page->topLevelItem(i);
+    ASSERT_NE(gun, nullptr);
+    const QTreeWidgetItem* rate = nullptr;
+    for (int i = 0; i < gun->childCount(); ++i)
+        if (gun->child(i)->text(2) == "speed")
+            rate = gun->child(i);
+    ASSERT_NE(rate, nullptr);
+    EXPECT_EQ(rate->text(0), "Rate of fire");
+    EXPECT_TRUE(rate->text(1).contains(QString::fromUtf8(" s \u2192 ")) && rate->text(1).endsWith(" s"))
+        << rate->text(1).toStdString();
+    ASSERT_GE(rate->childCount(), 2);
+    EXPECT_EQ(rate->child(0)->text(0), "base");
+    EXPECT_FALSE(rate->child(1)->text(2).isEmpty()); // the effect's internal name
+    EXPECT_TRUE(rate->toolTip(0).startsWith("speed of Neutron Blaster Cannon I: ")) << rate->toolTip(0).toStdString();
     window.History().Run([&] { fit.SetActive(fit.Slot(kSlotHigh, 1), false); });
-    EXPECT_NE(window.EffectLog()->toPlainText(), shown);
+    EXPECT_NE(window.EffectLog()->Text(), shown);
 
     auto* undo = window.findChild<QAction*>("acUndo");
     auto* redo = window.findChild<QAction*>("acRedo");
@@ -324,7 +347,7 @@ TEST_F(MainWindowTest, PagesRequirementsAndUndo)
     EXPECT_TRUE(undo->isEnabled());
     undo->trigger();
     EXPECT_TRUE(fit.Slot(kSlotHigh, 1).Active);
-    EXPECT_EQ(window.EffectLog()->toPlainText(), shown);
+    EXPECT_EQ(window.EffectLog()->Text(), shown);
     redo->trigger();
     EXPECT_FALSE(fit.Slot(kSlotHigh, 1).Active);
     // The keys: Ctrl+Z undoes and Ctrl+Shift+Z redoes (given once, it is no ambiguous shortcut).

@@ -1,0 +1,122 @@
+// The main window's panes: the pilot list, the shipyard over its pages, the browsers. Fitted to
+// the window until the player moves a splitter, then kept as the player left them.
+
+#include "shell/main_window.h"
+
+#include "session/session.h"
+
+#include <QListWidget>
+#include <QProxyStyle>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include <algorithm>
+#include <charconv>
+
+namespace kh {
+
+namespace {
+
+// Tabs with half the usual room beside their names.
+class TCompactTabStyle final : public QProxyStyle
+{
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        const int value = QProxyStyle::pixelMetric(metric, option, widget);
+        return metric == PM_TabBarTabHSpace ? value / 2 : value;
+    }
+};
+
+// "120,860,300" as sizes; none when a part is not a positive number.
+QList<int> ReadSizes(const std::string& text, qsizetype count)
+{
+    QList<int> sizes;
+    const char* at = text.data();
+    const char* end = text.data() + text.size();
+    while (at < end) {
+        int v = 0;
+        auto [next, ec] = std::from_chars(at, end, v);
+        if (ec != std::errc() || v < 0)
+            return {};
+        sizes.push_back(v);
+        at = next;
+        if (at < end && *at++ != ',')
+            return {};
+    }
+    return sizes.size() == count ? sizes : QList<int>{};
+}
+
+std::string WriteSizes(const QList<int>& sizes)
+{
+    std::string text;
+    for (int v : sizes)
+        text += (text.empty() ? "" : ",") + std::to_string(v);
+    return text;
+}
+
+} // namespace
+
+void UseCompactTabs(QTabBar& bar)
+{
+    auto* style = new TCompactTabStyle;
+    style->setParent(&bar);
+    bar.setStyle(style);
+}
+
+void TMainWindow::ArrangePanes()
+{
+    if (!columns_ || !rows_)
+        return;
+    // Across: the pilot list as wide as its longest caption (within reason), the shipyard as wide
+    // as it must be, the browsers what is left (a little more than they need at most), and any
+    // width beyond that to the shipyard.
+    const int across = columns_->width() - 2 * columns_->handleWidth();
+    const int names = charList_->sizeHintForColumn(0) + 2 * charList_->frameWidth() +
+                      charList_->verticalScrollBar()->sizeHint().width();
+    const int pilots = std::clamp(names, charList_->minimumWidth(), 160);
+    const int shipyard = columns_->widget(1)->minimumSizeHint().width();
+    const int browsers = std::clamp(across - pilots - shipyard, tabs_->minimumWidth(), 420);
+    columns_->setSizes({pilots, std::max(shipyard, across - pilots - browsers), browsers});
+    // Down: the shipyard as tall as it needs, its pages the rest (down to their tabs).
+    const int down = rows_->height() - rows_->handleWidth();
+    const int pagesLeast = pages_->minimumHeight();
+    const auto* scroll = qobject_cast<const QScrollArea*>(rows_->widget(0));
+    const int wanted = scroll && scroll->widget() ? scroll->widget()->sizeHint().height() + 2 * scroll->frameWidth()
+                                                  : rows_->widget(0)->sizeHint().height();
+    const int top = std::clamp(wanted, 0, std::max(0, down - pagesLeast));
+    rows_->setSizes({top, down - top});
+}
+
+void TMainWindow::RestorePanes()
+{
+    const QList<int> across = ReadSizes(Config().columns, 3);
+    const QList<int> down = ReadSizes(Config().rows, 2);
+    if (across.isEmpty() || down.isEmpty())
+        return;
+    columns_->setSizes(across);
+    rows_->setSizes(down);
+    panesByPlayer_ = true;
+}
+
+void TMainWindow::KeepPanes()
+{
+    // Only what the player arranged is kept: a window fitted by the program fits itself again.
+    if (!panesByPlayer_)
+        return;
+    Config().columns = WriteSizes(columns_->sizes());
+    Config().rows = WriteSizes(rows_->sizes());
+}
+
+void TMainWindow::resizeEvent(QResizeEvent* e)
+{
+    QMainWindow::resizeEvent(e);
+    if (!panesByPlayer_)
+        ArrangePanes();
+}
+
+} // namespace kh
