@@ -174,13 +174,18 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
     propertyLayout->addWidget(moduleName_);
     properties_ = new QTreeWidget(propertyBox);
     properties_->setObjectName("propertyList");
+    // The list takes the height of the values beside it; it asks for none of its own.
+    properties_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    properties_->setMinimumHeight(properties_->fontMetrics().height() * 6);
     properties_->setHeaderLabels({"Property", "Value"});
     properties_->setRootIsDecorated(false);
     properties_->setUniformRowHeights(true);
-    // The names whole (the game's are a few words), the values taking the rest, a long one cut at
-    // its end and shown whole as its tip.
+    // The names whole (the game's are a few words) where the list is wide enough, else cut so
+    // that the values stay in view; each whole as its tip.
     properties_->header()->setStretchLastSection(true);
-    properties_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    properties_->header()->setSectionResizeMode(0, QHeaderView::Interactive);
+    properties_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    properties_->viewport()->installEventFilter(this);
     properties_->setToolTip("a * marks a value changed by skills, the ship or the charge");
     properties_->setTextElideMode(Qt::ElideRight);
     propertyLayout->addWidget(properties_);
@@ -418,6 +423,18 @@ void TFitForm::ShowProperties()
         added.push_back(row);
     }
     properties_->addTopLevelItems(added);
+    FitPropertyColumns();
+}
+
+void TFitForm::FitPropertyColumns()
+{
+    // The names as wide as the longest, short of what the widest value needs beside them; in a
+    // narrow list the two share it.
+    const QAbstractItemView* view = properties_;
+    const int names = view->sizeHintForColumn(0);
+    const int values = view->sizeHintForColumn(1);
+    const int room = properties_->viewport()->width();
+    properties_->header()->resizeSection(0, std::max(40, std::min(names, std::max(room / 2, room - values))));
 }
 
 } // namespace kh

@@ -249,6 +249,7 @@ private:
     // The Fit tab's navigation and targeting numbers and the list of weapons, and the damage
     // profile's presets (and the player's own, kept in `profilesFile`).
     QWidget* MakeStatsPanel(QWidget* parent);
+    void FitPropertyColumns();
     QWidget* MakeDerivedPanel(QWidget* parent);
     QWidget* MakeProfileChooser(QWidget* parent);
     void ShowNumbers(const TDerivedTexts& texts);

@@ -72,6 +72,9 @@ QWidget* TFitForm::MakeDronePanel()
     droneList_->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     droneList_->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     droneList_->setMinimumWidth(220);
+    // The list fills the panel beside the slots; it asks for no height of its own.
+    droneList_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    droneList_->setMinimumHeight(droneList_->fontMetrics().height() * 5);
     droneList_->installEventFilter(this);
     layout->addWidget(droneList_, 1);
     auto* gauges = new QGridLayout;
@@ -214,6 +217,8 @@ bool TFitForm::eventFilter(QObject* watched, QEvent* e)
             RemoveDrones(static_cast<size_t>(droneList_->indexOfTopLevelItem(item)));
         return true;
     }
+    if (watched == properties_->viewport() && e->type() == QEvent::Resize)
+        FitPropertyColumns();
     return QWidget::eventFilter(watched, e);
 }
 

@@ -131,6 +131,9 @@ TSimulationPage::TSimulationPage(const TFit& fit, TSimulation& simulation, TFitB
     active_->setObjectName("activeList");
     active_->setHeaderLabels({"Activated module", "Dur.", "Cap.", "#", ""});
     active_->setRootIsDecorated(false);
+    // The list takes the height the page has; it asks for none of its own.
+    active_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    active_->setMinimumHeight(active_->fontMetrics().height() * 5);
     // The widths of the original list, widened where today's fonts and names need it: a long
     // module name with its slot, "20.00", a booster's "+3200.00".
     const QFontMetrics metrics(active_->font());

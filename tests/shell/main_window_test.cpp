@@ -27,6 +27,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -134,6 +136,39 @@ TEST_F(MainWindowTest, FitsASmallScreen)
     ASSERT_NE(shipyard, nullptr);
     EXPECT_FALSE(shipyard->horizontalScrollBar()->isVisible());
     EXPECT_GE(shipyard->viewport()->width(), shipyard->widget()->minimumSizeHint().width());
+    // The fitting view whole without a pane dragged, the browsers' tabs all in view.
+    EXPECT_GE(shipyard->viewport()->height(), shipyard->widget()->sizeHint().height());
+    const QTabBar* tabs = window.findChild<QTabWidget*>("PageControl")->tabBar();
+    EXPECT_LE(tabs->tabRect(tabs->count() - 1).right(), tabs->width());
+    // The pilots' names whole.
+    auto* pilots = window.findChild<QListWidget*>("charList");
+    EXPECT_GE(pilots->viewport()->width(), pilots->sizeHintForColumn(0));
+
+    // Panes the player moved stay so, for the next run too; until then they fit the window.
+    auto* columns = window.findChild<QSplitter*>("mainSplitter");
+    const QList<int> fitted = columns->sizes();
+    window.resize(1400, 720);
+    QApplication::processEvents();
+    EXPECT_GT(columns->sizes()[2], fitted[2]); // the browsers take the new width (up to a point)
+    const int browsers = columns->sizes()[2];
+    auto* handle = columns->handle(2);
+    QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(2, 100));
+    QTest::mouseMove(handle, QPoint(62, 100));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(62, 100));
+    const QList<int> moved = columns->sizes();
+    ASSERT_LT(moved[2], browsers - 40); // the player narrowed the browsers
+    window.resize(1500, 720);
+    QApplication::processEvents();
+    EXPECT_EQ(columns->sizes()[2], moved[2]); // no longer fitted: the shipyard takes the width
+    const QList<int> left = columns->sizes();
+    ASSERT_TRUE(window.close());
+    EXPECT_FALSE(TIniFile(folder / "config.dat").ReadString("layout", "columns", "").empty());
+    TMainWindow again(AppPaths(folder.Path()), std::make_unique<test::ScriptedDialogs>());
+    again.resize(1500, 720);
+    again.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&again));
+    again.RunLoadSequence();
+    EXPECT_EQ(again.findChild<QSplitter*>("mainSplitter")->sizes(), left);
 }
 
 TEST_F(MainWindowTest, MissingDataFileShowsItsMessageAndRuns)
