@@ -194,6 +194,12 @@ namespace {
 std::string Number(double v)
 {
     char buffer[32];
+    // A small value keeps four significant digits (a warp's capacitor need per kilogram and AU),
+    // not four places that would read as 0.
+    if (v != 0 && std::fabs(v) < 0.001) {
+        std::snprintf(buffer, sizeof buffer, "%.4g", v);
+        return buffer;
+    }
     const double rounded = std::round(v * 10000) / 10000;
     std::snprintf(buffer, sizeof buffer, "%.4f", rounded);
     std::string s = buffer;

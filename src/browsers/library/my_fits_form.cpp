@@ -102,8 +102,8 @@ void TMyFitsForm::ShowTree()
     const std::filesystem::path selectedFile = before ? before->file : std::filesystem::path();
     tree_->clear();
     AddNodes(nullptr, tree_, MyFitsTree(fits_, FromQ(search_->text())), fits_);
-    // A search opens what it found; the whole list shows the groups only.
-    if (!search_->text().trimmed().isEmpty())
+    // A search opens what it found; a short list shows whole, a long one its groups only.
+    if (!search_->text().trimmed().isEmpty() || fits_.fits.size() <= 40)
         tree_->expandAll();
     for (QTreeWidgetItemIterator it(tree_); *it; ++it) {
         const int fit = (*it)->data(0, kFitRole).toInt();
