@@ -16,9 +16,12 @@ TAmmoTreeResult BuildAmmoTree(const TModuleList& modules, bool showAll, const TM
     write(std::string(kBuildAmmoTreeStart));
     TAmmoTreeResult out;
     TBrowserTree& tree = out.tree;
+    // A search finds every item; what the character cannot use shows in red.
+    const bool searching = filter.active && !filter.text.empty();
     const int root =
         tree.AddNode(-1,
-                     showAll     ? std::string(drones ? kAllDronesCaption : kAllAmmoCaption)
+                     showAll                   ? std::string(drones ? kAllDronesCaption : kAllAmmoCaption)
+                     : character && searching ? Format(kSearchResultsCaption, character->name)
                      : character ? Format(drones ? kDronesCanUseCaption : kAmmoCanUseCaption, character->name)
                                  : std::string(kAmmoNoCharacterCaption),
                      TNodeKind::Root);
@@ -41,8 +44,6 @@ TAmmoTreeResult BuildAmmoTree(const TModuleList& modules, bool showAll, const TM
         if ((m->typeSlot == kSlotDrone) != drones)
             continue;
         const bool canUse = character && character->CanUse(m).allMet;
-        // A search finds every item; what the character cannot use shows in red.
-        const bool searching = filter.active && !filter.text.empty();
         if (!(showAll || searching || !character || canUse) || !PassesFilter(*m, textOnly))
             continue;
         int parent = root;

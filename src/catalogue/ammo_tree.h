@@ -17,6 +17,7 @@ inline constexpr std::string_view kAmmoNoCharacterCaption = "no character select
 inline constexpr std::string_view kAmmoPropertiesCaption = "Ammo Properties";
 inline constexpr std::string_view kAllDronesCaption = "All Drones";
 inline constexpr std::string_view kDronesCanUseCaption = "Drones %s can use";
+inline constexpr std::string_view kSearchResultsCaption = "search results (in red: what %s cannot use)";
 
 // What a tree of the market lists: charges, or drones.
 enum class TItemTreeKind : uint8_t

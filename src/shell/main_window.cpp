@@ -225,6 +225,7 @@ TMainWindow::TMainWindow(AppPaths paths, std::unique_ptr<Dialogs> dialogs, const
     auto* shipyard = new QWidget;
     shipyard->setObjectName("shipyard");
     shipyardScroll->setWidget(shipyard);
+    shipyard->installEventFilter(this);
     auto* shipyardLayout = new QVBoxLayout(shipyard);
     shipyardLayout->setContentsMargins(0, 0, 0, 0);
     fitForm_ = new TFitForm(*fit_, session_->Data(), *bridge_, *history_, *pictures_, shipyard);

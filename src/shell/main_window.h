@@ -200,12 +200,14 @@ protected:
     void MyFitFileChanged(const std::filesystem::path& from, const std::filesystem::path& to, const std::string& name);
     bool event(QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     // The panes: fitted to the window (the shipyard as wide and tall as it needs, the pilot list as
     // wide as its names, the browsers the rest) until the player moves a splitter; from then on as
     // the player left them, kept for the next run.
     void ArrangePanes();
+    void ArrangeRows();
     void RestorePanes();
     void KeepPanes();
     QSplitter* columns_ = nullptr;

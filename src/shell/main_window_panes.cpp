@@ -80,8 +80,13 @@ void TMainWindow::ArrangePanes()
                       charList_->verticalScrollBar()->sizeHint().width();
     const int pilots = std::clamp(names, charList_->minimumWidth(), 160);
     const int shipyard = columns_->widget(1)->minimumSizeHint().width();
-    const int browsers = std::clamp(across - pilots - shipyard, tabs_->minimumWidth(), 420);
+    const int browsers = std::clamp(across - pilots - shipyard, tabs_->minimumWidth(), 440);
     columns_->setSizes({pilots, std::max(shipyard, across - pilots - browsers), browsers});
+    ArrangeRows();
+}
+
+void TMainWindow::ArrangeRows()
+{
     // Down: the shipyard as tall as it needs, its pages the rest (down to their tabs).
     const int down = rows_->height() - rows_->handleWidth();
     const int pagesLeast = pages_->minimumHeight();
@@ -110,6 +115,16 @@ void TMainWindow::KeepPanes()
         return;
     Config().columns = WriteSizes(columns_->sizes());
     Config().rows = WriteSizes(rows_->sizes());
+}
+
+bool TMainWindow::eventFilter(QObject* watched, QEvent* e)
+{
+    // The fitting view asks for more room or less (a line of problems, another ship): the rows
+    // follow while the program arranges them.
+    if (e->type() == QEvent::LayoutRequest && !panesByPlayer_ && rows_ &&
+        watched == static_cast<const QScrollArea*>(rows_->widget(0))->widget())
+        ArrangeRows();
+    return QMainWindow::eventFilter(watched, e);
 }
 
 void TMainWindow::resizeEvent(QResizeEvent* e)

@@ -482,6 +482,9 @@ TEST_F(BrowsersTest, SearchFindsWhatIsSearchedFor)
     const QModelIndex hobgoblin = Find(*drones.Model(), "Hobgoblin II");
     ASSERT_TRUE(hobgoblin.isValid());
     EXPECT_TRUE(drones.Model()->data(hobgoblin, Qt::ForegroundRole).isValid());
+    // The heading says what the list is: not what the pilot can use, but what was found.
+    EXPECT_TRUE(drones.Model()->data(drones.Model()->index(0, 0)).toString().startsWith("search results (in red: "))
+        << drones.Model()->data(drones.Model()->index(0, 0)).toString().toStdString();
 
     TShipTreeForm& ships = window->ShipBrowser();
     window->BrowserTabs()->setCurrentWidget(&ships);

@@ -105,6 +105,8 @@ TAmmoForm::TAmmoForm(TBrowserContext& context, QWidget* parent, TItemTreeKind ki
         weaponList_->setHeaderLabels({"Charge", "Volley", "DPS", "Range", "Tracking"});
         weaponList_->setRootIsDecorated(false);
         weaponList_->setUniformRowHeights(true);
+        // A charge's maker and its kind stand at the ends of its name: a narrow list keeps both.
+        weaponList_->setTextElideMode(Qt::ElideMiddle);
         weaponList_->setSortingEnabled(true);
         weaponList_->setDragEnabled(true);
         weaponList_->setToolTip("double-click: into every weapon that takes it (Shift: the selected one only); "
@@ -282,7 +284,9 @@ void TAmmoForm::ShowWeaponList()
         item->SetNumber(1, c.volley, ToQ(FormatFloat("0.0", c.volley)));
         item->SetNumber(2, c.dps, ToQ(FormatFloat("0.0", c.dps)));
         const bool missile = !IsUnset(c.explosionRadius);
-        const QString range = missile || IsUnset(c.falloff) ? km(c.range) : km(c.range) + " + " + km(c.falloff);
+        const QString range = missile || IsUnset(c.falloff)
+                                  ? km(c.range)
+                                  : ToQ(FormatFloat("0.0", c.range / 1000)) + " + " + km(c.falloff);
         item->SetNumber(3, IsUnset(c.range) ? -1 : c.range + (IsUnset(c.falloff) ? 0 : c.falloff), range);
         if (missile)
             item->SetNumber(4, c.explosionVelocity,
