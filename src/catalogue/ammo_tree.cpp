@@ -20,7 +20,7 @@ TAmmoTreeResult BuildAmmoTree(const TModuleList& modules, bool showAll, const TM
     const bool searching = filter.active && !filter.text.empty();
     const int root =
         tree.AddNode(-1,
-                     showAll                   ? std::string(drones ? kAllDronesCaption : kAllAmmoCaption)
+                     showAll                  ? std::string(drones ? kAllDronesCaption : kAllAmmoCaption)
                      : character && searching ? Format(kSearchResultsCaption, character->name)
                      : character ? Format(drones ? kDronesCanUseCaption : kAmmoCanUseCaption, character->name)
                                  : std::string(kAmmoNoCharacterCaption),

@@ -275,8 +275,8 @@ std::vector<TExplainRow> ExplainRows(const TDogmaFit& fit, uint32_t item, uint16
         return p.unit.empty() ? Number(p.number) : Number(p.number) + " " + p.unit;
     };
     const double base = fit.BaseValue(item, attribute);
-    rows.push_back({named ? a.displayName : a.name, shown(base) + " \u2192 " + shown(fit.Value(item, attribute)),
-                    a.name, 0});
+    rows.push_back(
+        {named ? a.displayName : a.name, shown(base) + " \u2192 " + shown(fit.Value(item, attribute)), a.name, 0});
     rows.push_back({"base", shown(base), {}, 1});
     for (const TModifierRecord& r : fit.Explain(item, attribute)) {
         if (!ChangesSomething(r))

@@ -516,9 +516,8 @@ std::vector<TEffectLogSection> TGameRules::EffectPage(const TFitResult& result, 
             std::vector<std::string> lines = ExplainLines(fit, it, last);
             std::vector<TExplainRow> rows = ExplainRows(fit, it, last);
             for (size_t n = 0; n < rows.size(); ++n)
-                section.rows.push_back({std::move(rows[n].caption), std::move(rows[n].value),
-                                        std::move(rows[n].detail), rows[n].level,
-                                        n < lines.size() ? lines[n] : std::string()});
+                section.rows.push_back({std::move(rows[n].caption), std::move(rows[n].value), std::move(rows[n].detail),
+                                        rows[n].level, n < lines.size() ? lines[n] : std::string()});
             for (std::string& line : lines)
                 section.lines.push_back({std::move(line), slot});
         }

@@ -53,30 +53,6 @@ namespace kh {
 
 namespace {
 
-// Scrolls its page up and down only: as wide as the page needs (with room for the scroll bar), as
-// low as the window lets it be.
-class TVerticalScrollArea final : public QScrollArea
-{
-public:
-    using QScrollArea::QScrollArea;
-    QSize minimumSizeHint() const override
-    {
-        const int page = widget() ? widget()->minimumSizeHint().width() : 0;
-        return {page + verticalScrollBar()->sizeHint().width() + 2 * frameWidth(),
-                QScrollArea::minimumSizeHint().height()};
-    }
-
-protected:
-    bool event(QEvent* e) override
-    {
-        // The page grows with what it shows (a longer number, a wider label): the splitter is to
-        // ask again how wide it must be.
-        if (e->type() == QEvent::LayoutRequest)
-            updateGeometry();
-        return QScrollArea::event(e);
-    }
-};
-
 // Hands the load steps' status, progress and log lines to the window.
 class TWindowReporter final : public TLoadReporter
 {
@@ -218,7 +194,7 @@ TMainWindow::TMainWindow(AppPaths paths, std::unique_ptr<Dialogs> dialogs, const
     rows_ = middle;
     // The fitting view keeps every slot whole; on a screen too small for it, it scrolls rather than
     // making the window larger than the screen.
-    auto* shipyardScroll = new TVerticalScrollArea(middle);
+    QScrollArea* shipyardScroll = NewShipyardScroll(middle);
     shipyardScroll->setObjectName("shipyardScroll");
     shipyardScroll->setWidgetResizable(true);
     shipyardScroll->setFrameShape(QFrame::NoFrame);

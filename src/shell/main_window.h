@@ -19,6 +19,7 @@ class QIcon;
 class QLabel;
 class QListWidget;
 class QPlainTextEdit;
+class QScrollArea;
 class QSplitter;
 class QTabBar;
 class QTabWidget;
@@ -27,6 +28,11 @@ namespace kh {
 
 // Gives a tab bar's tabs less room beside their names (a narrow column keeps them in view).
 void UseCompactTabs(QTabBar& bar);
+// The fitting view's scroll area: it asks the window for little (a screen smaller than the page
+// scrolls it, and a longer number shown never changes the window's least size); the panes give it
+// what its page needs where the window has the room.
+QScrollArea* NewShipyardScroll(QWidget* parent);
+int ShipyardWidthNeeded(const QScrollArea& scroll);
 
 class TAmmoForm;
 class TBrowserPage;

@@ -119,9 +119,8 @@ void TMainWindow::FillCharacterList()
         // The roster's pilots by their portraits; the others by the level of their skills.
         const QString caption = ToQ(c.caption);
         const QString level = caption.startsWith("all skills ") ? caption.mid(11) : QString("-");
-        auto* item = new QListWidgetItem(c.fromRoster ? PortraitOf(c.character)
-                                                      : QIcon(LevelBadge(level, devicePixelRatioF())),
-                                         caption, charList_);
+        auto* item = new QListWidgetItem(
+            c.fromRoster ? PortraitOf(c.character) : QIcon(LevelBadge(level, devicePixelRatioF())), caption, charList_);
         item->setToolTip(caption);
         if (c.character && c.character == selected)
             index = static_cast<int>(i);

@@ -21,14 +21,24 @@ namespace kh {
 
 namespace {
 
-// Tabs with half the usual room beside their names.
+// Tabs with a third of the usual room beside their names.
 class TCompactTabStyle final : public QProxyStyle
 {
 public:
     int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
     {
         const int value = QProxyStyle::pixelMetric(metric, option, widget);
-        return metric == PM_TabBarTabHSpace ? value / 2 : value;
+        return metric == PM_TabBarTabHSpace ? value / 3 : value;
+    }
+};
+
+class TShipyardScroll final : public QScrollArea
+{
+public:
+    using QScrollArea::QScrollArea;
+    QSize minimumSizeHint() const override
+    {
+        return {std::min(ShipyardWidthNeeded(*this), 480), QScrollArea::minimumSizeHint().height()};
     }
 };
 
@@ -61,6 +71,17 @@ std::string WriteSizes(const QList<int>& sizes)
 
 } // namespace
 
+QScrollArea* NewShipyardScroll(QWidget* parent)
+{
+    return new TShipyardScroll(parent);
+}
+
+int ShipyardWidthNeeded(const QScrollArea& scroll)
+{
+    const int page = scroll.widget() ? scroll.widget()->minimumSizeHint().width() : 0;
+    return page + scroll.verticalScrollBar()->sizeHint().width() + 2 * scroll.frameWidth();
+}
+
 void UseCompactTabs(QTabBar& bar)
 {
     auto* style = new TCompactTabStyle;
@@ -78,8 +99,13 @@ void TMainWindow::ArrangePanes()
     const int across = columns_->width() - 2 * columns_->handleWidth();
     const int names = charList_->sizeHintForColumn(0) + 2 * charList_->frameWidth() +
                       charList_->verticalScrollBar()->sizeHint().width();
-    const int pilots = std::clamp(names, charList_->minimumWidth(), 160);
-    const int shipyard = columns_->widget(1)->minimumSizeHint().width();
+    int pilots = std::clamp(names, charList_->minimumWidth(), 160);
+    const auto* scroll = qobject_cast<const QScrollArea*>(rows_->widget(0));
+    const int shipyard = scroll ? ShipyardWidthNeeded(*scroll) : columns_->widget(1)->minimumSizeHint().width();
+    // The browsers' tabs in view come before the pilots' names whole (their tips keep them).
+    const int tabsWanted = tabs_->tabBar()->sizeHint().width() + 4;
+    if (across - pilots - shipyard < tabsWanted)
+        pilots = std::max(charList_->minimumWidth(), across - shipyard - tabsWanted);
     const int browsers = std::clamp(across - pilots - shipyard, tabs_->minimumWidth(), 440);
     columns_->setSizes({pilots, std::max(shipyard, across - pilots - browsers), browsers});
     ArrangeRows();
@@ -119,11 +145,11 @@ void TMainWindow::KeepPanes()
 
 bool TMainWindow::eventFilter(QObject* watched, QEvent* e)
 {
-    // The fitting view asks for more room or less (a line of problems, another ship): the rows
-    // follow while the program arranges them.
+    // The fitting view asks for more room or less (a line of problems, a longer number, another
+    // ship): the panes follow while the program arranges them.
     if (e->type() == QEvent::LayoutRequest && !panesByPlayer_ && rows_ &&
         watched == static_cast<const QScrollArea*>(rows_->widget(0))->widget())
-        ArrangeRows();
+        ArrangePanes();
     return QMainWindow::eventFilter(watched, e);
 }
 

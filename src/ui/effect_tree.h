@@ -30,7 +30,6 @@ public:
 private:
     QString text_;
     QString page_; // the text and the rows last shown
-
 };
 
 } // namespace kh

@@ -183,10 +183,7 @@ public:
     void ShowFitTab();
     TPictureBook& Pictures() { return pictures_; }
     TSlotPicture* SlotPicture(const TSlot& slot) const { return slots_[static_cast<size_t>(slot.Index())]; }
-    TChargePicture* ChargePicture(const TSlot& slot) const
-    {
-        return charges_[static_cast<size_t>(slot.Index())];
-    }
+    TChargePicture* ChargePicture(const TSlot& slot) const { return charges_[static_cast<size_t>(slot.Index())]; }
     // The value label of a ship label (LabelRows identifiers: "hull", "power", "cpu", ...).
     QLabel* ValueLabel(std::string_view id) const;
     QTreeWidget* PropertyList() const { return properties_; }

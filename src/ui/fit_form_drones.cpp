@@ -93,7 +93,8 @@ QWidget* TFitForm::MakeDronePanel()
         auto* g = new QProgressBar(box);
         g->setObjectName(gaugeName);
         g->setMaximumHeight(14);
-        g->setToolTip(std::string_view(id) == "droneBay" ? "drone bay used" : "drone bandwidth used by the drones launched");
+        g->setToolTip(std::string_view(id) == "droneBay" ? "drone bay used"
+                                                         : "drone bandwidth used by the drones launched");
         *gauge = g;
         gauges->addWidget(g, row, 2);
         ++row;

@@ -79,7 +79,6 @@ QWidget* TFitForm::MakeStatsPanel(QWidget* parent)
         value->setTextFormat(Qt::PlainText);
         value->setObjectName(QString("lbl") + ToQ(id));
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        value->setMinimumWidth(valueWidth);
         // The ship's own values come from its labels; navigation and sensors from the derived numbers.
         const bool derived = id == "mass" || id == "signature" || id == "warpSpeed" || id == "sensors";
         if (derived)
@@ -151,6 +150,9 @@ QWidget* TFitForm::MakeStatsPanel(QWidget* parent)
         }
     }
     valueGrid->addLayout(resistances, row, 0, 1, 4);
+    // The value columns never narrower than the common values (nor than the one shown).
+    valueGrid->setColumnMinimumWidth(1, valueWidth);
+    valueGrid->setColumnMinimumWidth(3, valueWidth);
     return values;
 }
 
@@ -210,7 +212,8 @@ QWidget* TFitForm::MakeDerivedPanel(QWidget* parent)
         weight->setObjectName(QString("spProfile") + profileNames[i]);
         weight->setRange(0, 100);
         weight->setValue(25);
-        weight->setToolTip(QString("the share of incoming %1 damage, for the effective hit points").arg(profileNames[i]));
+        weight->setToolTip(
+            QString("the share of incoming %1 damage, for the effective hit points").arg(profileNames[i]));
         profile_[static_cast<size_t>(i)] = weight;
         weights->addWidget(weight, 1, i);
         weights->setColumnStretch(i, 1);
@@ -314,7 +317,7 @@ void TFitForm::ChooseProfile(int index)
         SaveProfile();
         return;
     }
-    const TDamageProfilePreset* p = at < presets.size()                        ? &presets[at]
+    const TDamageProfilePreset* p = at < presets.size()                         ? &presets[at]
                                     : at - presets.size() < ownProfiles_.size() ? &ownProfiles_[at - presets.size()]
                                                                                 : nullptr;
     if (!p)

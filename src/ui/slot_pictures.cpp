@@ -176,8 +176,8 @@ void TSlotPicture::RefreshState()
     const bool same = computed.module == slot_.Module;
     const std::string why = same ? computed.heldOnline : std::string();
     held_ = !why.empty();
-    TModuleState state = !slot_.Active ? TModuleState::Offline
-                         : same        ? computed.state
+    TModuleState state = !slot_.Active      ? TModuleState::Offline
+                         : same             ? computed.state
                          : slot_.OnlineOnly ? TModuleState::Online
                                             : TModuleState::Active;
     // The classic rules settle no state: a module switched on is on.

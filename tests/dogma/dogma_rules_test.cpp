@@ -284,8 +284,8 @@ TEST_F(DogmaRules, DeepChainsAreRefusedOrBounded)
     for (const int length : {3, 5000}) {
         w.attributes = base;
         for (int i = 0; i < length; ++i)
-            w.attributes.push_back({static_cast<uint16_t>(2000 + i), 1, 1,
-                                    static_cast<uint16_t>(i + 1 < length ? 2001 + i : 0), "link"});
+            w.attributes.push_back(
+                {static_cast<uint16_t>(2000 + i), 1, 1, static_cast<uint16_t>(i + 1 < length ? 2001 + i : 0), "link"});
         EXPECT_EQ(data.Read(w.Bytes(), &why), length == 3) << length << ": " << why;
     }
     EXPECT_NE(why.find("capped through a chain of more than 8 attributes"), std::string::npos) << why;

@@ -1,11 +1,11 @@
 #include "browsers/ammo/ammo_form.h"
-#include "catalogue/market_tree.h"
 #include "browsers/browser_tree_model.h"
 #include "browsers/comparer/compare_form.h"
 #include "browsers/item_details.h"
 #include "browsers/modules/module_list_model.h"
 #include "browsers/modules/module_tree_form.h"
 #include "browsers/ships/ship_tree_form.h"
+#include "catalogue/market_tree.h"
 #include "rules/derived.h"
 #include "shell/main_window.h"
 #include "support/bundled_data.h"
@@ -560,11 +560,14 @@ TEST_F(BrowsersTest, EveryItemHasAPictureOfItsKind)
         const std::string icon = IconOf(*e.object);
         EXPECT_TRUE(TPictureBook::Knows("B32_" + icon)) << e.object->typeName << ": " << icon;
     }
-    const std::map<std::string, std::string> kinds = {
-        {"Heat Sink II", "heatsink"},          {"Gyrostabilizer II", "gyrostabilizer"},
-        {"Ballistic Control System II", "ballistic"}, {"Tracking Enhancer II", "tracking"},
-        {"Drone Damage Amplifier II", "droneupgrade"}, {"Omnidirectional Tracking Link II", "droneupgrade"},
-        {"Covert Ops Cloaking Device II", "cloak"},   {"Small Energy Neutralizer II", "neutralizer"}};
+    const std::map<std::string, std::string> kinds = {{"Heat Sink II", "heatsink"},
+                                                      {"Gyrostabilizer II", "gyrostabilizer"},
+                                                      {"Ballistic Control System II", "ballistic"},
+                                                      {"Tracking Enhancer II", "tracking"},
+                                                      {"Drone Damage Amplifier II", "droneupgrade"},
+                                                      {"Omnidirectional Tracking Link II", "droneupgrade"},
+                                                      {"Covert Ops Cloaking Device II", "cloak"},
+                                                      {"Small Energy Neutralizer II", "neutralizer"}};
     std::set<std::string> distinct;
     for (const auto& [name, icon] : kinds) {
         const TModule* m = window->Data().modules.Find(name);
@@ -638,7 +641,8 @@ TEST_F(BrowsersTest, ChargesGoIntoEveryWeaponThatTakesThem)
     ammo.WeaponButton()->click();
 
     // A module moved onto an occupied slot swaps with it, each with its charge.
-    window->History().Run([&] { fit().SetModule(fit().Slot(kSlotHigh, 3), window->Data().modules.Find("Small Energy Neutralizer II")); });
+    window->History().Run(
+        [&] { fit().SetModule(fit().Slot(kSlotHigh, 3), window->Data().modules.Find("Small Energy Neutralizer II")); });
     TDrag move{.source = TDragSource::SlotPicture, .module = hi1.Module, .fromSlot = &hi1};
     window->History().Run([&] { fit().DropOnSlot(fit().Slot(kSlotHigh, 3), move); });
     EXPECT_EQ(fit().Slot(kSlotHigh, 3).Module->typeName, "Tachyon Beam Laser II");

@@ -283,7 +283,8 @@ TEST_F(CommandsTest, TheFitTabsFurtherNumbers)
     EXPECT_EQ(form.DerivedLabel("signature")->text().toStdString(), FormatFloat("0.#", d.signatureRadius) + " m");
     EXPECT_TRUE(form.DerivedLabel("warpSpeed")->text().endsWith(" AU/s"));
     EXPECT_TRUE(form.DerivedLabel("mass")->text().endsWith(" kg"));
-    EXPECT_TRUE(form.DerivedLabel("sensors")->text().contains("Ladar")) << form.DerivedLabel("sensors")->text().toStdString();
+    EXPECT_TRUE(form.DerivedLabel("sensors")->text().contains("Ladar"))
+        << form.DerivedLabel("sensors")->text().toStdString();
     EXPECT_TRUE(form.ValueLabel("hullEm")->text().endsWith(" %"));
     EXPECT_TRUE(form.DerivedLabel("capacitorUse")->text().endsWith(" GJ/s"));
     EXPECT_EQ(form.DerivedLabel("tank")->text(), "no repairer running");
@@ -312,7 +313,8 @@ TEST_F(CommandsTest, TheFitTabsFurtherNumbers)
     for (int n : {2, 3})
         fit.SetModule(fit.Slot(kSlotHigh, n), nullptr);
     window->Fit().SetModule(window->Fit().Slot(kSlotLow, 1), window->Data().modules.Find("Small Armor Repairer I"));
-    EXPECT_TRUE(form.DerivedLabel("tank")->text().endsWith(" armor HP/s")) << form.DerivedLabel("tank")->text().toStdString();
+    EXPECT_TRUE(form.DerivedLabel("tank")->text().endsWith(" armor HP/s"))
+        << form.DerivedLabel("tank")->text().toStdString();
 
     // A preset sets the weights; weights of one's own are saved under a name and offered again.
     QComboBox* chooser = form.ProfileChooser();

@@ -16,11 +16,14 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QResizeEvent>
 #include <QSplitter>
 #include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace kh {
 
@@ -60,6 +63,15 @@ protected:
         return MakeDragData({TDragSource::AmmoBrowser, items.front()->data(0, Qt::UserRole).toInt(), -1}).release();
     }
     QStringList mimeTypes() const override { return {kDragMimeType}; }
+    // A narrow list keeps the names readable: the volley and the tracking give way (each row's
+    // tip has them).
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QTreeWidget::resizeEvent(e);
+        const bool narrow = viewport()->width() < 380;
+        setColumnHidden(1, narrow);
+        setColumnHidden(4, narrow);
+    }
 };
 
 } // namespace
@@ -111,9 +123,10 @@ TAmmoForm::TAmmoForm(TBrowserContext& context, QWidget* parent, TItemTreeKind ki
         weaponList_->setDragEnabled(true);
         weaponList_->setToolTip("double-click: into every weapon that takes it (Shift: the selected one only); "
                                 "or drag onto a weapon");
+        weaponList_->header()->setStretchLastSection(false);
         weaponList_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
         for (int c = 1; c < 5; ++c)
-            weaponList_->header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+            weaponList_->header()->setSectionResizeMode(c, QHeaderView::Interactive);
         topLayout->addWidget(weaponCaption_);
         topLayout->addWidget(weaponList_, 1);
         weaponCaption_->hide();
@@ -268,8 +281,8 @@ void TAmmoForm::ShowWeaponList()
     if (!slot)
         return;
     static const char* const kRows[] = {"high", "medium", "low", "rig"};
-    weaponCaption_->setText(ToQ(Format("Charges for %s (%s slot %d)", slot->Module->typeName, kRows[slot->SlotType],
-                                       slot->SlotNr)));
+    weaponCaption_->setText(
+        ToQ(Format("Charges for %s (%s slot %d)", slot->Module->typeName, kRows[slot->SlotType], slot->SlotNr)));
     const std::vector<TChargeChoice> choices = ChargeChoices(context_.fit, *slot, context_.session.Data().modules);
     const int current = weaponList_->currentItem() ? weaponList_->currentItem()->data(0, Qt::UserRole).toInt() : 0;
     const QSignalBlocker quiet(weaponList_);
@@ -284,9 +297,8 @@ void TAmmoForm::ShowWeaponList()
         item->SetNumber(1, c.volley, ToQ(FormatFloat("0.0", c.volley)));
         item->SetNumber(2, c.dps, ToQ(FormatFloat("0.0", c.dps)));
         const bool missile = !IsUnset(c.explosionRadius);
-        const QString range = missile || IsUnset(c.falloff)
-                                  ? km(c.range)
-                                  : ToQ(FormatFloat("0.0", c.range / 1000)) + " + " + km(c.falloff);
+        const QString range =
+            missile || IsUnset(c.falloff) ? km(c.range) : ToQ(FormatFloat("0.0", c.range / 1000)) + "+" + km(c.falloff);
         item->SetNumber(3, IsUnset(c.range) ? -1 : c.range + (IsUnset(c.falloff) ? 0 : c.falloff), range);
         if (missile)
             item->SetNumber(4, c.explosionVelocity,
@@ -296,6 +308,12 @@ void TAmmoForm::ShowWeaponList()
             item->SetNumber(4, IsUnset(c.tracking) ? -1 : c.tracking,
                             IsUnset(c.tracking) ? QString() : ToQ(FormatFloat("0.0000", c.tracking)));
         item->setToolTip(4, missile ? "explosion radius and velocity" : "tracking (rad/s)");
+        // The row's numbers whole, for a list too narrow to show every column.
+        const QString whole = QString("%1\nvolley %2, %3 DPS, range %4, %5 %6")
+                                  .arg(item->text(0), item->text(1), item->text(2), item->text(3),
+                                       missile ? QString("explosion") : QString("tracking"), item->text(4));
+        for (int col : {0, 1, 2, 3})
+            item->setToolTip(col, whole);
         if (c.loaded) {
             QFont bold = item->font(0);
             bold.setBold(true);
@@ -307,6 +325,15 @@ void TAmmoForm::ShowWeaponList()
                 item->setForeground(col, QColor(0xd0, 0x30, 0x30));
         if (c.charge->typeID == current)
             weaponList_->setCurrentItem(item);
+    }
+    // The numbers' columns as wide as their widest text (in its own font), the names the rest.
+    for (int col = 1; col < 5; ++col) {
+        int width = weaponList_->header()->fontMetrics().horizontalAdvance(weaponList_->headerItem()->text(col)) + 24;
+        for (int i = 0; i < weaponList_->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* item = weaponList_->topLevelItem(i);
+            width = std::max(width, QFontMetrics(item->font(col)).horizontalAdvance(item->text(col)) + 14);
+        }
+        weaponList_->header()->resizeSection(col, width);
     }
     weaponList_->setSortingEnabled(true);
 }

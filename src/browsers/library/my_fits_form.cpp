@@ -26,8 +26,8 @@ void AddNodes(QTreeWidgetItem* parent, QTreeWidget* tree, const std::vector<TMyF
         item->setData(0, kFitRole, n.fit);
         if (n.fit >= 0) {
             const TMyFit& f = fits.fits[static_cast<size_t>(n.fit)];
-            item->setToolTip(0, ToQ(f.starter ? "a starter set-up of the program (opened as a new fit)"
-                                              : f.file.string()));
+            item->setToolTip(
+                0, ToQ(f.starter ? "a starter set-up of the program (opened as a new fit)" : f.file.string()));
             if (f.starter) {
                 QFont italic = item->font(0);
                 italic.setItalic(true);
@@ -75,8 +75,10 @@ TMyFitsForm::TMyFitsForm(TBrowserContext& context, std::filesystem::path mine, s
         tree_->addAction(a);
         return b;
     };
-    open_button_ = button("btnOpenFit", "Open", "open the fit in the shipyard (double-click)", &TMyFitsForm::OpenSelected);
-    rename_ = button("btnRenameFit", "Rename", "give the fit another name (its file follows)", &TMyFitsForm::RenameSelected);
+    open_button_ =
+        button("btnOpenFit", "Open", "open the fit in the shipyard (double-click)", &TMyFitsForm::OpenSelected);
+    rename_ =
+        button("btnRenameFit", "Rename", "give the fit another name (its file follows)", &TMyFitsForm::RenameSelected);
     duplicate_ = button("btnDuplicateFit", "Duplicate", "a copy of the fit beside it", &TMyFitsForm::DuplicateSelected);
     delete_ = button("btnDeleteFit", "Delete", "delete the fit's file (asks first)", &TMyFitsForm::DeleteSelected);
     layout->addLayout(buttons);
