@@ -1,9 +1,9 @@
 // Outside input through the whole program on the bundled data: fit text or a set-up file, read as
 // a paste or a load reads it, applied to a fit, computed by the game's rules (the capacitor run and
 // the problems among them), then written back as fit text and as a set-up file.
+#include "fit/fit.h"
 #include "formats/fit_text.h"
 #include "formats/setup_file.h"
-#include "fit/fit.h"
 #include "session/session.h"
 
 #include <cstddef>

@@ -27,12 +27,23 @@ const TTable& Table()
             std::abort(); // the harness is meant for the real table
         for (const kh::TDogmaType& type : t->data.types) {
             switch (type.categoryID) {
-            case 6: t->ships.push_back(type.typeID); break;
-            case 7: t->modules.push_back(type.typeID); break;
-            case 8: t->charges.push_back(type.typeID); break;
-            case 18: t->drones.push_back(type.typeID); break;
-            case 16: t->skills.push_back(type.typeID); break;
-            default: break;
+            case 6:
+                t->ships.push_back(type.typeID);
+                break;
+            case 7:
+                t->modules.push_back(type.typeID);
+                break;
+            case 8:
+                t->charges.push_back(type.typeID);
+                break;
+            case 18:
+                t->drones.push_back(type.typeID);
+                break;
+            case 16:
+                t->skills.push_back(type.typeID);
+                break;
+            default:
+                break;
             }
         }
         if (t->ships.empty() || t->modules.empty())

@@ -2,8 +2,8 @@
 
 #include "catalogue/module_list.h"
 #include "catalogue/ship_tree.h"
-#include "common/numbers.h"
 #include "common/format.h"
+#include "common/numbers.h"
 #include "common/text.h"
 #include "dogma/attribute_display.h"
 
@@ -40,8 +40,8 @@ bool AddGameValues(std::vector<TCompareValue>& out, const TDogmaData* rules, int
         if (!p.text.empty())
             out.push_back({a.name, p.text, true});
         else
-            out.push_back({p.unit.empty() ? a.name : a.name + " (" + p.unit + ")", FormatFloat("0.####", p.number),
-                           false});
+            out.push_back(
+                {p.unit.empty() ? a.name : a.name + " (" + p.unit + ")", FormatFloat("0.####", p.number), false});
     }
     return true;
 }

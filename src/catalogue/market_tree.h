@@ -34,7 +34,7 @@ struct TBrowserNode
     bool used = false;
     bool bold = false;
     bool red = false; // an item the character cannot use, shown because it was searched for
-    int image = -1; // the browser's picture index; -1: none
+    int image = -1;   // the browser's picture index; -1: none
     const TShip* ship = nullptr;
     const TModule* module = nullptr;
     int parent = -1;

@@ -15,10 +15,10 @@ namespace kh {
 struct TMyFit
 {
     std::filesystem::path file;
-    std::string name;          // the fit's own name, or its file's when it has none
+    std::string name; // the fit's own name, or its file's when it has none
     const TShip* ship = nullptr;
-    int32_t shipID = 0;        // the file's, when the data does not know it
-    bool starter = false;      // one of the program's set-ups: opened, never changed
+    int32_t shipID = 0;   // the file's, when the data does not know it
+    bool starter = false; // one of the program's set-ups: opened, never changed
 };
 
 struct TMyFits

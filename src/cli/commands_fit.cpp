@@ -473,7 +473,7 @@ int CmdEftExport(const TOptions& o, std::ostream& out, std::ostream& err)
         return 1;
     }
     // The name given, else the fit's own (a set-up file's), else the file's.
-    const std::string name = !o.name.empty()        ? o.name
+    const std::string name = !o.name.empty()       ? o.name
                              : !fit.Name().empty() ? fit.Name()
                                                    : std::filesystem::path(o.positional[0]).stem().string();
     if (HasControlCharacter(name)) {

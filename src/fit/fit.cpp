@@ -107,8 +107,7 @@ void TFit::EndBatch()
     pending_ = {};
     pendingSlots_ = 0;
     pendingRecalculation_ = false;
-    if (change.shipChanged || change.slotsChanged || change.recalculated || change.dronesChanged ||
-        change.nameChanged)
+    if (change.shipChanged || change.slotsChanged || change.recalculated || change.dronesChanged || change.nameChanged)
         listeners.Notify(change);
 }
 

@@ -272,8 +272,8 @@ std::optional<std::string> RenamedSetupText(std::string_view text, std::string_v
     if (root == std::string_view::npos || shipEnd == std::string_view::npos)
         return std::nullopt;
     // The fit's own name is the root's child, before its first slot.
-    const size_t firstChild = std::min({text.find("<slot>", root), text.find("<rig>", root),
-                                        text.find("<drone>", root), text.find("</shipTemplate>", root)});
+    const size_t firstChild = std::min({text.find("<slot>", root), text.find("<rig>", root), text.find("<drone>", root),
+                                        text.find("</shipTemplate>", root)});
     std::string escaped;
     const size_t declared = text.substr(0, root).find("encoding");
     const bool utf8 = declared != std::string_view::npos &&

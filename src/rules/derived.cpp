@@ -75,9 +75,9 @@ TDerivedTexts DerivedTexts(const TDerived& d, double capacitorCapacity)
         t.capacitor = "lasts " + FormatFloat("0", d.secondsToEmpty) + " s";
     auto known = [](double v) { return !IsUnset(v); };
     std::string tank;
-    for (const auto& [value, layer] : {std::pair{d.shieldBoostPerSecond, "shield"},
-                                       std::pair{d.armorRepairPerSecond, "armor"},
-                                       std::pair{d.hullRepairPerSecond, "hull"}})
+    for (const auto& [value, layer] :
+         {std::pair{d.shieldBoostPerSecond, "shield"}, std::pair{d.armorRepairPerSecond, "armor"},
+          std::pair{d.hullRepairPerSecond, "hull"}})
         if (known(value) && value > 0)
             tank += (tank.empty() ? "" : ", ") + FormatFloat("0.0", value) + " " + layer;
     if (!tank.empty())
@@ -102,20 +102,13 @@ const std::vector<TDamageProfilePreset>& DamageProfilePresets()
 {
     // The pirate factions' shares are those players publish for their rats' damage, rounded.
     static const std::vector<TDamageProfilePreset> presets = {
-        {"Uniform", {25, 25, 25, 25}},
-        {"EM / thermal", {50, 50, 0, 0}},
-        {"Thermal / kinetic", {0, 50, 50, 0}},
-        {"Kinetic / explosive", {0, 0, 50, 50}},
-        {"EM only", {100, 0, 0, 0}},
-        {"Thermal only", {0, 100, 0, 0}},
-        {"Kinetic only", {0, 0, 100, 0}},
-        {"Explosive only", {0, 0, 0, 100}},
-        {"Guristas", {0, 20, 80, 0}},
-        {"Serpentis", {0, 45, 55, 0}},
-        {"Blood Raiders", {50, 48, 0, 2}},
-        {"Sansha's Nation", {53, 47, 0, 0}},
-        {"Angel Cartel", {7, 9, 22, 62}},
-        {"Rogue drones", {0, 0, 45, 55}},
+        {"Uniform", {25, 25, 25, 25}},         {"EM / thermal", {50, 50, 0, 0}},
+        {"Thermal / kinetic", {0, 50, 50, 0}}, {"Kinetic / explosive", {0, 0, 50, 50}},
+        {"EM only", {100, 0, 0, 0}},           {"Thermal only", {0, 100, 0, 0}},
+        {"Kinetic only", {0, 0, 100, 0}},      {"Explosive only", {0, 0, 0, 100}},
+        {"Guristas", {0, 20, 80, 0}},          {"Serpentis", {0, 45, 55, 0}},
+        {"Blood Raiders", {50, 48, 0, 2}},     {"Sansha's Nation", {53, 47, 0, 0}},
+        {"Angel Cartel", {7, 9, 22, 62}},      {"Rogue drones", {0, 0, 45, 55}},
     };
     return presets;
 }

@@ -44,7 +44,7 @@ struct TDerived
     double ehpArmor = 0;
     double ehpHull = 0;
     double ehpTotal = 0;
-    double alignTime = 0;                  // seconds; 0 when mass or agility is unknown
+    double alignTime = 0; // seconds; 0 when mass or agility is unknown
     // Where the rules know them (unset otherwise): signature radius (m), warp speed (AU/s), mass
     // (kg), the strongest sensor and its kind; the tank per second of the repairers and boosters
     // running (shield, armor, hull) and the shield's peak passive recharge (HP/s).

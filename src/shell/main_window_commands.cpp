@@ -156,7 +156,8 @@ std::vector<TMenuLayout> TMainWindow::MenuLayout()
     return {
         {"File",
          tr("&File"),
-         {"acLoadTemplate", "acSaveTemplate", "acSaveTemplateAs", ">Export", "-", "acSaveSimData", "acClearSimLog", "-", "acExit"}},
+         {"acLoadTemplate", "acSaveTemplate", "acSaveTemplateAs", ">Export", "-", "acSaveSimData", "acClearSimLog", "-",
+          "acExit"}},
         {"Export", tr("Export"), {"acShipHtml", "acSlotImageMap"}},
         {"Edit", tr("&Edit"), {"acUndo", "acRedo", "-", "acCopyFit", "acPasteFit", "-", "acClearShipyard"}},
         {"Compare", tr("&Compare"), {"acCompareShips", "acCompareModules"}},

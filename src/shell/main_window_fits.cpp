@@ -114,8 +114,8 @@ bool TMainWindow::SaveSetupTo(const fs::path& file)
 
 void TMainWindow::LoadSetupWithDialog()
 {
-    const std::string file =
-        dialogs_->OpenFileName("Load Ship Template", (fitFile_.empty() ? FitsFolder() : fitFile_).string(), kSetupFilter);
+    const std::string file = dialogs_->OpenFileName(
+        "Load Ship Template", (fitFile_.empty() ? FitsFolder() : fitFile_).string(), kSetupFilter);
     if (file.empty())
         return;
     OpenSetupFile(file, true);

@@ -184,9 +184,8 @@ TEST(CliFit, InputsStatusesAndOutput)
             EXPECT_NE(run.out.find("\"ship\": \"Rifter\""), std::string::npos) << run.out.substr(0, 200);
         }
     }
-    const CliRun full = Exec("eft-export " + WriteRifterSetup(folder).string() + " --program-folder " + pf +
-                                 " > /dev/full",
-                             scratch);
+    const CliRun full =
+        Exec("eft-export " + WriteRifterSetup(folder).string() + " --program-folder " + pf + " > /dev/full", scratch);
     EXPECT_EQ(full.status, 1);
     EXPECT_EQ(full.err, "keelhaven-cli: cannot write the output: No space left on device\n");
 }

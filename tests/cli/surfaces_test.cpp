@@ -195,10 +195,10 @@ TEST(OneResult, ASetupPassesTheRulesADropPasses)
     };
     // A Catalyst (a destroyer, small rigs): a blaster and a drone in rig slots, a large rig, a ship
     // as a blaster's charge, a Damage Control II's charge, a charge in an empty slot.
-    const fs::path setup = Folder().Write(
-        "catalyst.xml", "<shipTemplate><shipID>16240</shipID>" + slot(3, 1, 3170) + slot(3, 2, 2456) +
-                            slot(3, 3, 25894) + slot(0, 1, 3170, 16240) + slot(0, 2, 3170, 12612) +
-                            slot(2, 1, 2048, 12612) + slot(1, 1, 0, 12612) + "</shipTemplate>");
+    const fs::path setup =
+        Folder().Write("catalyst.xml", "<shipTemplate><shipID>16240</shipID>" + slot(3, 1, 3170) + slot(3, 2, 2456) +
+                                           slot(3, 3, 25894) + slot(0, 1, 3170, 16240) + slot(0, 2, 3170, 12612) +
+                                           slot(2, 1, 2048, 12612) + slot(1, 1, 0, 12612) + "</shipTemplate>");
     const json fit = JsonOf({"fit", setup.string(), "--all-skills", "5"});
     const std::string messages = fit["messages"].dump();
     for (const char* left : {"rig slot 1: Light Ion Blaster II (a module of the high slots)",

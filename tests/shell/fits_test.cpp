@@ -66,11 +66,13 @@ TEST_F(FitsTest, ClosingAsksAfterEveryChange)
     };
     const std::vector<Change> changes = {
         {"a paste", [&] { ASSERT_TRUE(window->PasteFit(kRifter + "\nWarp Scrambler II\n")); }},
-        {"a drop", [&] {
+        {"a drop",
+         [&] {
              TDrag drag{.source = TDragSource::ModuleBrowser, .module = M("Warp Scrambler II")};
              window->History().Run([&] { Fit().DropOnSlot(Fit().Slot(kSlotMedium, 2), drag); });
          }},
-        {"a module switched off", [&] { window->History().Run([&] { Fit().SetActive(Fit().Slot(kSlotLow, 1), false); }); }},
+        {"a module switched off",
+         [&] { window->History().Run([&] { Fit().SetActive(Fit().Slot(kSlotLow, 1), false); }); }},
         {"a rename", [&] { window->History().Run([&] { Fit().SetName("Other name"); }); }},
         {"an undo past the save", [&] { window->History().Undo(); }},
     };
@@ -138,7 +140,8 @@ TEST_F(FitsTest, MyFitsListsSearchesAndManages)
     const char* ships[] = {"Rifter", "Slasher", "Punisher", "Merlin", "Thorax", "Rupture"};
     for (int i = 0; i < 12; ++i) {
         const std::string ship = ships[i % 6];
-        ASSERT_TRUE(window->PasteFit("[" + ship + ", " + ship + " fit " + std::to_string(i) + "]\nDamage Control II\n"));
+        ASSERT_TRUE(
+            window->PasteFit("[" + ship + ", " + ship + " fit " + std::to_string(i) + "]\nDamage Control II\n"));
         ASSERT_TRUE(window->SaveSetup());
     }
     TMyFitsForm& tab = window->MyFits();

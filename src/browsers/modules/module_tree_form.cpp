@@ -245,8 +245,9 @@ void TModuleTreeForm::SetSlot(int slotIndex)
     const TSlot* slot = SelectedSlot();
     slotFilter_->setEnabled(slot != nullptr);
     static const char* const kRows[] = {"high", "medium", "low", "rig"};
-    slotFilter_->setToolTip(slot ? ToQ(Format("show only what fits the %s slot %d", kRows[slot->SlotType], slot->SlotNr))
-                                 : QString("select a slot in the shipyard to see only what fits it"));
+    slotFilter_->setToolTip(slot
+                                ? ToQ(Format("show only what fits the %s slot %d", kRows[slot->SlotType], slot->SlotNr))
+                                : QString("select a slot in the shipyard to see only what fits it"));
     RefreshModuleList();
 }
 
