@@ -9,31 +9,6 @@ namespace kh {
 
 namespace {
 
-std::string Escape(std::string_view s)
-{
-    std::string out;
-    out.reserve(s.size());
-    for (char c : s) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out.push_back(c);
-        }
-    }
-    return out;
-}
-
 std::vector<std::string> SplitPath(std::string_view path)
 {
     std::vector<std::string> names;
@@ -66,7 +41,7 @@ void TPathParser::AddNode(const TElementNode& node)
             e.attributes += " ";
             e.attributes += a.substr(0, eq);
             e.attributes += "=\"";
-            e.attributes += Escape(eq == std::string_view::npos ? std::string_view() : a.substr(eq + 1));
+            e.attributes += EscapeMarkup(eq == std::string_view::npos ? std::string_view() : a.substr(eq + 1));
             e.attributes += "\"";
         }
     } else {
@@ -135,7 +110,7 @@ std::string TPathParser::RenderXML() const
         closeTo(common);
         if (!e.hasAttributes && common == names.size()) {
             // Text of an element that is already open (it also has attributes).
-            out += indent(open.size()) + Escape(e.text) + "\n";
+            out += indent(open.size()) + EscapeMarkup(e.text) + "\n";
             continue;
         }
         for (size_t i = common; i + 1 < names.size(); ++i) {
@@ -147,7 +122,7 @@ std::string TPathParser::RenderXML() const
             out += Format("%s<%s%s>", indent(open.size()), last, e.attributes) + "\n";
             open.push_back(last);
         } else {
-            out += Format("%s<%s>%s</%s>", indent(open.size()), last, Escape(e.text), last) + "\n";
+            out += Format("%s<%s>%s</%s>", indent(open.size()), last, EscapeMarkup(e.text), last) + "\n";
         }
     }
     closeTo(0);

@@ -347,4 +347,32 @@ bool ReadFitHeader(const std::vector<std::string>& lines, size_t& at, std::strin
     return true;
 }
 
+std::string EscapeMarkup(std::string_view s, bool apostrophe)
+{
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += apostrophe ? "&#39;" : "'";
+            break;
+        default:
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
 } // namespace kh

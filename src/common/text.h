@@ -79,5 +79,7 @@ bool HasControlCharacter(std::string_view s);
 // marks, line and paragraph separators and malformed bytes are shown escaped ("\n", "\x1b",
 // "\u202e"); tabs stay, and line feeds too when `keepLineBreaks`.
 std::string EscapeForTerminal(std::string_view s, bool keepLineBreaks = false);
+// Text for XML or HTML: "&", "<", ">" and '"' as entities (and "'" too when `apostrophe`).
+std::string EscapeMarkup(std::string_view s, bool apostrophe = false);
 
 } // namespace kh

@@ -279,8 +279,7 @@ std::optional<std::string> RenamedSetupText(std::string_view text, std::string_v
     const bool utf8 = declared != std::string_view::npos &&
                       AsciiLowerCase(text.substr(declared, 24)).find("utf-8") != std::string::npos;
     if (utf8) {
-        for (char c : name)
-            escaped += c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : std::string(1, c);
+        escaped = EscapeMarkup(name);
     } else {
         escaped = Latin1Text(name);
     }
