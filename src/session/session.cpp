@@ -69,12 +69,12 @@ TCharacter* TSession::AllSkillsCharacter(int level)
 
 std::vector<TCharacterChoice> TSession::CharacterList()
 {
-    std::vector<TCharacterChoice> list{{"no skills", nullptr, false}};
+    std::vector<TCharacterChoice> list{{"no skills", nullptr, false, -1}};
     for (int level = 0; level <= 5; ++level)
-        list.push_back({Format("all skills %d", level), AllSkillsCharacter(level), false});
+        list.push_back({Format("all skills %d", level), AllSkillsCharacter(level), false, level});
     for (const TCharacterListEntry& e : CharacterListEntries(accounts_.get()))
         if (e.character)
-            list.push_back({e.caption, e.character, true});
+            list.push_back({e.caption, e.character, true, -1});
     return list;
 }
 

@@ -27,6 +27,7 @@ struct TCharacterChoice
     std::string caption;
     TCharacter* character = nullptr;
     bool fromRoster = false;
+    int allSkillsLevel = -1; // the level of an "all skills N" entry; -1 for the others
 };
 
 // What the window and keelhaven-cli share for one run of the program: the program folder and its

@@ -118,7 +118,7 @@ void TMainWindow::FillCharacterList()
         const TCharacterChoice& c = characterList_[i];
         // The roster's pilots by their portraits; the others by the level of their skills.
         const QString caption = ToQ(c.caption);
-        const QString level = caption.startsWith("all skills ") ? caption.mid(11) : QString("-");
+        const QString level = c.allSkillsLevel >= 0 ? QString::number(c.allSkillsLevel) : QString("-");
         auto* item = new QListWidgetItem(
             c.fromRoster ? PortraitOf(c.character) : QIcon(LevelBadge(level, devicePixelRatioF())), caption, charList_);
         item->setToolTip(caption);
