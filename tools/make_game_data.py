@@ -208,6 +208,10 @@ MODULE_DIRECT = ['cpu', 'power', 'capacitorNeed', 'duration', 'speed', 'maxRange
 # speed and hit points.
 RIG_DIRECT = ['upgradeCost', 'rigSize']
 DRONE_DIRECT = ['droneBandwidthUsed', 'maxVelocity', 'shieldCapacity', 'armorHP']
+# An implant's slot (1-10), a booster's (1-4), a subsystem's (125-128: core, defensive, offensive,
+# propulsion) and the hull a subsystem fits.
+BODY_DIRECT = ['implantness', 'boosterness', 'subSystemSlot', 'fitsToShipType']
+BOOSTER_GROUP = 303
 # Percentage bonuses that the readers keep as factors: game attribute -> reader attribute.
 MODULE_PERCENT = {'agilityMultiplier': 'agilityMultiplier', 'implantBonusVelocity': 'maxVelocityBonus',
                   'maxTargetRangeBonus': 'maxTargetRangeMultiplier', 'scanResolutionBonus': 'scanResolutionMultiplier',
@@ -297,7 +301,8 @@ def clean(text):
 def module_bonus(d, tid, t, attrs, is_charge):
     b = {}
     effects = set(t.get('effects', []))
-    direct = MODULE_DIRECT + (RIG_DIRECT if 2663 in effects else DRONE_DIRECT if t.get('cat') == 18 else [])
+    direct = MODULE_DIRECT + (RIG_DIRECT if 2663 in effects else DRONE_DIRECT if t.get('cat') == 18 else
+                              BODY_DIRECT if t.get('cat') in (20, 32) else [])
     for name in direct:
         if name in attrs:
             b[name] = attrs[name]
@@ -374,6 +379,10 @@ def write_modules(d, out):
             slot = 'Rig'
         elif t.get('cat') == 18:
             slot = 'Drone'
+        elif t.get('cat') == 20:
+            slot = 'Booster' if t['groupID'] == BOOSTER_GROUP else 'Implant'
+        elif t.get('cat') == 32:
+            slot = 'Subsystem'
         if not is_charge and slot == 'none':
             sys.exit('module without a slot: ' + name)
         b, extra = module_bonus(d, tid, t, attrs, is_charge)

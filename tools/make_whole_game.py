@@ -54,7 +54,7 @@ ICONS = [
 ]
 # Market groups whose types are rigs and drones: numbered in a range of their own (from 500), so
 # the numbers of the module and charge groups stay what they were before rigs and drones came.
-RIG_AND_DRONE_TOPS = {'Ship and Module Modifications', 'Drones'}
+RIG_AND_DRONE_TOPS = {'Ship and Module Modifications', 'Drones', 'Implants & Boosters'}
 RIG_EFFECT = 2663  # rigSlot
 
 
@@ -62,10 +62,22 @@ def attrs_of(d, t):
     return {d.attr_name.get(int(a), str(a)): v for a, v in (t.get('attrs') or {}).items()}
 
 
+BOOSTER_GROUP = 303
+# The market group given to types the game publishes but does not sell (abyssal modules, event
+# boosters, special-edition implants, ...), under the top group of their kind.
+NOT_ON_MARKET = 'Not on the market'
+TOP_OF_CATEGORY = {6: 'Ships', 7: 'Ship Equipment', 8: 'Ammunition & Charges', 18: 'Drones', 20: 'Implants & Boosters',
+                   32: 'Ship and Module Modifications'}
+
+
 def slot_of(t):
     effects = set(t.get('effects') or [])
     if t['cat'] == 18:
         return 'Drone'
+    if t['cat'] == 20:
+        return 'Booster' if t['groupID'] == BOOSTER_GROUP else 'Implant'
+    if t['cat'] == 32:
+        return 'Subsystem'
     if RIG_EFFECT in effects:
         return 'Rig'
     return 'High' if 12 in effects else 'Medium' if 13 in effects else 'Low' if 11 in effects else 'none'
@@ -87,26 +99,58 @@ def main():
             m = market[m]['parent']
         return p[::-1]
 
+    # Published types the market does not list go into a group of their own below their kind's top.
+    tops = {v['name']: k for k, v in market.items() if v['parent'] is None}
+    next_synthetic = [-1]
+
+    def not_on_market(cat):
+        top = TOP_OF_CATEGORY[cat]
+        parent = tops[top]
+        for k, v in market.items():
+            if v['parent'] == parent and v['name'] == NOT_ON_MARKET:
+                return k
+        k = next_synthetic[0]
+        next_synthetic[0] -= 1
+        market[k] = {'name': NOT_ON_MARKET, 'parent': parent}
+        return k
+
+    # A charge the market files elsewhere (festival fireworks under the special-edition assets) is
+    # listed among the charges, in a group of its market group's name.
+    def among_charges(mg):
+        top = mg
+        while market[top]['parent'] is not None:
+            top = market[top]['parent']
+        if market[top]['name'] == 'Ammunition & Charges':
+            return mg
+        parent, name = tops['Ammunition & Charges'], market[mg]['name']
+        for k, v in market.items():
+            if v['parent'] == parent and v['name'] == name:
+                return k
+        k = next_synthetic[0]
+        next_synthetic[0] -= 1
+        market[k] = {'name': name, 'parent': parent}
+        return k
+
     ships, modules, charges, drones = [], [], [], []
     for tid, t in sorted(d.types.items()):
-        if not t['published'] or t.get('marketGroupID') is None:
+        if not t['published'] or t['cat'] not in TOP_OF_CATEGORY:
             continue
+        if t.get('marketGroupID') is None:
+            t['marketGroupID'] = not_on_market(t['cat'])
         a = attrs_of(d, t)
         if t['cat'] == 6:
             counts = [int(a.get(k, 0)) for k in ('hiSlots', 'medSlots', 'lowSlots')]
             if max(counts) > 8 or int(a.get('rigSlots', 0)) > 3:
                 left_out['ships with more than 8 slots of a kind'] += 1
                 continue
-            if sum(counts) == 0:
-                left_out['ships without a slot (capsules, ...)'] += 1
-                continue
             ships.append(tid)
-        elif t['cat'] == 7:
+        elif t['cat'] in (7, 20, 32):
             if slot_of(t) == 'none':
                 left_out['modules without a high, medium or low slot'] += 1
             else:
                 modules.append(tid)
         elif t['cat'] == 8:
+            t['marketGroupID'] = among_charges(t['marketGroupID'])
             charges.append(tid)
         elif t['cat'] == 18:
             drones.append(tid)
@@ -132,6 +176,7 @@ def main():
                 if reader_group(gname):
                     loadable.add(int(a[n]))
     kept_charges = []
+    game_only_charges = collections.Counter()
     for tid in charges:
         t = d.types[tid]
         a = attrs_of(d, t)
@@ -139,13 +184,11 @@ def main():
         lg_name = d.groups[int(lg)]['name'] if lg else None
         cap_charge = d.groups[t['groupID']]['name'] == 'Capacitor Booster Charge'
         game_only = t['groupID'] not in loadable and not cap_charge
-        market_names = {market[m]['name'] for m in path(t['marketGroupID'])}
-        if game_only and (t['groupID'] not in loadable_by_game or not market_names & GAME_ONLY_CHARGES):
-            left_out['charges no kept module loads (festival, burst, exotic, ...)'] += 1
-        elif t['groupID'] in loadable and lg_name and lg_name not in base.LAUNCHER_GROUPS:
-            left_out['charges of weapons the program does not model'] += 1
-        else:
-            kept_charges.append(tid)
+        if game_only and t['groupID'] not in loadable_by_game:
+            game_only_charges['no fitted module loads'] += 1
+        elif game_only or (lg_name and lg_name not in base.LAUNCHER_GROUPS):
+            game_only_charges['the classic model has no weapon class for'] += 1
+        kept_charges.append(tid)
     charges = kept_charges
 
     # The market tree: the groups on the paths of what is kept, renumbered (modules from 1,
@@ -239,9 +282,13 @@ def main():
         f.write('\n'.join(descriptions) + '\n')
     with open(out + '/market.txt', 'w', encoding='utf-8', newline='\n') as f:
         f.write('\n'.join(lines) + '\n')
-    rigs = sum(1 for tid in modules if slot_of(d.types[tid]) == 'Rig')
+    kinds = collections.Counter(slot_of(d.types[tid]) for tid in modules)
+    rigs, body = kinds['Rig'], kinds['Implant'] + kinds['Booster'] + kinds['Subsystem']
     print('%d ships, %d modules, %d rigs, %d charges, %d drones, %d market groups' %
-          (len(ships), len(modules) - rigs, rigs, len(charges), len(drones), len(lines)))
+          (len(ships), len(modules) - rigs - body, rigs, len(charges), len(drones), len(lines)))
+    for what, n in sorted(game_only_charges.items()):
+        print('charges %s (only the game\'s rules load them): %d' % (what, n))
+    print('implants %d, boosters %d, subsystems %d' % (kinds['Implant'], kinds['Booster'], kinds['Subsystem']))
     for what, n in sorted(left_out.items()):
         print('left out: %d %s' % (n, what))
 

@@ -188,6 +188,9 @@ private:
                          : text[0] == 'L' ? kSlotLow
                          : text[0] == 'R' ? kSlotRig
                          : text[0] == 'D' ? kSlotDrone
+                         : text[0] == 'I' ? kSlotImplant
+                         : text[0] == 'B' ? kSlotBooster
+                         : text[0] == 'S' ? kSlotSubsystem
                                           : kSlotNone;
         else if (name == "matchLogic")
             m.matchLogic = text == "AND" ? 0 : 1;

@@ -32,8 +32,10 @@ std::string_view LauncherGroupName(int code);
 
 using TChargeGroups = std::bitset<kChargeGroupCount>;
 
-// Where a type goes: the fitting rows (high, medium, low, rig), none (a charge) or the drone bay.
-inline constexpr uint8_t kSlotHigh = 0, kSlotMedium = 1, kSlotLow = 2, kSlotRig = 3, kSlotNone = 4, kSlotDrone = 5;
+// Where a type goes: the fitting rows (high, medium, low, rig), none (a charge), the drone bay, the
+// pilot's head (an implant) and blood (a booster), or a strategic cruiser's subsystem row.
+inline constexpr uint8_t kSlotHigh = 0, kSlotMedium = 1, kSlotLow = 2, kSlotRig = 3, kSlotNone = 4, kSlotDrone = 5,
+                         kSlotImplant = 6, kSlotBooster = 7, kSlotSubsystem = 8;
 inline constexpr uint8_t kHardpointTurret = 0, kHardpointLauncher = 1, kHardpointNone = 2;
 inline constexpr uint8_t kResistanceArmor = 0, kResistanceShield = 1, kResistanceNone = 2;
 

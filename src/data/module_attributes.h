@@ -133,4 +133,8 @@
     X(droneBandwidthUsed, "droneBandwidthUsed")                                                                        \
     X(maxVelocity, "maxVelocity")                                                                                      \
     X(shieldCapacity, "shieldCapacity")                                                                                \
-    X(armorHP, "armorHP")
+    X(armorHP, "armorHP")                                                                                              \
+    X(implantness, "implantness")                                                                                      \
+    X(boosterness, "boosterness")                                                                                      \
+    X(subSystemSlot, "subSystemSlot")                                                                                  \
+    X(fitsToShipType, "fitsToShipType")

@@ -122,8 +122,8 @@ TEST(CliData, TheBundledDataHasTheGamesRules)
     test::BundledProgramFolder folder;
     CliRun r = Cli({"data", "--program-folder", folder.Path().string()});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("\"gameRules\": {\"version\": \"126.6.18\", \"attributes\": 2729, \"effects\": 2252, "
-                         "\"types\": 5830, \"mechanics\": [\"d0016 online\", "),
+    EXPECT_NE(r.out.find("\"gameRules\": {\"version\": \"126.6.18\", \"attributes\": 2729, \"effects\": 2558, "
+                         "\"types\": 7135, \"mechanics\": [\"d0016 online\", "),
               std::string::npos)
         << r.out;
     // The table describes none of the program's own mechanics itself.

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <regex>
@@ -72,24 +73,25 @@ TEST_F(BundledData, LoadsWithoutMessagesOrUnknownNames)
     EXPECT_TRUE(recorder_->critical.empty()) << recorder_->critical.front();
     EXPECT_EQ(test::ReadAll(folder_->Path() / "missed_modules.txt"), "");
     EXPECT_EQ(test::ReadAll(folder_->Path() / "missed_ships.txt"), "");
-    // The whole game as data/README.md counts it: 379 ships, 3,104 modules, 642 rigs, 889 charges,
-    // 124 drones.
+    // The whole game as data/README.md counts it: 395 ships, 3,176 modules, 642 rigs, 1,002 charges,
+    // 129 drones, 822 implants, 423 boosters, 48 subsystems.
     EXPECT_GE(data_->ships.Count(), 350u);
     EXPECT_LE(data_->ships.Count(), 450u);
     EXPECT_GE(data_->templates.Count(), 6u);
     EXPECT_GE(data_->skills.Count(), 360u);
-    int modules = 0, charges = 0, rigs = 0, drones = 0;
+    std::map<uint8_t, int> kinds;
     for (const auto& e : data_->modules)
-        ++(e.object->typeSlot == kSlotNone    ? charges
-           : e.object->typeSlot == kSlotRig   ? rigs
-           : e.object->typeSlot == kSlotDrone ? drones
-                                              : modules);
+        ++kinds[e.object->typeSlot];
+    const int modules = kinds[kSlotHigh] + kinds[kSlotMedium] + kinds[kSlotLow];
     EXPECT_GE(modules, 2800);
     EXPECT_LE(modules, 3600);
-    EXPECT_GE(charges, 700);
-    EXPECT_LE(charges, 1100);
-    EXPECT_GE(rigs, 600);
-    EXPECT_GE(drones, 100);
+    EXPECT_GE(kinds[kSlotNone], 900);
+    EXPECT_LE(kinds[kSlotNone], 1200);
+    EXPECT_GE(kinds[kSlotRig], 600);
+    EXPECT_GE(kinds[kSlotDrone], 100);
+    EXPECT_GE(kinds[kSlotImplant], 700);
+    EXPECT_GE(kinds[kSlotBooster], 300);
+    EXPECT_EQ(kinds[kSlotSubsystem], 48);
     // Today's skills, by today's names (the learning skills are gone from the game).
     for (const char* s : {"CPU Management", "Power Grid Management", "Mechanics", "Gunnery", "Auto Targeting Missiles"})
         EXPECT_NE(data_->skills.FindSkill(s), nullptr) << s;
@@ -173,7 +175,13 @@ TEST_F(BundledData, ShipsHaveWholeNumbersAndKnownEffects)
             EXPECT_FALSE(IsUnset(v)) << s.typeName;
             EXPECT_NE(v, -1) << s.typeName;
         }
-        EXPECT_GT(s.hiSlots + s.medSlots + s.lowSlots, 0) << s.typeName;
+        // Shuttles have no slot, and a strategic cruiser has the slots its subsystems give it.
+        const TDogmaType* type = data_->gameRules->Type(static_cast<uint32_t>(s.typeID));
+        ASSERT_NE(type, nullptr) << s.typeName;
+        const std::string group = data_->gameRules->Group(type->groupID)->name;
+        if (group != "Shuttle" && group != "Strategic Cruiser") {
+            EXPECT_GT(s.hiSlots + s.medSlots + s.lowSlots, 0) << s.typeName;
+        }
         EXPECT_LE(s.race, kRaceOther) << s.typeName; // an empire's, or another (pirate, Triglavian, ...)
         for (const auto& fx : s.shipTypeEffects) {
             EXPECT_NE(fx->Attribute, acUnknown) << s.typeName << " " << fx->TypeName;
@@ -305,16 +313,82 @@ TEST_F(BundledData, EveryChargeFitsAWeapon)
                 break;
             game = w.object->typeSlot != kSlotNone && ChargeFitsModule(data_->gameRules.get(), *c.object, *w.object);
         }
+        // Charges of structures' launchers (and their fireworks) no item of a fit loads.
+        const TDogmaType* type = data_->gameRules->Type(static_cast<uint32_t>(c.object->typeID));
+        ASSERT_NE(type, nullptr) << c.object->typeName;
+        const TDogmaGroup* group = data_->gameRules->Group(type->groupID);
+        if ((group && group->name.starts_with("Structure")) || c.object->typeName.starts_with("Standup"))
+            continue;
         EXPECT_TRUE(classic || game) << c.object->typeName;
         gameOnly += !classic && game ? 1 : 0;
     }
-    EXPECT_EQ(gameOnly, 31);
+    // The scripts, nanite paste, bombs, exotic plasma, vorton and command burst charges, ...
+    EXPECT_GE(gameOnly, 70);
+    for (const auto& [charge, weapon] : {std::pair{"Baryon Exotic Plasma S", "Light Entropic Disintegrator II"},
+                                         std::pair{"ElectroPunch Ultra S", "Small Vorton Projector II"},
+                                         std::pair{"Shield Harmonizing Charge", "Shield Command Burst II"},
+                                         std::pair{"Nanite Repair Paste", "Small Ancillary Armor Repairer"}}) {
+        const TModule* c = data_->modules.Find(charge);
+        const TModule* w = data_->modules.Find(weapon);
+        ASSERT_TRUE(c && w) << charge;
+        EXPECT_TRUE(ChargeFitsModule(data_->gameRules.get(), *c, *w)) << charge;
+    }
     const TModule* computer = data_->modules.Find("Tracking Computer II");
     const TModule* script = data_->modules.Find("Optimal Range Script");
     ASSERT_TRUE(computer && script);
     EXPECT_FALSE(ChargeFits(*script, *computer));
     EXPECT_TRUE(ChargeFitsModule(data_->gameRules.get(), *script, *computer));
     EXPECT_FALSE(ChargeFitsModule(data_->gameRules.get(), *script, *data_->modules.Find("Sensor Booster II")));
+}
+
+// Every published type of the kinds a fit uses, as the game's static data package lists them, is in
+// the bundled data and in the game's rules, of its kind, and every tactical destroyer mode is in
+// the rules. Two published weapons of an event have no slot the game fits them into.
+TEST_F(BundledData, HoldsEveryPublishedTypeOfTheGame)
+{
+    const std::string list = test::ReadAll(std::filesystem::path(KH_FIXTURES_DIR) / "data" / "published_types.tsv");
+    ASSERT_FALSE(list.empty());
+    const std::map<std::string, std::set<uint8_t>> slots = {{"module", {kSlotHigh, kSlotMedium, kSlotLow, kSlotRig}},
+                                                            {"charge", {kSlotNone}},
+                                                            {"drone", {kSlotDrone}},
+                                                            {"implant", {kSlotImplant, kSlotBooster}},
+                                                            {"subsystem", {kSlotSubsystem}}};
+    const std::set<int32_t> noSlot = {34580, 47446}; // Lux Kontos, Lux Xiphos
+    int checked = 0;
+    std::map<std::string, int> missing;
+    for (const std::string& line : SplitLines(list)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        const size_t tab = line.find('\t'), tab2 = line.find('\t', tab + 1);
+        ASSERT_NE(tab2, std::string::npos) << line;
+        const int32_t id = std::stoi(line.substr(0, tab));
+        const std::string kind = line.substr(tab + 1, tab2 - tab - 1);
+        ++checked;
+        if (!data_->gameRules->Type(static_cast<uint32_t>(id)))
+            ++missing["rules: " + kind], ADD_FAILURE() << "not in the game's rules: " << line;
+        if (kind == "mode" || noSlot.contains(id))
+            continue;
+        if (kind == "ship") {
+            if (!data_->ships.FindByTypeID(id))
+                ++missing[kind], ADD_FAILURE() << "not among the ships: " << line;
+            continue;
+        }
+        const TModule* m = data_->modules.FindByTypeID(id);
+        if (!m) {
+            ++missing[kind];
+            ADD_FAILURE() << "not among the items: " << line;
+        } else {
+            EXPECT_TRUE(slots.at(kind).contains(m->typeSlot)) << line;
+        }
+    }
+    EXPECT_GT(checked, 6600);
+    EXPECT_TRUE(missing.empty());
+    for (int32_t id : noSlot) {
+        const TDogmaType* t = data_->gameRules->Type(static_cast<uint32_t>(id));
+        ASSERT_NE(t, nullptr);
+        for (uint16_t slotEffect : {uint16_t{11}, uint16_t{12}, uint16_t{13}, uint16_t{2663}})
+            EXPECT_FALSE(data_->gameRules->HasEffect(*t, slotEffect)) << t->name;
+    }
 }
 
 // The skills a ship, module or charge requires are the game's own: its requiredSkillN attributes
@@ -334,7 +408,9 @@ TEST_F(BundledData, RequirementsAreTheGamesOwn)
         for (int n = 1; n <= 6; ++n) {
             const uint16_t skill = rules.AttributeByName("requiredSkill" + std::to_string(n));
             const uint16_t level = rules.AttributeByName("requiredSkill" + std::to_string(n) + "Level");
-            if (skill != kNoAttribute && rules.HasAttribute(*t, skill) && rules.BaseValue(*t, skill) > 0)
+            // A skill needed at level 0 (an event item's) is nothing to train: the lists leave it out.
+            if (skill != kNoAttribute && rules.HasAttribute(*t, skill) && rules.BaseValue(*t, skill) > 0 &&
+                rules.BaseValue(*t, level) > 0)
                 needs.emplace(skillNames[static_cast<int32_t>(rules.BaseValue(*t, skill))],
                               static_cast<int>(rules.BaseValue(*t, level)));
         }
