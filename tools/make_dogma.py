@@ -89,7 +89,9 @@ def main():
     out += struct.pack('<I', len(used_effects))
     for eid in sorted(used_effects):
         e = effects[eid]
-        flags = (1 if e.get('isOffensive') else 0) | (2 if e.get('isAssistance') else 0)
+        # 4: an effect that happens by chance (a booster's side effect).
+        flags = ((1 if e.get('isOffensive') else 0) | (2 if e.get('isAssistance') else 0) |
+                 (4 if e.get('fittingUsageChanceAttributeID') else 0))
         out += struct.pack('<HBBHHHHH', eid, e.get('effectCategory', 0), flags, e.get('durationAttributeID', 0) or 0,
                            e.get('dischargeAttributeID', 0) or 0, e.get('rangeAttributeID', 0) or 0,
                            e.get('falloffAttributeID', 0) or 0, e.get('trackingSpeedAttributeID', 0) or 0)

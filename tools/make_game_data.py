@@ -209,8 +209,10 @@ MODULE_DIRECT = ['cpu', 'power', 'capacitorNeed', 'duration', 'speed', 'maxRange
 RIG_DIRECT = ['upgradeCost', 'rigSize']
 DRONE_DIRECT = ['droneBandwidthUsed', 'maxVelocity', 'shieldCapacity', 'armorHP']
 # An implant's slot (1-10), a booster's (1-4), a subsystem's (125-128: core, defensive, offensive,
-# propulsion) and the hull a subsystem fits.
-BODY_DIRECT = ['implantness', 'boosterness', 'subSystemSlot', 'fitsToShipType']
+# propulsion), the hull a subsystem fits and the slots and hardpoints it gives.
+BODY_DIRECT = ['implantness', 'boosterness', 'subSystemSlot', 'fitsToShipType', 'hiSlotModifier', 'medSlotModifier',
+               'lowSlotModifier', 'turretHardPointModifier', 'launcherHardPointModifier', 'droneCapacity',
+               'droneBandwidth']
 BOOSTER_GROUP = 303
 # Percentage bonuses that the readers keep as factors: game attribute -> reader attribute.
 MODULE_PERCENT = {'agilityMultiplier': 'agilityMultiplier', 'implantBonusVelocity': 'maxVelocityBonus',

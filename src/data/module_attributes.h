@@ -137,4 +137,11 @@
     X(implantness, "implantness")                                                                                      \
     X(boosterness, "boosterness")                                                                                      \
     X(subSystemSlot, "subSystemSlot")                                                                                  \
-    X(fitsToShipType, "fitsToShipType")
+    X(fitsToShipType, "fitsToShipType")                                                                                \
+    X(hiSlotModifier, "hiSlotModifier")                                                                                \
+    X(medSlotModifier, "medSlotModifier")                                                                              \
+    X(lowSlotModifier, "lowSlotModifier")                                                                              \
+    X(turretHardPointModifier, "turretHardPointModifier")                                                              \
+    X(launcherHardPointModifier, "launcherHardPointModifier")                                                          \
+    X(droneCapacity, "droneCapacity")                                                                                  \
+    X(droneBandwidth, "droneBandwidth")

@@ -133,6 +133,7 @@ bool TDogmaData::Read(std::string_view bytes, std::string* error)
         const auto flags = r.Get<uint8_t>();
         e.offensive = flags & 1;
         e.assistance = flags & 2;
+        e.byChance = flags & 4;
         e.durationAttribute = attribute(r.Get<uint16_t>());
         e.dischargeAttribute = attribute(r.Get<uint16_t>());
         e.rangeAttribute = attribute(r.Get<uint16_t>());

@@ -133,6 +133,8 @@ struct TDogmaEffect
     TEffectCategory category = TEffectCategory::Passive;
     bool offensive = false;
     bool assistance = false;
+    // It happens by chance when the item is used: a booster's side effect.
+    bool byChance = false;
     uint16_t durationAttribute = kNoAttribute; // dense indices
     uint16_t dischargeAttribute = kNoAttribute;
     uint16_t rangeAttribute = kNoAttribute;

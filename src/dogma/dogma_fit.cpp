@@ -102,8 +102,11 @@ void TDogmaFit::AddItems()
             for (const auto& [skill, level] : data_.RequiredSkills(*type))
                 item.requiredSkills.push_back(skill);
         const auto index = static_cast<uint32_t>(items_.size());
-        if (kind == TItemKind::Module || kind == TItemKind::Rig || kind == TItemKind::Charge)
+        if (kind == TItemKind::Module || kind == TItemKind::Rig || kind == TItemKind::Charge ||
+            kind == TItemKind::Subsystem || kind == TItemKind::Mode)
             inShip_.push_back(index);
+        if (kind == TItemKind::Implant || kind == TItemKind::Booster)
+            inCharacter_.push_back(index);
         if (kind == TItemKind::Charge || kind == TItemKind::Drone)
             owned_.push_back(index);
         if (kind == TItemKind::Skill)
@@ -171,6 +174,19 @@ void TDogmaFit::AddItems()
         items_[drone].input = static_cast<int32_t>(i);
         droneItems_[i] = static_cast<int32_t>(drone);
     }
+    // The pilot's implants and boosters, the hull's subsystems and mode.
+    auto addBody = [&](uint32_t typeID, TItemKind kind) {
+        const TDogmaType* t = typeID ? data_.Type(typeID) : nullptr;
+        bodyItems_.push_back(t ? static_cast<int32_t>(add(t, kind)) : -1);
+    };
+    for (uint32_t id : input_.implants)
+        addBody(id, TItemKind::Implant);
+    for (uint32_t id : input_.boosters)
+        addBody(id, TItemKind::Booster);
+    for (uint32_t id : input_.subsystems)
+        addBody(id, TItemKind::Subsystem);
+    if (input_.modeTypeID)
+        addBody(input_.modeTypeID, TItemKind::Mode);
 }
 
 int32_t TDogmaFit::ChargeItem(size_t i) const
@@ -188,7 +204,13 @@ bool TDogmaFit::EffectApplies(const TDogmaItem& item, const TDogmaEffect& effect
     case TItemKind::Ship:
     case TItemKind::Skill:
     case TItemKind::Rig:
+    case TItemKind::Implant:
+    case TItemKind::Subsystem:
+    case TItemKind::Mode:
         return category == TEffectCategory::Passive;
+    case TItemKind::Booster:
+        // Its side effects happen by chance: they are not counted on.
+        return category == TEffectCategory::Passive && !effect.byChance;
     case TItemKind::Charge: {
         // A charge works while its module is at least online.
         const TDogmaItem& module = items_[static_cast<size_t>(item.other)];
@@ -298,21 +320,24 @@ void TDogmaFit::RegisterEffect(uint32_t source, uint16_t effectIndex)
             AddModifier(applied);
             break;
         case TDogmaFunction::Location:
-            if (inShip)
+            if (inShip) {
                 pending_.push_back({TPendingKey::InShip, 0, applied});
-            else
+            } else {
                 for (uint32_t i : skills_) {
                     applied.target = i;
                     AddModifier(applied);
                 }
+                pending_.push_back({TPendingKey::InCharacter, 0, applied});
+            }
             break;
+        // On the character: its implants and boosters (an implant set's bonus to the others).
         case TDogmaFunction::LocationGroup:
-            if (inShip)
-                pending_.push_back({TPendingKey::InShipGroup, static_cast<uint32_t>(mod.filter), applied});
+            pending_.push_back({inShip ? TPendingKey::InShipGroup : TPendingKey::InCharacterGroup,
+                                static_cast<uint32_t>(mod.filter), applied});
             break;
         case TDogmaFunction::LocationRequiredSkill:
-            if (inShip)
-                pending_.push_back({TPendingKey::InShipSkill, static_cast<uint32_t>(skill), applied});
+            pending_.push_back({inShip ? TPendingKey::InShipSkill : TPendingKey::InCharacterSkill,
+                                static_cast<uint32_t>(skill), applied});
             break;
         case TDogmaFunction::OwnerRequiredSkill:
             pending_.push_back({TPendingKey::OwnedSkill, static_cast<uint32_t>(skill), applied});
@@ -357,6 +382,12 @@ void TDogmaFit::ApplyPending()
     for (uint32_t i : owned_)
         for (uint32_t skill : items_[i].requiredSkills)
             each(TPendingKey::OwnedSkill, skill, i);
+    for (uint32_t i : inCharacter_) {
+        each(TPendingKey::InCharacter, 0, i);
+        each(TPendingKey::InCharacterGroup, items_[i].type->groupID, i);
+        for (uint32_t skill : items_[i].requiredSkills)
+            each(TPendingKey::InCharacterSkill, skill, i);
+    }
     pending_.clear();
 }
 
@@ -391,7 +422,8 @@ void TDogmaFit::RegisterModifiers()
     }();
     for (uint32_t i = 0; i < items_.size(); ++i) {
         const TDogmaItem& item = items_[i];
-        if (item.kind != TItemKind::Module && item.kind != TItemKind::Rig && item.kind != TItemKind::Drone)
+        if (item.kind != TItemKind::Module && item.kind != TItemKind::Rig && item.kind != TItemKind::Drone &&
+            item.kind != TItemKind::Subsystem)
             continue;
         for (const TMechanic* mechanic : perFit)
             if (MechanicApplies(*mechanic, item))

@@ -65,6 +65,12 @@ struct TDogmaFitInput
         int active = 0; // launched
     };
     std::vector<TDrone> drones;
+    // What the pilot carries (implants, boosters: their side effects do not happen), a strategic
+    // cruiser's subsystems and a tactical destroyer's mode (0: none).
+    std::vector<uint32_t> implants;
+    std::vector<uint32_t> boosters;
+    std::vector<uint32_t> subsystems;
+    uint32_t modeTypeID = 0;
 };
 
 // One item of a computed fit.
@@ -76,7 +82,11 @@ enum class TItemKind : uint8_t
     Module,
     Charge,
     Rig,
-    Drone
+    Drone,
+    Implant,
+    Booster,
+    Subsystem,
+    Mode
 };
 
 struct TDogmaItem
@@ -141,6 +151,9 @@ public:
     int32_t ModuleItem(size_t i) const { return i < moduleItems_.size() ? moduleItems_[i] : -1; }
     int32_t ChargeItem(size_t i) const;
     int32_t DroneItem(size_t i) const { return i < droneItems_.size() ? droneItems_[i] : -1; }
+    // The items of the input's implants, boosters and subsystems, in its order (-1: not known),
+    // and of the mode.
+    const std::vector<int32_t>& BodyItems() const { return bodyItems_; }
 
     // An attribute's value on an item, every modifier applied (dense attribute index).
     double Value(uint32_t item, uint16_t attribute) const;
@@ -183,6 +196,10 @@ private:
     uint32_t character_ = 0;
     std::vector<int32_t> moduleItems_;
     std::vector<int32_t> droneItems_;
+    std::vector<int32_t> bodyItems_;
+    // The implants and boosters: what location modifiers on the character look through besides
+    // the skills.
+    std::vector<uint32_t> inCharacter_;
     // The items located in the ship (modules, rigs, charges), those the pilot owns apart from them
     // (charges, drones), and the skills: what location and owner modifiers look through.
     std::vector<uint32_t> inShip_;
@@ -195,7 +212,10 @@ private:
         InShip,
         InShipGroup,
         InShipSkill,
-        OwnedSkill
+        OwnedSkill,
+        InCharacter,
+        InCharacterGroup,
+        InCharacterSkill
     };
     struct TPending
     {

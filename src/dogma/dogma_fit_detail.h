@@ -56,7 +56,7 @@ inline double AsFactor(TDogmaOperation op, double value)
 inline bool ExemptFromPenalty(const TDogmaItem& source)
 {
     if (source.kind == TItemKind::Ship || source.kind == TItemKind::Charge || source.kind == TItemKind::Skill ||
-        source.kind == TItemKind::Character)
+        source.kind == TItemKind::Character || source.kind == TItemKind::Mode)
         return true;
     const uint32_t c = source.type->categoryID;
     return c == kCategoryImplant || c == kCategorySubsystem;

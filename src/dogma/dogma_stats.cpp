@@ -108,8 +108,6 @@ TDogmaStats ComputeStats(const TDogmaFit& fit)
     s.medSlots = Count(V(fit, ship, attr::kMedSlots));
     s.lowSlots = Count(V(fit, ship, attr::kLowSlots));
     s.rigSlots = Count(V(fit, ship, attr::kRigSlots));
-    s.turretHardpoints = Count(fit.BaseValue(ship, data.Attribute(attr::kTurretSlotsLeft)));
-    s.launcherHardpoints = Count(fit.BaseValue(ship, data.Attribute(attr::kLauncherSlotsLeft)));
 
     const uint32_t character = fit.CharacterItem();
     s.dronesInSpaceLimit = Count(V(fit, character, attr::kMaxActiveDrones));
@@ -210,6 +208,13 @@ TDogmaStats ComputeStats(const TDogmaFit& fit)
             s.dpsByKind[k] += volley > 0 ? n.volley[k] * dps / volley : 0;
         }
     }
+    // The hardpoints the hull has (a strategic cruiser's from its subsystems): those left and
+    // those the fitted weapons take.
+    // (More weapons fitted than the hull has leave fewer than none.)
+    s.turretHardpoints =
+        static_cast<int>(WholeValue(V(fit, ship, attr::kTurretSlotsLeft) + s.turretsFitted, 0, 1'000'000));
+    s.launcherHardpoints =
+        static_cast<int>(WholeValue(V(fit, ship, attr::kLauncherSlotsLeft) + s.launchersFitted, 0, 1'000'000));
 
     // Drones: each launched one fires its damage times its multiplier at its rate of fire.
     s.drones.resize(fit.Input().drones.size());

@@ -104,6 +104,11 @@ inline constexpr uint16_t kRequiredSkill5Level = 1287;
 inline constexpr uint16_t kRequiredSkill6Level = 1288;
 inline constexpr uint16_t kRequiredSkill5 = 1289;
 inline constexpr uint16_t kRequiredSkill6 = 1290;
+inline constexpr uint16_t kTurretHardPointModifier = 1368;
+inline constexpr uint16_t kLauncherHardPointModifier = 1369;
+inline constexpr uint16_t kHiSlotModifier = 1374;
+inline constexpr uint16_t kMedSlotModifier = 1375;
+inline constexpr uint16_t kLowSlotModifier = 1376;
 inline constexpr uint16_t kReloadTime = 1795;
 inline constexpr uint16_t kChargedArmorDamageMultiplier = 1886;
 } // namespace attr
@@ -127,6 +132,8 @@ inline constexpr uint16_t kMissileKineticDmgBonus2 = 668;
 inline constexpr uint16_t kDroneDmgBonus = 1730;
 inline constexpr uint16_t kSelfRof = 1851;
 inline constexpr uint16_t kDrawbackMaxVelocity = 2717;
+inline constexpr uint16_t kHardPointModifierEffect = 3773;
+inline constexpr uint16_t kSlotModifier = 3774;
 inline constexpr uint16_t kFueledShieldBoosting = 4936;
 inline constexpr uint16_t kFueledArmorRepair = 5275;
 inline constexpr uint16_t kEnergyNosferatuFalloff = 6197;
@@ -136,6 +143,7 @@ inline constexpr uint16_t kModuleBonusAfterburner = 6731;
 
 namespace group {
 inline constexpr uint32_t kCloakingDevice = 330;
+inline constexpr uint32_t kShipModifiers = 1306;
 } // namespace group
 
 // Every identifier above with its kind and name, for checking them against a table.
@@ -240,6 +248,11 @@ inline constexpr TGameId kGameIds[] = {
     {"attribute", "requiredSkill6Level", 1288},
     {"attribute", "requiredSkill5", 1289},
     {"attribute", "requiredSkill6", 1290},
+    {"attribute", "turretHardPointModifier", 1368},
+    {"attribute", "launcherHardPointModifier", 1369},
+    {"attribute", "hiSlotModifier", 1374},
+    {"attribute", "medSlotModifier", 1375},
+    {"attribute", "lowSlotModifier", 1376},
     {"attribute", "reloadTime", 1795},
     {"attribute", "chargedArmorDamageMultiplier", 1886},
     {"effect", "shieldBoosting", 4},
@@ -260,12 +273,15 @@ inline constexpr TGameId kGameIds[] = {
     {"effect", "droneDmgBonus", 1730},
     {"effect", "selfRof", 1851},
     {"effect", "drawbackMaxVelocity", 2717},
+    {"effect", "hardPointModifierEffect", 3773},
+    {"effect", "slotModifier", 3774},
     {"effect", "fueledShieldBoosting", 4936},
     {"effect", "fueledArmorRepair", 5275},
     {"effect", "energyNosferatuFalloff", 6197},
     {"effect", "moduleBonusMicrowarpdrive", 6730},
     {"effect", "moduleBonusAfterburner", 6731},
     {"group", "Cloaking Device", 330},
+    {"group", "Ship Modifiers", 1306},
 };
 
 } // namespace kh::game

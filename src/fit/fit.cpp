@@ -12,23 +12,6 @@ namespace kh {
 
 namespace {
 
-// The slots a ship opens in a row.
-int OpenSlots(const TShip* ship, int row)
-{
-    if (!ship)
-        return 0;
-    switch (row) {
-    case kSlotHigh:
-        return ship->hiSlots;
-    case kSlotMedium:
-        return ship->medSlots;
-    case kSlotLow:
-        return ship->lowSlots;
-    default:
-        return ship->rigSlots;
-    }
-}
-
 std::string_view RigSizeName(double size)
 {
     switch (static_cast<int>(size)) {
@@ -81,6 +64,7 @@ void TFit::Notify(TFitChange change)
         pending_.recalculated |= change.recalculated;
         pending_.dronesChanged |= change.dronesChanged;
         pending_.nameChanged |= change.nameChanged;
+        pending_.bodyChanged |= change.bodyChanged;
         if (change.slotsChanged) {
             // A batch that touched one slot still names it; several slots name none.
             if (!pending_.slotsChanged || pending_.slot != change.slot)
@@ -107,7 +91,8 @@ void TFit::EndBatch()
     pending_ = {};
     pendingSlots_ = 0;
     pendingRecalculation_ = false;
-    if (change.shipChanged || change.slotsChanged || change.recalculated || change.dronesChanged || change.nameChanged)
+    if (change.shipChanged || change.slotsChanged || change.recalculated || change.dronesChanged ||
+        change.nameChanged || change.bodyChanged)
         listeners.Notify(change);
 }
 
@@ -256,8 +241,14 @@ bool TFit::SetShip(const TShip* ship)
         name_.clear(); // another ship starts another fit
         pending_.nameChanged = true;
     }
+    // The pilot's implants and boosters stay; what the hull was built of goes with it.
+    body_.subsystems = {};
+    const TDogmaType* mode = game_ && ship ? DefaultMode(game_->Data(), ship->typeName) : nullptr;
+    body_.mode = mode ? static_cast<int32_t>(mode->typeID) : 0;
+    leftOut_.clear();
+    pending_.bodyChanged = true;
     for (int t = 0; t < kSlotRows; ++t) {
-        const int open = OpenSlots(ship, t);
+        const int open = OpenSlots(t);
         for (int n = 1; n <= kSlotsPerRow; ++n) {
             TSlot& s = slots_[static_cast<size_t>(t)][static_cast<size_t>(n - 1)];
             s.Module = s.Charge = nullptr;
@@ -283,6 +274,8 @@ bool TFit::InstallInFirstFreeSlot(const TModule* module)
     refusal_.clear();
     if (module && module->typeSlot == kSlotDrone)
         return AddDrones(module, 1);
+    if (module && IsBodyItem(*module))
+        return PutInBody(module);
     if (!module || module->typeSlot > kSlotRig || Simulating())
         return false;
     for (int n = 1; n <= kSlotsPerRow; ++n) {
@@ -326,12 +319,22 @@ double TFit::BandwidthUsed() const
     return DroneLoad(drones_).bandwidth;
 }
 
+double TFit::HullWithSubsystems(double computed, double TShipValues::*hull, double TModule::*added) const
+{
+    // Inside a batch that changed the subsystems the computed ship is still the one before.
+    if (!activeShip_ || IsUnset(activeShip_->*hull))
+        return computed;
+    const double own = activeShip_->*hull + SubsystemsAdd(body_, added);
+    return IsUnset(computed) ? own : std::max(computed, own);
+}
+
 std::string TFit::DroneRefusal(const TDroneBay& bay) const
 {
     // The bay holds what its volume holds; drones over the bandwidth or the pilot's control stay
     // launched as the player set them, and are listed among the fit's problems.
     const double volume = DroneLoad(bay).volume;
-    const double bay_ = ShipValue(result_->ship, activeShip_, &TShipValues::droneCapacity);
+    const double bay_ = HullWithSubsystems(ShipValue(result_->ship, activeShip_, &TShipValues::droneCapacity),
+                                           &TShipValues::droneCapacity, &TModule::droneCapacity);
     if (!IsUnset(bay_) && volume > bay_ + 1e-9)
         return Format(kDroneBayFull, activeShip_ ? activeShip_->typeName : std::string(), FormatFloat("0.##", bay_),
                       FormatFloat("0.##", volume));
@@ -341,7 +344,8 @@ std::string TFit::DroneRefusal(const TDroneBay& bay) const
 bool TFit::WithinLaunchLimits(const TDroneBay& bay) const
 {
     const auto [volume, bandwidth, launched] = DroneLoad(bay);
-    const double width = ShipValue(result_->ship, activeShip_, &TShipValues::droneBandwidth);
+    const double width = HullWithSubsystems(ShipValue(result_->ship, activeShip_, &TShipValues::droneBandwidth),
+                                            &TShipValues::droneBandwidth, &TModule::droneBandwidth);
     return launched <= kMostDronesLaunched && (IsUnset(width) || bandwidth <= width + 1e-9);
 }
 
@@ -487,6 +491,8 @@ TFitState TFit::State() const
         for (const TSlot& s : row)
             state.slots[static_cast<size_t>(s.Index())] = {s.Module, s.Charge, s.Active, s.OnlineOnly, s.Overloaded};
     state.drones = drones_;
+    state.body = body_;
+    state.leftOut = leftOut_;
     return state;
 }
 
@@ -507,8 +513,13 @@ void TFit::Restore(const TFitState& state)
         name_ = state.name;
         pending_.nameChanged = true;
     }
+    if (body_ != state.body || leftOut_ != state.leftOut) {
+        body_ = activeShip_ ? state.body : TFitBody{};
+        leftOut_ = activeShip_ ? state.leftOut : std::vector<TFitState::TSlotState>{};
+        pending_.bodyChanged = true;
+    }
     for (int t = 0; t < kSlotRows; ++t) {
-        const int open = OpenSlots(activeShip_, t);
+        const int open = OpenSlots(t);
         for (int n = 1; n <= kSlotsPerRow; ++n) {
             TSlot& s = slots_[static_cast<size_t>(t)][static_cast<size_t>(n - 1)];
             const TFitState::TSlotState& want = state.slots[static_cast<size_t>(s.Index())];

@@ -48,6 +48,7 @@ inline constexpr int kMostDronesLaunched = 5;
 // What the fit refuses, and why.
 inline constexpr std::string_view kRigWrongSize = "%s is a %s rig: the %s takes %s rigs";
 inline constexpr std::string_view kDroneBayFull = "the %s's drone bay holds %s m3: the drones would take %s m3";
+inline constexpr std::string_view kSubsystemOfOtherHull = "%s does not fit the %s: a subsystem fits its own hull only";
 
 enum class TSaveAnswer
 {
@@ -95,6 +96,7 @@ struct TFitChange
     const TSlot* slot = nullptr; // the one slot that changed, when a single one did
     bool recalculated = false;   // the display ship was computed again
     bool dronesChanged = false;  // the drone bay's contents or launched counts changed
+    bool bodyChanged = false;    // implants, boosters, subsystems, the mode or the left-out list
     bool nameChanged = false;    // the fit's name
 };
 
@@ -115,6 +117,8 @@ struct TFitState
     const TShip* ship = nullptr;
     std::array<TSlotState, kSlotCount> slots{};
     TDroneBay drones;
+    TFitBody body;
+    std::vector<TSlotState> leftOut;
     std::string name;
     bool operator==(const TFitState&) const = default;
 };
@@ -208,6 +212,28 @@ public:
     // What the last install, drop or drone change refused, for the player (empty: nothing).
     const std::string& LastRefusal() const { return refusal_; }
 
+    // What the pilot brings and the hull is built of: implants and boosters (one a slot: another of
+    // the same slot takes its place), a strategic cruiser's subsystems (one of each of the four
+    // kinds, of the hull's own) and a tactical destroyer's mode. A subsystem changes the slots the
+    // hull opens: modules in slots it closes go to the left-out list, and come back, in order, as
+    // slots of their row open again.
+    const TFitBody& Body() const { return body_; }
+    const std::vector<TFitState::TSlotState>& LeftOut() const { return leftOut_; }
+    // Whether an implant, booster or subsystem can go into the fit (a ship, no simulation running,
+    // a subsystem of this hull); false with the reason in LastRefusal otherwise.
+    bool TakesIntoBody(const TModule* item) const;
+    bool PutInBody(const TModule* item);
+    void RemoveFromBody(const TModule* item);
+    // A mode of the ship's (the game's type ID, one of ShipModes), or 0 for none; false when the
+    // ship has no such mode.
+    bool SetMode(int32_t mode);
+    // The ship's modes (none but for a tactical destroyer under the game's rules).
+    std::vector<const TDogmaType*> Modes() const;
+    // Forgets what a subsystem change left out.
+    void ClearLeftOut();
+    // The slots the ship opens in a row, with its subsystems.
+    int OpenSlots(int row) const;
+
     // The drone bay. Adding drones of a type already in the bay adds to its stack; drones added
     // are launched as far as five in space and the ship's bandwidth allow. Each operation returns
     // false, with LastRefusal() saying why, when the bay's volume cannot take it; nothing changes
@@ -279,8 +305,17 @@ private:
     // Computes the fit for the selected character into the result.
     void Compute();
 
+    // Opens and closes the slots as the ship and its subsystems have them, moving modules between
+    // closed slots and the left-out list.
+    void ReopenSlots();
+    std::string BodyRefusal(const TModule& item) const;
+    // A hull's value as computed, or as its subsystems make it when more (not yet computed).
+    double HullWithSubsystems(double computed, double TShipValues::*hull, double TModule::*added) const;
+
     TSlots slots_;
     TDroneBay drones_;
+    TFitBody body_;
+    std::vector<TFitState::TSlotState> leftOut_;
     std::string name_;
     std::string refusal_;
     TFitState savedState_;

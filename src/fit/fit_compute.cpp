@@ -49,7 +49,7 @@ void TFit::Compute()
 
 TFitInput FitInput(const TFit& fit, TRunningModules running, const TSlotMask& cycling)
 {
-    return {fit.ActiveShip(), fit.SelectedCharacter(), &fit.Slots(), &fit.Drones(), running, cycling};
+    return {fit.ActiveShip(), fit.SelectedCharacter(), &fit.Slots(), &fit.Drones(), &fit.Body(), running, cycling};
 }
 
 TDerived ComputeDerived(const TFit& fit, const TDamageProfile& profile)

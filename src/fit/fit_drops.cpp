@@ -76,6 +76,9 @@ bool TFit::AcceptsDropOnBackground(const TDrag& drag) const
 {
     if (Simulating())
         return false;
+    // An implant, booster or subsystem goes where it belongs, wherever it is dropped.
+    if (drag.module && drag.source == TDragSource::ModuleBrowser && IsBodyItem(*drag.module))
+        return TakesIntoBody(drag.module);
     return (drag.source == TDragSource::ShipBrowser && drag.ship) ||
            (drag.source == TDragSource::SlotPicture && drag.fromSlot);
 }
@@ -84,7 +87,9 @@ void TFit::DropOnBackground(const TDrag& drag)
 {
     if (!AcceptsDropOnBackground(drag))
         return;
-    if (drag.source == TDragSource::SlotPicture)
+    if (drag.module && drag.source == TDragSource::ModuleBrowser && IsBodyItem(*drag.module))
+        PutInBody(drag.module);
+    else if (drag.source == TDragSource::SlotPicture)
         SetModule(*drag.fromSlot, nullptr);
     else
         SetShip(drag.ship);

@@ -75,15 +75,6 @@ std::string PlainSpaces(std::string_view text)
     return out;
 }
 
-// The hulls whose fitting is their subsystems, which a fit here does not hold.
-bool IsStrategicCruiser(std::string_view name)
-{
-    for (std::string_view s : {"Tengu", "Loki", "Legion", "Proteus"})
-        if (SameText(name, s))
-            return true;
-    return false;
-}
-
 // A module or charge by its name, or by the name it had before the game renamed it.
 const TModule* FindItem(const TModuleList& modules, const std::string& name, TLeftOut& renamed)
 {
@@ -185,8 +176,7 @@ TFitText ReadFitText(std::string_view raw, const TShipList& ships, const TModule
     }
     const TShip* ship = ships.FindByName(out.shipName);
     if (!ship) {
-        out.error =
-            Format(IsStrategicCruiser(out.shipName) ? kStrategicCruiserInText : kUnknownShipInText, out.shipName);
+        out.error = Format(kUnknownShipInText, out.shipName);
         return out;
     }
     out.setup.Clear();
@@ -207,8 +197,16 @@ TFitText ReadFitText(std::string_view raw, const TShipList& ships, const TModule
         first = last + 1;
     }
 
+    // A strategic cruiser's slots and drone bay are those its subsystems give, wherever their
+    // lines stand.
+    TFitBody subsystems;
+    for (size_t i = at + 1; i < lines.size(); ++i)
+        if (const TModule* m = modules.Find(Trim(lines[i]));
+            m && m->typeSlot == kSlotSubsystem && BodySlotOf(*m) >= 0 && m->fitsToShipType == ship->typeID)
+            subsystems.subsystems[static_cast<size_t>(BodySlotOf(*m))] = m;
     // Drones go into the bay as far as its volume takes them; the rest is reported.
-    double bayLeft = IsUnset(ship->droneCapacity) ? 0 : ship->droneCapacity;
+    double bayLeft =
+        (IsUnset(ship->droneCapacity) ? 0 : ship->droneCapacity) + SubsystemsAdd(subsystems, &TModule::droneCapacity);
     auto addDrones = [&](const TModule& drone, int count) {
         const double volume = IsUnset(drone.volume) ? 0 : drone.volume;
         const int taken =
@@ -225,8 +223,12 @@ TFitText ReadFitText(std::string_view raw, const TShipList& ships, const TModule
         else
             out.setup.Drones.push_back({drone.typeID, taken, -1});
     };
-    const std::array<int, kSlotRows> open = {ship->hiSlots, ship->medSlots, ship->lowSlots, ship->rigSlots};
+    const TSlotCounts given = SubsystemSlots(subsystems);
+    const std::array<int, kSlotRows> open = {ship->hiSlots + given.high, ship->medSlots + given.medium,
+                                             ship->lowSlots + given.low, ship->rigSlots};
     std::array<int, kSlotRows> next = {1, 1, 1, 1};
+    const std::vector<const TDogmaType*> modes =
+        rules ? ShipModes(*rules, ship->typeName) : std::vector<const TDogmaType*>{};
     for (++at; at < lines.size(); ++at) {
         std::string line = Trim(lines[at]);
         if (line.empty())
@@ -265,7 +267,23 @@ TFitText ReadFitText(std::string_view raw, const TShipList& ships, const TModule
         }
         const TModule* module = FindItem(modules, line, out.renamed);
         if (!module) {
-            out.unknown.Add(line);
+            // The mode of a tactical destroyer, on a line of its own wherever it stands.
+            const auto mode =
+                std::find_if(modes.begin(), modes.end(), [&](const TDogmaType* m) { return SameText(m->name, line); });
+            if (mode != modes.end() && chargeName.empty())
+                out.setup.ModeID = static_cast<int32_t>((*mode)->typeID);
+            else
+                out.unknown.Add(line);
+            continue;
+        }
+        if (IsBodyItem(*module)) {
+            if (module->typeSlot == kSlotSubsystem && module->fitsToShipType != ship->typeID)
+                out.noSlot.Add(module->typeName);
+            else
+                (module->typeSlot == kSlotImplant   ? out.setup.Implants
+                 : module->typeSlot == kSlotBooster ? out.setup.Boosters
+                                                    : out.setup.Subsystems)
+                    .push_back(module->typeID);
             continue;
         }
         if (module->typeSlot == kSlotDrone) { // one drone, written without a count
@@ -342,11 +360,28 @@ std::string WriteFitText(const TFit& fit, std::string_view fitName)
             text += "\n";
         }
     }
+    const TFitBody& body = fit.Body();
+    // A strategic cruiser's subsystems after the rigs; the implants and then the boosters after the
+    // drones, a block each; the mode, which the text has no place for, on the last line.
+    auto block = [&](const auto& items) {
+        if (std::none_of(items.begin(), items.end(), [](const TModule* m) { return m != nullptr; }))
+            return;
+        text += "\n";
+        for (const TModule* m : items)
+            if (m)
+                text += m->typeName + "\n";
+    };
+    block(body.subsystems);
     if (!fit.Drones().empty()) {
         text += "\n";
         for (const TDroneStack& d : fit.Drones())
             text += d.drone->typeName + " x" + IntToText(d.count) + "\n";
     }
+    block(body.implants);
+    block(body.boosters);
+    for (const TDogmaType* m : fit.Modes())
+        if (static_cast<int32_t>(m->typeID) == body.mode)
+            text += "\n" + m->name + "\n";
     return text;
 }
 

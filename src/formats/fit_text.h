@@ -14,8 +14,6 @@ namespace kh {
 
 inline constexpr std::string_view kFitTextTooLong = "the text is too long to be a fit";
 inline constexpr std::string_view kUnknownShipInText = "the fit's ship \"%s\" is not known";
-inline constexpr std::string_view kStrategicCruiserInText =
-    "the fit's ship \"%s\" is a strategic cruiser: its subsystems are not modelled here, so it cannot be fitted";
 
 // Names an import left out, each listed once in the order first met, with how often it came.
 class TLeftOut

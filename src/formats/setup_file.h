@@ -50,6 +50,9 @@ class TShipSetup : public TDataObject
 public:
     std::vector<TTempSlot> Slots; // rigs among them, in the rig row
     std::vector<TTempDrones> Drones;
+    // Implants, boosters and subsystems by type, the mode's type (0: none; -1: the ship's default).
+    std::vector<int32_t> Implants, Boosters, Subsystems;
+    int32_t ModeID = -1;
     int32_t ShipID = 0;
     std::string Url;
     void Clear();

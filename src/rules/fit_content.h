@@ -63,6 +63,39 @@ struct TDroneLoad
 };
 TDroneLoad DroneLoad(const TDroneBay& bay);
 
+// What a pilot brings into the fit beside the ship and what a hull is built of: the implants in
+// the head and the boosters taken (each in a slot of its own, in slot order), a strategic cruiser's
+// four subsystems (core, defensive, offensive, propulsion) and a tactical destroyer's mode.
+inline constexpr int kSubsystemSlots = 4;
+inline constexpr int kMostImplantSlot = 10;
+struct TFitBody
+{
+    std::vector<const TModule*> implants;
+    std::vector<const TModule*> boosters;
+    std::array<const TModule*, kSubsystemSlots> subsystems{};
+    // The mode's type (the game's ID: modes are no items of the market), 0 when none.
+    int32_t mode = 0;
+    bool operator==(const TFitBody&) const = default;
+    bool Empty() const;
+};
+// The slot an implant or booster takes (its implantness or boosterness), a subsystem's place among
+// the four (0 core .. 3 propulsion); -1 for anything else.
+int BodySlotOf(const TModule& item);
+// Whether a type goes into the fit's body: an implant, a booster or a subsystem.
+inline bool IsBodyItem(const TModule& item)
+{
+    return item.typeSlot == kSlotImplant || item.typeSlot == kSlotBooster || item.typeSlot == kSlotSubsystem;
+}
+// The slots a row has with these subsystems (a strategic cruiser's come from them): the hull's
+// own plus what each subsystem adds.
+struct TSlotCounts
+{
+    int high = 0, medium = 0, low = 0;
+};
+TSlotCounts SubsystemSlots(const TFitBody& body);
+// What the subsystems add to a hull's value (the drone bay, the bandwidth).
+double SubsystemsAdd(const TFitBody& body, double TModule::*member);
+
 // Whether a module loads charges.
 bool HasCharges(const TModule* module);
 

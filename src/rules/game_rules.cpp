@@ -262,7 +262,41 @@ TDogmaFitInput GameFitInput(const TFitInput& in)
         for (const TDroneStack& d : *in.drones)
             if (d.drone && d.drone->typeID > 0 && d.count > 0)
                 input.drones.push_back({static_cast<uint32_t>(d.drone->typeID), d.count, d.launched});
+    if (in.body) {
+        auto id = [](const TModule* m) { return m && m->typeID > 0 ? static_cast<uint32_t>(m->typeID) : 0u; };
+        for (const TModule* m : in.body->implants)
+            if (id(m))
+                input.implants.push_back(id(m));
+        for (const TModule* m : in.body->boosters)
+            if (id(m))
+                input.boosters.push_back(id(m));
+        for (const TModule* m : in.body->subsystems)
+            if (id(m))
+                input.subsystems.push_back(id(m));
+        input.modeTypeID = in.body->mode > 0 ? static_cast<uint32_t>(in.body->mode) : 0;
+    }
     return input;
+}
+
+std::vector<const TDogmaType*> ShipModes(const TDogmaData& data, std::string_view shipName)
+{
+    std::vector<const TDogmaType*> modes;
+    if (shipName.empty())
+        return modes;
+    for (const TDogmaType& t : data.types)
+        if (t.groupID == game::group::kShipModifiers && t.name.size() > shipName.size() &&
+            t.name.starts_with(shipName) && t.name[shipName.size()] == ' ' && t.name.ends_with(" Mode"))
+            modes.push_back(&t);
+    return modes;
+}
+
+const TDogmaType* DefaultMode(const TDogmaData& data, std::string_view shipName)
+{
+    const auto modes = ShipModes(data, shipName);
+    for (const TDogmaType* m : modes)
+        if (m->name.ends_with(" Defense Mode"))
+            return m;
+    return modes.empty() ? nullptr : modes.front();
 }
 
 bool TGameRules::Computes(const TShip* ship) const

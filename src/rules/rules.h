@@ -34,6 +34,7 @@ struct TFitInput
     const TCharacter* character = nullptr;
     const TFitSlots* slots = nullptr;
     const TDroneBay* drones = nullptr;
+    const TFitBody* body = nullptr;
     TRunningModules running = TRunningModules::SwitchedOn;
     // With Cycling: the slots whose cycles run.
     TSlotMask cycling{};

@@ -217,6 +217,41 @@ TEST(Mechanics, EachDoesWhatItStates)
                          untrained.Value(static_cast<uint32_t>(untrained.ModuleItem(0)), a) * (1 + 5 * bonus / 100),
                          1e-9);
          }},
+        {&kSlotModifier,
+         [] {
+             // A Tengu's hull opens no slots; its four subsystems open them all.
+             TDogmaFitInput in;
+             in.shipTypeID = Id("Tengu");
+             in.allSkills = 0;
+             const char* const subsystems[] = {
+                 "Tengu Core - Augmented Graviton Reactor", "Tengu Defensive - Supplemental Screening",
+                 "Tengu Offensive - Accelerated Ejection Bay", "Tengu Propulsion - Fuel Catalyst"};
+             double high = 0, medium = 0, low = 0;
+             for (const char* s : subsystems) {
+                 in.subsystems.push_back(Id(s));
+                 high += Base(s, "hiSlotModifier");
+                 medium += Base(s, "medSlotModifier");
+                 low += Base(s, "lowSlotModifier");
+             }
+             const TDogmaFit fit(GameData(), in);
+             EXPECT_DOUBLE_EQ(Ship(fit, "hiSlots"), Base("Tengu", "hiSlots") + high);
+             EXPECT_DOUBLE_EQ(Ship(fit, "medSlots"), Base("Tengu", "medSlots") + medium);
+             EXPECT_DOUBLE_EQ(Ship(fit, "lowSlots"), Base("Tengu", "lowSlots") + low);
+             EXPECT_EQ(Ship(fit, "hiSlots") + Ship(fit, "medSlots") + Ship(fit, "lowSlots"), 7 + 6 + 4);
+         }},
+        {&kHardpointModifier,
+         [] {
+             // The offensive subsystem's launchers, less the launcher fitted.
+             TDogmaFitInput in;
+             in.shipTypeID = Id("Tengu");
+             in.allSkills = 0;
+             in.subsystems = {Id("Tengu Offensive - Accelerated Ejection Bay")};
+             in.modules = {{Id("Heavy Missile Launcher II"), 0, TModuleState::Online, TRack::High}};
+             const TDogmaFit fit(GameData(), in);
+             EXPECT_DOUBLE_EQ(Ship(fit, "launcherSlotsLeft"),
+                              Base("Tengu Offensive - Accelerated Ejection Bay", "launcherHardPointModifier") - 1);
+             EXPECT_DOUBLE_EQ(Ship(fit, "turretSlotsLeft"), 0);
+         }},
     };
     // Every mechanic of the registry has its case here.
     std::set<const TMechanic*> covered;

@@ -78,9 +78,6 @@ TEST_F(FitTextTest, RefusesWhatIsNoFit)
                  {"[Test]\nDamage Control I", std::string(kNotAFitText)},
                  {"[Nonexistent Hull, x]\nDamage Control I", "the fit's ship \"Nonexistent Hull\" is not known"},
                  {"[, ]", "the fit's ship \"\" is not known"},
-                 {"[Tengu, Missile boat]\nDamage Control I",
-                  "the fit's ship \"Tengu\" is a strategic cruiser: its subsystems are not modelled here, so it "
-                  "cannot be fitted"},
                  {"[Rifter, a]" + std::string(11 << 20, 'x'), std::string(kFitTextTooLong)}};
     for (const auto& c : cases) {
         const TFitText t = ReadFitText(c.text, ships, modules);

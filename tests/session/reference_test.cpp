@@ -109,7 +109,12 @@ protected:
     {
         ASSERT_TRUE(fs::exists(kReference / (GetParam() + ".eft"))) << "missing fixture " << GetParam();
         expected = json::parse(test::ReadAll(kReference / (GetParam() + ".json")));
-        text = ReadForRules(test::ReadAll(kReference / (GetParam() + ".eft")));
+        // A tactical destroyer's mode, which the peer keeps beside the text, on a line of its own
+        // as players write it.
+        std::string eft = test::ReadAll(kReference / (GetParam() + ".eft"));
+        if (const fs::path mode = kReference / (GetParam() + ".mode"); fs::exists(mode))
+            eft += "\n" + test::ReadAll(mode);
+        text = ReadForRules(eft);
         ASSERT_EQ(text.error, "");
         ASSERT_EQ(text.leftOut, "");
     }
@@ -121,14 +126,15 @@ protected:
 // fitting use it keeps outside the attributes (its own numbers are checked), the hull bonuses it
 // shows unscaled (the game scales them by the hull's skill; the bonuses they give are checked on
 // the modules), the targeting speed the game no longer uses, the drone limit it keeps on the ship
-// (the game keeps it on the character).
+// (the game keeps it on the character), the subsystems a strategic cruiser takes (four kinds
+// today; the table still says five, from the time of the electronics subsystems).
 bool ShownDifferently(std::string_view name)
 {
     for (std::string_view prefix : {"shipBonus", "eliteBonus", "roleBonus", "shipBonus2"})
         if (name.starts_with(prefix))
             return true;
     for (std::string_view n : {"cpuLoad", "powerLoad", "upgradeLoad", "turretSlotsLeft", "launcherSlotsLeft",
-                               "scanSpeed", "maxActiveDrones", "droneBandwidthLoad"})
+                               "scanSpeed", "maxActiveDrones", "droneBandwidthLoad", "maxSubSystems"})
         if (name == n)
             return true;
     return false;
@@ -201,10 +207,16 @@ TEST_P(Reference, AttributesOfShipModulesAndCharges)
         for (const json& m : c["modules"]) {
             if (m.value("empty", false) || !m.contains("attributes"))
                 continue;
-            const size_t module = InputAt(fit, m);
-            ASSERT_LT(module, fit.Input().modules.size()) << m["name"] << " is not in its slot";
-            const auto item = static_cast<uint32_t>(fit.ModuleItem(module));
-            const int32_t charge = fit.ChargeItem(module);
+            // A subsystem is none of the slots': it is the hull's.
+            const bool subsystem = m["slot"] == "subsystem";
+            const size_t module = subsystem ? 0 : InputAt(fit, m);
+            int32_t found = subsystem ? -1 : fit.ModuleItem(module);
+            for (int32_t b : subsystem ? fit.BodyItems() : std::vector<int32_t>{})
+                if (b >= 0 && fit.Items()[static_cast<size_t>(b)].type->typeID == m["type_id"].get<uint32_t>())
+                    found = b;
+            ASSERT_GE(found, 0) << m["name"] << " is not in its slot";
+            const auto item = static_cast<uint32_t>(found);
+            const int32_t charge = subsystem ? -1 : fit.ChargeItem(module);
             // The peer shows a nosferatu's drain as a negative capacitor need.
             const bool nosferatu = m["group"] == "Energy Nosferatu";
             for (const auto& [name, value] : m["attributes"].items()) {
@@ -353,22 +365,26 @@ TEST_P(Reference, NumbersPlayersCompare)
     EXPECT_TRUE(wrong.empty()) << wrong.size() << " numbers differ:" << Describe(wrong);
 }
 
-std::vector<std::string> ReferenceFits()
+// The fits of a folder of the reference ("" or "further/" for those with further mechanics).
+std::vector<std::string> ReferenceFits(const std::string& folder = "")
 {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(kReference))
+    for (const auto& e : fs::directory_iterator(kReference / folder))
         if (e.path().extension() == ".eft")
-            names.push_back(e.path().stem().string());
+            names.push_back(folder + e.path().stem().string());
     std::sort(names.begin(), names.end());
     return names;
 }
 
 INSTANTIATE_TEST_SUITE_P(Fits, Reference, ::testing::ValuesIn(ReferenceFits()),
                          [](const auto& info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(Further, Reference, ::testing::ValuesIn(ReferenceFits("further/")),
+                         [](const auto& info) { return fs::path(info.param).filename().string(); });
 
-TEST(ReferenceFixtures, AllFortyFitsAreThere)
+TEST(ReferenceFixtures, AllSixtyFourFitsAreThere)
 {
     EXPECT_EQ(ReferenceFits().size(), 40u);
+    EXPECT_EQ(ReferenceFits("further/").size(), 24u);
 }
 
 } // namespace

@@ -79,5 +79,7 @@ extern const TMechanic kMissileThermalDamageBonus;
 extern const TMechanic kMissileKineticDamageBonus;
 extern const TMechanic kDroneDamageBonus;
 extern const TMechanic kSelfRateOfFire;
+extern const TMechanic kSlotModifier;
+extern const TMechanic kHardpointModifier;
 
 } // namespace kh

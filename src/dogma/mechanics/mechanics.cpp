@@ -6,7 +6,7 @@ namespace kh {
 
 std::span<const TMechanic* const> Mechanics()
 {
-    static constexpr std::array<const TMechanic*, 14> kAll = {
+    static constexpr std::array<const TMechanic*, 16> kAll = {
         &kOnlineFittingLoad,
         &kLauncherFitted,
         &kTurretFitted,
@@ -21,6 +21,8 @@ std::span<const TMechanic* const> Mechanics()
         &kMissileKineticDamageBonus,
         &kDroneDamageBonus,
         &kSelfRateOfFire,
+        &kSlotModifier,
+        &kHardpointModifier,
     };
     return kAll;
 }
