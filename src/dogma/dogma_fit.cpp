@@ -12,6 +12,7 @@
 #include <tuple>
 
 #include "dogma/dogma_fit_detail.h"
+#include "dogma/game_ids.h"
 #include "dogma/mechanics/mechanic.h"
 
 namespace kh {
@@ -308,8 +309,8 @@ void TDogmaFit::RegisterEffect(uint32_t source, uint16_t effectIndex)
         applied.source = source;
         applied.sourceAttribute = mod.modifying;
         applied.effect = effectIndex;
-        applied.penalized =
-            IsMultiplying(mod.operation) && !data_.attributes[applied.attribute].stackable && !ExemptFromPenalty(from);
+        applied.penalized = IsMultiplying(mod.operation) && !data_.attributes[applied.attribute].stackable &&
+                            !ExemptFromPenalty(from) && !StacksWithoutPenalty(data_.attributes[applied.attribute].id);
         // Modifiers of many items wait in buckets by what they filter on; each item then takes
         // those of its group and of the skills it requires (far fewer look-ups than every
         // skill's modifiers looking through every item).
@@ -342,6 +343,41 @@ void TDogmaFit::RegisterEffect(uint32_t source, uint16_t effectIndex)
         case TDogmaFunction::OwnerRequiredSkill:
             pending_.push_back({TPendingKey::OwnedSkill, static_cast<uint32_t>(skill), applied});
             break;
+        }
+    }
+}
+
+void TDogmaFit::RegisterBursts(uint32_t source)
+{
+    const auto charge = static_cast<uint32_t>(items_[source].other);
+    static constexpr uint16_t kIds[] = {game::attr::kWarfareBuff1ID, game::attr::kWarfareBuff2ID,
+                                        game::attr::kWarfareBuff3ID, game::attr::kWarfareBuff4ID};
+    static constexpr uint16_t kValues[] = {game::attr::kWarfareBuff1Value, game::attr::kWarfareBuff2Value,
+                                           game::attr::kWarfareBuff3Value, game::attr::kWarfareBuff4Value};
+    for (size_t n = 0; n < 4; ++n) {
+        const uint16_t id = data_.Attribute(kIds[n]);
+        if (id == kNoAttribute || !data_.HasAttribute(*items_[charge].type, id))
+            continue;
+        const TWarfareBuff* buff = WarfareBuff(static_cast<int32_t>(BaseValue(charge, id)));
+        if (!buff)
+            continue;
+        TAppliedModifier applied;
+        applied.operation = TDogmaOperation::PostPercent;
+        applied.source = source;
+        applied.sourceAttribute = data_.Attribute(kValues[n]);
+        applied.penalized = true;
+        for (uint16_t attributeID : buff->attributes) {
+            applied.attribute = data_.Attribute(attributeID);
+            if (applied.attribute == kNoAttribute || applied.sourceAttribute == kNoAttribute)
+                continue;
+            if (buff->function == TDogmaFunction::Item) {
+                applied.target = ship_;
+                AddModifier(applied);
+            }
+            for (int32_t filter : buff->filters)
+                pending_.push_back({buff->function == TDogmaFunction::LocationGroup ? TPendingKey::InShipGroup
+                                                                                    : TPendingKey::InShipSkill,
+                                    static_cast<uint32_t>(filter), applied});
         }
     }
 }
@@ -409,6 +445,9 @@ void TDogmaFit::RegisterModifiers()
     if (layer_) {
         modifiers_.insert(modifiers_.end(), layer_->modifiers.begin(), layer_->modifiers.end());
     }
+    for (uint32_t i = 0; i < items_.size(); ++i)
+        if (items_[i].kind == TItemKind::Module && items_[i].state >= kCommandBursts.state && items_[i].other >= 0)
+            RegisterBursts(i);
     ApplyPending();
 
     // The mechanics the data leaves out of its modifiers, each stated once in its own file: those

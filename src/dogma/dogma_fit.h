@@ -46,7 +46,9 @@ struct TDogmaFitInput
         Cloak,      // a cloak is computed online
         NoCharge,   // a weapon or capacitor booster without its charge
         GroupLimit, // its group allows only so many running (propulsion: one)
-        Rig
+        Rig,
+        Blocked // a running module that anchors the ship (bastion, siege) stops it
+
     };
     struct TModule
     {
@@ -56,6 +58,9 @@ struct TDogmaFitInput
         TRack rack = TRack::High;
         int slot = -1; // the fitting slot it sits in (0..31), when the fit has slots
         THeldOnline held = THeldOnline::No;
+        // Values of its own attributes that take the place of its type's (the game's attribute IDs):
+        // what the module has become in use (a reactive hardener adapted to the damage it takes).
+        std::vector<std::pair<uint16_t, double>> ownValues = {};
     };
     std::vector<TModule> modules; // rigs among them, with TRack::Rig
     struct TDrone
@@ -176,6 +181,8 @@ private:
     void AddItems();
     void RegisterModifiers();
     void RegisterEffect(uint32_t source, uint16_t effect);
+    // A running command burst's buffs on the own ship.
+    void RegisterBursts(uint32_t source);
     void AddModifier(const TAppliedModifier& m);
     // Whether a mechanic of the registry works on the item; adds one of its modifiers from the item.
     bool MechanicApplies(const TMechanic& mechanic, const TDogmaItem& item) const;
@@ -246,8 +253,11 @@ private:
 
 // Module states as players expect them from the states asked for: a rig, a module that cannot be
 // activated and a cloak are online at most; of a group that allows a number of active modules
-// (propulsion: one), the first ones in the list run and the rest are online.
-void SettleModuleStates(const TDogmaData& data, TDogmaFitInput& input);
+// (propulsion: one), the first ones in the list run and the rest are online; a bastion or siege
+// module that runs blocks the micro jump drives. A reactive armor hardener that runs then adapts
+// to the damage `profile` (em, thermal, kinetic, explosive; even by default).
+void SettleModuleStates(const TDogmaData& data, TDogmaFitInput& input,
+                        const std::array<double, 4>& profile = {1, 1, 1, 1});
 // Why a module was held online, for the player (empty: it was not).
 std::string_view HeldOnlineWhy(TDogmaFitInput::THeldOnline held);
 

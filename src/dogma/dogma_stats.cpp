@@ -1,5 +1,6 @@
 #include "dogma/dogma_stats.h"
 #include "dogma/game_ids.h"
+#include "dogma/mechanics/mechanic.h"
 
 #include <algorithm>
 #include <cmath>
@@ -155,6 +156,21 @@ TDogmaStats ComputeStats(const TDogmaFit& fit)
                 for (size_t k = 0; k < 4; ++k)
                     n.volley[k] = damage[k] * factor;
                 n.dps = Sum(n.volley) / cycle;
+                if (main && MechanicOfEffect(main->id) == &kSpoolUp) {
+                    TModuleNumbers::TSpool spool;
+                    spool.perCycle = V(fit, module, attr::kDamageMultiplierBonusPerCycle);
+                    spool.most = V(fit, module, attr::kDamageMultiplierBonusMax);
+                    spool.cyclesToMost =
+                        spool.perCycle > 0 ? static_cast<int>(std::ceil(spool.most / spool.perCycle - 1e-9)) : 0;
+                    spool.secondsToMost = spool.cyclesToMost * cycle;
+                    spool.firstVolley = n.volley;
+                    spool.firstDps = n.dps;
+                    const double grown = 1 + kDefaultSpool * spool.most;
+                    for (double& v : n.volley)
+                        v *= grown;
+                    n.dps *= grown;
+                    n.spool = spool;
+                }
             }
         }
         // Capacitor boosters: each charge's capacitor, spread over its cycles and the reload.
@@ -187,6 +203,11 @@ TDogmaStats ComputeStats(const TDogmaFit& fit)
         s.capGainPerSecond += n.capGainPerSecond;
         const double dps = n.dps;
         const double volley = Sum(n.volley);
+        if (n.spool) {
+            s.spools = true;
+            s.unspooledDps += n.spool->firstDps - dps;
+            s.unspooledVolley += Sum(n.spool->firstVolley) - volley;
+        }
         switch (n.weapon) {
         case TModuleNumbers::TWeapon::Turret:
             s.turretDps += dps;
@@ -275,6 +296,10 @@ TDogmaStats ComputeStats(const TDogmaFit& fit)
             s.sensorStrength = strength;
             s.sensorType = name;
         }
+    }
+    if (s.spools) {
+        s.unspooledDps += s.TotalDps();
+        s.unspooledVolley += s.TotalVolley();
     }
     return s;
 }

@@ -28,6 +28,18 @@ struct TModuleNumbers
     double capPerSecond = 0;     // capacitor used per second
     double capGainPerSecond = 0; // capacitor given per second (boosters, nosferatu against a full target)
     double repairPerSecond = 0;
+    // A weapon whose damage grows cycle by cycle (an entropic disintegrator): by `perCycle` of its
+    // own damage each cycle up to `most` more. `volley` and `dps` are at the default spool-up
+    // (kDefaultSpool of the most); these at the first cycle.
+    struct TSpool
+    {
+        double perCycle = 0, most = 0;
+        int cyclesToMost = 0;
+        double secondsToMost = 0;
+        TDamage firstVolley{};
+        double firstDps = 0;
+    };
+    std::optional<TSpool> spool;
     enum class TWeapon : uint8_t
     {
         None,
@@ -55,6 +67,10 @@ struct TDogmaStats
     TDamage dpsByKind{}, volleyByKind{};
     double TotalDps() const { return turretDps + missileDps + otherDps + droneDps; }
     double TotalVolley() const { return turretVolley + missileVolley + otherVolley + droneVolley; }
+    // With weapons that spool up: the fit's damage with each at its first cycle (the totals above are
+    // at the default spool-up).
+    bool spools = false;
+    double unspooledDps = 0, unspooledVolley = 0;
     // Tank: hit points, resonances (1 = no resistance) per layer: shield, armor, hull.
     std::array<double, 3> hp{};
     std::array<TDamage, 3> resonance{};
@@ -74,6 +90,9 @@ struct TDogmaStats
     std::vector<TModuleNumbers> modules;
     std::vector<TModuleNumbers> drones;
 };
+
+// The share of a spooling weapon's most bonus its numbers are shown at: full, as players compare them.
+inline constexpr double kDefaultSpool = 1.0;
 
 TDogmaStats ComputeStats(const TDogmaFit& fit);
 

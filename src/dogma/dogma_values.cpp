@@ -23,6 +23,10 @@ double TDogmaFit::BaseValue(uint32_t item, uint16_t attribute) const
     const TDogmaItem& it = items_[item];
     if (it.kind == TItemKind::Skill && attribute == data_.Attribute(attr::kSkillLevel))
         return it.skillLevel;
+    if (it.kind == TItemKind::Module && it.input >= 0)
+        for (const auto& [id, value] : input_.modules[static_cast<size_t>(it.input)].ownValues)
+            if (data_.Attribute(id) == attribute)
+                return value;
     return data_.BaseValue(*it.type, attribute);
 }
 

@@ -11,6 +11,7 @@ namespace kh::game {
 
 namespace attr {
 inline constexpr uint16_t kMass = 4;
+inline constexpr uint16_t kCapacitorNeed = 6;
 inline constexpr uint16_t kHp = 9;
 inline constexpr uint16_t kPowerOutput = 11;
 inline constexpr uint16_t kLowSlots = 12;
@@ -53,6 +54,7 @@ inline constexpr uint16_t kRequiredSkill1 = 182;
 inline constexpr uint16_t kRequiredSkill2 = 183;
 inline constexpr uint16_t kRequiredSkill3 = 184;
 inline constexpr uint16_t kMaxLockedTargets = 192;
+inline constexpr uint16_t kSurveyScanRange = 197;
 inline constexpr uint16_t kScanRadarStrength = 208;
 inline constexpr uint16_t kScanLadarStrength = 209;
 inline constexpr uint16_t kScanMagnetometricStrength = 210;
@@ -89,6 +91,7 @@ inline constexpr uint16_t kAoeVelocity = 653;
 inline constexpr uint16_t kAoeCloudSize = 654;
 inline constexpr uint16_t kModuleReactivationDelay = 669;
 inline constexpr uint16_t kMaxGroupActive = 763;
+inline constexpr uint16_t kCrystalVolatilityChance = 783;
 inline constexpr uint16_t kMassAddition = 796;
 inline constexpr uint16_t kUpgradeCapacity = 1132;
 inline constexpr uint16_t kRigSlots = 1137;
@@ -104,13 +107,28 @@ inline constexpr uint16_t kRequiredSkill5Level = 1287;
 inline constexpr uint16_t kRequiredSkill6Level = 1288;
 inline constexpr uint16_t kRequiredSkill5 = 1289;
 inline constexpr uint16_t kRequiredSkill6 = 1290;
+inline constexpr uint16_t kActivationBlockedStrenght = 1350;
 inline constexpr uint16_t kTurretHardPointModifier = 1368;
 inline constexpr uint16_t kLauncherHardPointModifier = 1369;
 inline constexpr uint16_t kHiSlotModifier = 1374;
 inline constexpr uint16_t kMedSlotModifier = 1375;
 inline constexpr uint16_t kLowSlotModifier = 1376;
 inline constexpr uint16_t kReloadTime = 1795;
+inline constexpr uint16_t kResistanceShiftAmount = 1849;
 inline constexpr uint16_t kChargedArmorDamageMultiplier = 1886;
+inline constexpr uint16_t kFalloffEffectiveness = 2044;
+inline constexpr uint16_t kSensorDampenerResistance = 2112;
+inline constexpr uint16_t kWeaponDisruptionResistance = 2113;
+inline constexpr uint16_t kWarfareBuff1ID = 2468;
+inline constexpr uint16_t kWarfareBuff1Value = 2469;
+inline constexpr uint16_t kWarfareBuff2ID = 2470;
+inline constexpr uint16_t kWarfareBuff2Value = 2471;
+inline constexpr uint16_t kWarfareBuff3ID = 2472;
+inline constexpr uint16_t kWarfareBuff3Value = 2473;
+inline constexpr uint16_t kWarfareBuff4ID = 2536;
+inline constexpr uint16_t kWarfareBuff4Value = 2537;
+inline constexpr uint16_t kDamageMultiplierBonusPerCycle = 2733;
+inline constexpr uint16_t kDamageMultiplierBonusMax = 2734;
 } // namespace attr
 
 namespace effect {
@@ -134,11 +152,14 @@ inline constexpr uint16_t kSelfRof = 1851;
 inline constexpr uint16_t kDrawbackMaxVelocity = 2717;
 inline constexpr uint16_t kHardPointModifierEffect = 3773;
 inline constexpr uint16_t kSlotModifier = 3774;
+inline constexpr uint16_t kMicroJumpDrive = 4921;
+inline constexpr uint16_t kAdaptiveArmorHardener = 4928;
 inline constexpr uint16_t kFueledShieldBoosting = 4936;
 inline constexpr uint16_t kFueledArmorRepair = 5275;
 inline constexpr uint16_t kEnergyNosferatuFalloff = 6197;
 inline constexpr uint16_t kModuleBonusMicrowarpdrive = 6730;
 inline constexpr uint16_t kModuleBonusAfterburner = 6731;
+inline constexpr uint16_t kTargetDisintegratorAttack = 6995;
 } // namespace effect
 
 namespace group {
@@ -155,6 +176,7 @@ struct TGameId
 };
 inline constexpr TGameId kGameIds[] = {
     {"attribute", "mass", 4},
+    {"attribute", "capacitorNeed", 6},
     {"attribute", "hp", 9},
     {"attribute", "powerOutput", 11},
     {"attribute", "lowSlots", 12},
@@ -197,6 +219,7 @@ inline constexpr TGameId kGameIds[] = {
     {"attribute", "requiredSkill2", 183},
     {"attribute", "requiredSkill3", 184},
     {"attribute", "maxLockedTargets", 192},
+    {"attribute", "surveyScanRange", 197},
     {"attribute", "scanRadarStrength", 208},
     {"attribute", "scanLadarStrength", 209},
     {"attribute", "scanMagnetometricStrength", 210},
@@ -233,6 +256,7 @@ inline constexpr TGameId kGameIds[] = {
     {"attribute", "aoeCloudSize", 654},
     {"attribute", "moduleReactivationDelay", 669},
     {"attribute", "maxGroupActive", 763},
+    {"attribute", "crystalVolatilityChance", 783},
     {"attribute", "massAddition", 796},
     {"attribute", "upgradeCapacity", 1132},
     {"attribute", "rigSlots", 1137},
@@ -248,13 +272,28 @@ inline constexpr TGameId kGameIds[] = {
     {"attribute", "requiredSkill6Level", 1288},
     {"attribute", "requiredSkill5", 1289},
     {"attribute", "requiredSkill6", 1290},
+    {"attribute", "activationBlockedStrenght", 1350},
     {"attribute", "turretHardPointModifier", 1368},
     {"attribute", "launcherHardPointModifier", 1369},
     {"attribute", "hiSlotModifier", 1374},
     {"attribute", "medSlotModifier", 1375},
     {"attribute", "lowSlotModifier", 1376},
     {"attribute", "reloadTime", 1795},
+    {"attribute", "resistanceShiftAmount", 1849},
     {"attribute", "chargedArmorDamageMultiplier", 1886},
+    {"attribute", "falloffEffectiveness", 2044},
+    {"attribute", "sensorDampenerResistance", 2112},
+    {"attribute", "weaponDisruptionResistance", 2113},
+    {"attribute", "warfareBuff1ID", 2468},
+    {"attribute", "warfareBuff1Value", 2469},
+    {"attribute", "warfareBuff2ID", 2470},
+    {"attribute", "warfareBuff2Value", 2471},
+    {"attribute", "warfareBuff3ID", 2472},
+    {"attribute", "warfareBuff3Value", 2473},
+    {"attribute", "warfareBuff4ID", 2536},
+    {"attribute", "warfareBuff4Value", 2537},
+    {"attribute", "damageMultiplierBonusPerCycle", 2733},
+    {"attribute", "damageMultiplierBonusMax", 2734},
     {"effect", "shieldBoosting", 4},
     {"effect", "targetAttack", 10},
     {"effect", "online", 16},
@@ -275,11 +314,14 @@ inline constexpr TGameId kGameIds[] = {
     {"effect", "drawbackMaxVelocity", 2717},
     {"effect", "hardPointModifierEffect", 3773},
     {"effect", "slotModifier", 3774},
+    {"effect", "microJumpDrive", 4921},
+    {"effect", "adaptiveArmorHardener", 4928},
     {"effect", "fueledShieldBoosting", 4936},
     {"effect", "fueledArmorRepair", 5275},
     {"effect", "energyNosferatuFalloff", 6197},
     {"effect", "moduleBonusMicrowarpdrive", 6730},
     {"effect", "moduleBonusAfterburner", 6731},
+    {"effect", "targetDisintegratorAttack", 6995},
     {"group", "Cloaking Device", 330},
     {"group", "Ship Modifiers", 1306},
 };

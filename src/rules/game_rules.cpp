@@ -4,6 +4,7 @@
 #include "common/numbers.h"
 #include "dogma/attribute_display.h"
 #include "dogma/game_ids.h"
+#include "dogma/mechanics/mechanic.h"
 #include "rules/cap_analysis.h"
 
 #include <algorithm>

@@ -3,6 +3,7 @@
 
 #include "dogma/dogma_data.h"
 #include "dogma/dogma_fit.h"
+#include "dogma/dogma_stats.h"
 #include "dogma/game_ids.h"
 #include "dogma/mechanics/mechanic.h"
 #include "table_writer.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -251,6 +253,100 @@ TEST(Mechanics, EachDoesWhatItStates)
              EXPECT_DOUBLE_EQ(Ship(fit, "launcherSlotsLeft"),
                               Base("Tengu Offensive - Accelerated Ejection Bay", "launcherHardPointModifier") - 1);
              EXPECT_DOUBLE_EQ(Ship(fit, "turretSlotsLeft"), 0);
+         }},
+        {&kSpoolUp,
+         [] {
+             // Full spool is the first cycle's damage and the most bonus more; the capacitor the same.
+             const auto fit = Fit("Vedmak", {{Id("Heavy Entropic Disintegrator II"), Id("Meson Exotic Plasma M"),
+                                              TModuleState::Active, TRack::High}});
+             const TDogmaStats s = ComputeStats(fit);
+             const TModuleNumbers& n = s.modules[0];
+             ASSERT_TRUE(n.spool.has_value());
+             const double most = Base("Heavy Entropic Disintegrator II", "damageMultiplierBonusMax");
+             const double step = Base("Heavy Entropic Disintegrator II", "damageMultiplierBonusPerCycle");
+             EXPECT_GT(n.spool->firstDps, 0);
+             EXPECT_NEAR(n.dps, n.spool->firstDps * (1 + most), 1e-9);
+             EXPECT_EQ(n.spool->cyclesToMost, static_cast<int>(std::ceil(most / step - 1e-9)));
+             EXPECT_NEAR(s.unspooledDps, n.spool->firstDps, 1e-9);
+             EXPECT_NEAR(n.capPerSecond, Base("Heavy Entropic Disintegrator II", "capacitorNeed") / (n.cycleMs / 1000),
+                         1e-9);
+             // A gun that does not spool has none of it.
+             const auto rail =
+                 Fit("Rifter", {{Id("125mm Railgun I"), Id("Antimatter Charge S"), TModuleState::Active, TRack::High}});
+             EXPECT_FALSE(ComputeStats(rail).modules[0].spool.has_value());
+             EXPECT_FALSE(ComputeStats(rail).spools);
+         }},
+        {&kHullResistanceStacking,
+         [] {
+             // A damage control and a bastion module: their hull resonances multiply, unpenalised.
+             const auto fit = Fit("Golem", {{Id("Damage Control II"), 0, TModuleState::Online, TRack::Low},
+                                            {Id("Bastion Module I"), 0, TModuleState::Active, TRack::High}});
+             EXPECT_NEAR(Ship(fit, "emDamageResonance"),
+                         Base("Golem", "emDamageResonance") * Base("Damage Control II", "hullEmDamageResonance") *
+                             Base("Bastion Module I", "hullEmDamageResonance"),
+                         1e-12);
+             EXPECT_FALSE(Penalised(fit, "emDamageResonance", 6658));
+             // Armor resonances still stack with the penalty.
+             EXPECT_TRUE(Penalised(fit, "armorEmDamageResonance", 6658));
+         }},
+        {&kAdaptiveArmorHardener,
+         [] {
+             // Against even damage on a hull resisting thermal and kinetic least, the hardener moves
+             // its resistance there from EM, the ship's strongest: its resistances add up as before.
+             TDogmaFitInput in;
+             in.shipTypeID = Id("Maller");
+             in.allSkills = 0;
+             in.modules = {{Id("Reactive Armor Hardener"), 0, TModuleState::Active, TRack::Low}};
+             SettleModuleStates(GameData(), in);
+             ASSERT_EQ(in.modules[0].ownValues.size(), 4u);
+             double sum = 0;
+             for (const auto& [id, value] : in.modules[0].ownValues) {
+                 EXPECT_GE(value, 0.0);
+                 EXPECT_LE(value, 1.0);
+                 sum += 1 - value;
+             }
+             EXPECT_NEAR(sum, 4 * (1 - Base("Reactive Armor Hardener", "armorEmDamageResonance")), 1e-9);
+             const TDogmaFit fit(GameData(), in);
+             const auto rah = static_cast<uint32_t>(fit.ModuleItem(0));
+             const uint16_t em = GameData().AttributeByName("armorEmDamageResonance");
+             EXPECT_DOUBLE_EQ(fit.Value(rah, em), 1.0); // EM gave all it had
+             EXPECT_NEAR(Ship(fit, "armorEmDamageResonance"), Base("Maller", "armorEmDamageResonance"), 1e-12);
+             EXPECT_LT(Ship(fit, "armorThermalDamageResonance"), Base("Maller", "armorThermalDamageResonance"));
+             // Online, it neither adapts nor hardens.
+             in.modules[0].state = TModuleState::Online;
+             SettleModuleStates(GameData(), in);
+             EXPECT_TRUE(in.modules[0].ownValues.empty());
+             EXPECT_DOUBLE_EQ(Ship(TDogmaFit(GameData(), in), "armorThermalDamageResonance"),
+                              Base("Maller", "armorThermalDamageResonance"));
+         }},
+        {&kCommandBursts,
+         [] {
+             // A running shield burst with its charge gives its own ship the charge's buff: shield
+             // resistance by the burst's strength; without its charge, or online, nothing.
+             const auto with = [](TModuleState state, uint32_t charge) {
+                 return Fit("Claymore", {{Id("Shield Command Burst II"), charge, state, TRack::High}});
+             };
+             const uint32_t harmonizing = Id("Shield Harmonizing Charge");
+             const auto fit = with(TModuleState::Active, harmonizing);
+             const double strength =
+                 fit.Value(static_cast<uint32_t>(fit.ModuleItem(0)), GameData().AttributeByName("warfareBuff1Value"));
+             EXPECT_LT(strength, 0);
+             EXPECT_EQ(WarfareBuff(static_cast<int32_t>(Base("Shield Harmonizing Charge", "warfareBuff1ID")))->name,
+                       "Shield Harmonizing");
+             EXPECT_NEAR(Ship(fit, "shieldEmDamageResonance"),
+                         Base("Claymore", "shieldEmDamageResonance") * (1 + strength / 100), 1e-12);
+             for (const auto& other : {with(TModuleState::Online, harmonizing), with(TModuleState::Active, 0)})
+                 EXPECT_DOUBLE_EQ(Ship(other, "shieldEmDamageResonance"), Base("Claymore", "shieldEmDamageResonance"));
+             // A buff on modules: rapid deployment raises the afterburner's speed factor.
+             const auto skirmish = Fit(
+                 "Claymore",
+                 {{Id("Skirmish Command Burst II"), Id("Rapid Deployment Charge"), TModuleState::Active, TRack::High},
+                  {Id("10MN Afterburner II"), 0, TModuleState::Online, TRack::Medium}});
+             const double deployment = skirmish.Value(static_cast<uint32_t>(skirmish.ModuleItem(0)),
+                                                      GameData().AttributeByName("warfareBuff1Value"));
+             EXPECT_NEAR(skirmish.Value(static_cast<uint32_t>(skirmish.ModuleItem(1)),
+                                        GameData().AttributeByName("speedFactor")),
+                         Base("10MN Afterburner II", "speedFactor") * (1 + deployment / 100), 1e-9);
          }},
     };
     // Every mechanic of the registry has its case here.

@@ -11,6 +11,7 @@
 
 #include "dogma/dogma_fit.h"
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -39,6 +40,19 @@ struct TMechanicEffectModifier
     int32_t filter = -1; // the group or required skill (-1: the skill carrying the effect)
 };
 
+// One of the game's command burst buffs: what it raises on the ships it reaches, by the percent the
+// burst module gives it. `function` is Item for the ship's own attributes, LocationRequiredSkill
+// or LocationGroup for its modules that require one of `filters` (skills) or are of one of them
+// (groups).
+struct TWarfareBuff
+{
+    int32_t id = 0; // as the charges name it (warfareBuffNID)
+    std::string_view name;
+    TDogmaFunction function = TDogmaFunction::Item;
+    std::span<const uint16_t> attributes = {}; // the game's IDs
+    std::span<const int32_t> filters = {};
+};
+
 struct TMechanic
 {
     std::string_view name;
@@ -57,12 +71,20 @@ struct TMechanic
     // A modifier the data files under the wrong attribute, moved to the one the game applies it to
     // (both the game's IDs); none when `retargetFrom` is 0.
     uint16_t retargetFrom = 0, retargetTo = 0;
+    // Attributes of the ship whose multipliers stack without a penalty, whatever the table says
+    // (the game's IDs).
+    std::span<const uint16_t> unpenalised = {};
+    // The buffs of command bursts it gives.
+    std::span<const TWarfareBuff> buffs = {};
 };
 
 // Every mechanic.
 std::span<const TMechanic* const> Mechanics();
 // The mechanic standing for an effect (the game's ID), or none.
 const TMechanic* MechanicOfEffect(uint16_t effectID);
+// Whether a mechanic of the registry lets the multipliers of an attribute (the game's ID) stack
+// without a penalty.
+bool StacksWithoutPenalty(uint16_t attributeID);
 
 // The mechanics of each file.
 extern const TMechanic kOnlineFittingLoad;
@@ -81,5 +103,16 @@ extern const TMechanic kDroneDamageBonus;
 extern const TMechanic kSelfRateOfFire;
 extern const TMechanic kSlotModifier;
 extern const TMechanic kHardpointModifier;
+extern const TMechanic kSpoolUp;
+extern const TMechanic kHullResistanceStacking;
+extern const TMechanic kAdaptiveArmorHardener;
+extern const TMechanic kCommandBursts;
+// The buff of that ID, or none.
+const TWarfareBuff* WarfareBuff(int32_t id);
+
+// A reactive armor hardener that runs adapts, cycle after cycle, to the damage the ship takes
+// (`profile`: em, thermal, kinetic, explosive): the resonances it settles at, averaged over the
+// cycles it then repeats, become its own values in the input.
+void AdaptArmorHardeners(const TDogmaData& data, TDogmaFitInput& input, const std::array<double, 4>& profile);
 
 } // namespace kh
