@@ -420,7 +420,8 @@ int CmdEftImport(const TOptions& o, std::ostream& out, std::ostream& err)
         return 1;
     }
     TFit fit(&d.effects, d.gameRules.get());
-    ApplySetup(fit, fitText.setup, d.ships, d.modules);
+    std::vector<std::string> notPlaced;
+    ApplySetup(fit, fitText.setup, d.ships, d.modules, &notPlaced);
     if (!o.outFile.empty()) {
         std::string why;
         if (!SaveSetupFile(fit, o.outFile, &why)) {
@@ -444,6 +445,7 @@ int CmdEftImport(const TOptions& o, std::ostream& out, std::ostream& err)
     }
     w.EndArray();
     WriteDroneBay(w, fit);
+    WriteBody(w, fit);
     const std::pair<const char*, const TLeftOut*> reports[] = {
         {"unknown", &fitText.unknown},     {"skipped", &fitText.skipped},           {"noSlot", &fitText.noSlot},
         {"noBayRoom", &fitText.noBayRoom}, {"wrongRigSize", &fitText.wrongRigSize}, {"badCharges", &fitText.badCharges},
@@ -452,6 +454,9 @@ int CmdEftImport(const TOptions& o, std::ostream& out, std::ostream& err)
         w.Key(key);
         WriteStrings(w, items->Lines());
     }
+    // What the text named that the fit did not take (an implant of a slot taken twice, ...).
+    w.Key("notPlaced");
+    WriteStrings(w, notPlaced);
     w.EndObject();
     out << w.Text() << "\n";
     return 0;

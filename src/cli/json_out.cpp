@@ -16,6 +16,7 @@
 #include "rules/derived.h"
 #include "rules/rules.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace kh {
@@ -263,6 +264,34 @@ void WriteDroneBay(TJsonWriter& w, const TFit& fit)
     w.EndArray();
 }
 
+void WriteBody(TJsonWriter& w, const TFit& fit)
+{
+    const TFitBody& body = fit.Body();
+    auto names = [&](std::string_view key, const auto& items) {
+        w.Key(key).BeginArray();
+        for (const TModule* m : items)
+            if (m)
+                w.String(m->typeName);
+        w.EndArray();
+    };
+    names("implants", body.implants);
+    names("boosters", body.boosters);
+    names("subsystems", body.subsystems);
+    w.Key("mode");
+    const auto modes = fit.Modes();
+    const auto mode = std::find_if(modes.begin(), modes.end(),
+                                   [&](const TDogmaType* m) { return static_cast<int32_t>(m->typeID) == body.mode; });
+    if (mode != modes.end())
+        w.String((*mode)->name);
+    else
+        w.Null();
+    // What a change of subsystems left without a slot.
+    w.Key("leftOut").BeginArray();
+    for (const TFitState::TSlotState& s : fit.LeftOut())
+        w.String(s.module->typeName);
+    w.EndArray();
+}
+
 void WriteFitFields(TJsonWriter& w, const TFit& fit, const TCharacter* character)
 {
     const TFittedShip& ship = fit.DisplayShip();
@@ -318,6 +347,7 @@ void WriteFitFields(TJsonWriter& w, const TFit& fit, const TCharacter* character
     }
     w.EndArray();
     WriteDroneBay(w, fit);
+    WriteBody(w, fit);
     w.Key("effectLog").BeginArray();
     for (const TEffectLogSection& section : EffectLogSections(result, character ? 2 : 1)) {
         w.BeginObject();
@@ -348,11 +378,24 @@ void WriteFitFields(TJsonWriter& w, const TFit& fit, const TCharacter* character
         w.Key("module").String(wd.module);
         w.Key("volley").Number(wd.volley);
         w.Key("dps").Number(wd.dps);
+        if (wd.spool) {
+            // Volley and DPS above at full spool; here its first cycle and the way there.
+            w.Key("spool").BeginObject();
+            w.Key("firstVolley").Number(wd.spool->firstVolley);
+            w.Key("firstDps").Number(wd.spool->firstDps);
+            w.Key("cyclesToFull").Int(wd.spool->cyclesToFull);
+            w.Key("secondsToFull").Number(wd.spool->secondsToFull);
+            w.EndObject();
+        }
         w.EndObject();
     }
     w.EndArray();
     w.Key("volley").Number(derived.volley);
     w.Key("dps").Number(derived.dps);
+    if (derived.unspooledDps) {
+        w.Key("unspooledVolley").Number(*derived.unspooledVolley);
+        w.Key("unspooledDps").Number(*derived.unspooledDps);
+    }
     w.Key("droneVolley").Number(derived.droneVolley);
     w.Key("droneDps").Number(derived.droneDps);
     w.Key("ehp").BeginObject();

@@ -40,6 +40,8 @@ void WriteResistances(TJsonWriter& w, const TFittedShip& ship);
 void WriteSlotFields(TJsonWriter& w, const TSlot& slot, const TSlotValues* values = nullptr);
 // The fit's drone bay as the key "drones": each stack's drone, count and launched count.
 void WriteDroneBay(TJsonWriter& w, const TFit& fit);
+// The fit's implants, boosters, subsystems, mode and what a subsystem change left without a slot.
+void WriteBody(TJsonWriter& w, const TFit& fit);
 // A computed fit: ship, character, the ship's values, resistances, labels, open slots, drones,
 // effect log and the numbers players compare.
 void WriteFitFields(TJsonWriter& w, const TFit& fit, const TCharacter* character);

@@ -132,7 +132,8 @@ double TDogmaFit::Compute(uint32_t item, uint16_t attribute, std::vector<TModifi
         auto record = [&](const TValued& v, TDogmaOperation op, double recorded, bool penalized, int position,
                           double efficiency) {
             if (records)
-                records->push_back({v.m->source, v.m->effect, op, recorded, penalized, position, efficiency});
+                records->push_back(
+                    {v.m->source, v.m->effect, op, recorded, penalized, position, efficiency, v.m->mechanic});
         };
         TSmallList<TValued, 16> up, down;
         for (TDogmaOperation op : kOrder) {
@@ -299,7 +300,7 @@ std::vector<TExplainRow> ExplainRows(const TDogmaFit& fit, uint32_t item, uint16
             value = "x " + Number(r.value);
         }
         rows.push_back({fit.Items()[r.source].type->name, value + StackingText(r),
-                        r.effect != kNoEffect ? data.effects[r.effect].name : std::string(), 1});
+                        r.effect != kNoEffect ? data.effects[r.effect].name : std::string(r.mechanic), 1});
     }
     return rows;
 }
@@ -320,6 +321,8 @@ std::vector<std::string> ExplainLines(const TDogmaFit& fit, uint32_t item, uint1
         std::string line = "  " + fit.Items()[r.source].type->name;
         if (r.effect != kNoEffect)
             line += " (" + data.effects[r.effect].name + ")";
+        else if (!r.mechanic.empty())
+            line += " (" + std::string(r.mechanic) + ")";
         line += std::string(": ") + OperationText(r.operation) + " " + Number(r.value) + StackingText(r);
         lines.push_back(std::move(line));
     }

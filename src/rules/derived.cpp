@@ -62,6 +62,11 @@ TDerivedTexts DerivedTexts(const TDerived& d, double capacitorCapacity)
     TDerivedTexts t;
     t.dps = FormatFloat("0.0", d.dps);
     t.volley = FormatFloat("0.0", d.volley);
+    // Spooling weapons: full spool, and where it starts.
+    if (d.unspooledDps)
+        t.dps += " spooled up (" + FormatFloat("0.0", *d.unspooledDps) + " at first)";
+    if (d.unspooledVolley)
+        t.volley += " spooled up (" + FormatFloat("0.0", *d.unspooledVolley) + " at first)";
     t.droneDps = FormatFloat("0.0", d.droneDps) + " (volley " + FormatFloat("0.0", d.droneVolley) + ")";
     t.ehp = FormatFloat("0", d.ehpTotal);
     t.ehpLayers =

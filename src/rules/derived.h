@@ -22,12 +22,22 @@ struct TDamageProfile
     double explosive = 1;
 };
 
+// A weapon whose damage grows as it keeps firing (an entropic disintegrator): its first cycle's
+// damage and how long it takes to reach the most (its volley and DPS above are at full spool).
+struct TSpoolFigures
+{
+    double firstVolley = 0, firstDps = 0;
+    int cyclesToFull = 0;
+    double secondsToFull = 0;
+};
+
 struct TWeaponDamage
 {
     int slot = -1; // 0..23
     std::string module;
     double volley = 0; // one cycle's damage
     double dps = 0;    // damage per second
+    std::optional<TSpoolFigures> spool = {};
 };
 
 // The numbers players compare a fit by, beside the program's own: damage per second and volley,
@@ -37,6 +47,9 @@ struct TDerived
     std::vector<TWeaponDamage> weapons;
     double volley = 0;
     double dps = 0;
+    // With weapons that spool up (their damage above at full spool): the fit's with them at their
+    // first cycle.
+    std::optional<double> unspooledVolley, unspooledDps;
     // Of the damage above, the launched drones'.
     double droneVolley = 0;
     double droneDps = 0;

@@ -131,10 +131,19 @@ void Numbers(TGameResult& r, const TDogmaStats& st, const TCapacitorRun& capacit
         const double volley = n.volley[0] + n.volley[1] + n.volley[2] + n.volley[3];
         if (n.dps <= 0 || volley <= 0)
             continue;
-        d.weapons.push_back({static_cast<int>(s), r.slots[s].module->typeName, volley, n.dps});
+        TWeaponDamage weapon{static_cast<int>(s), r.slots[s].module->typeName, volley, n.dps};
+        if (n.spool)
+            weapon.spool = TSpoolFigures{n.spool->firstVolley[0] + n.spool->firstVolley[1] + n.spool->firstVolley[2] +
+                                             n.spool->firstVolley[3],
+                                         n.spool->firstDps, n.spool->cyclesToMost, n.spool->secondsToMost};
+        d.weapons.push_back(std::move(weapon));
     }
     d.volley = st.TotalVolley();
     d.dps = st.TotalDps();
+    if (st.spools) {
+        d.unspooledVolley = st.unspooledVolley;
+        d.unspooledDps = st.unspooledDps;
+    }
     d.signatureRadius = st.signatureRadius;
     d.warpSpeed = st.warpSpeed;
     d.mass = st.mass;

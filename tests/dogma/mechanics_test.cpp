@@ -332,7 +332,7 @@ TEST(Mechanics, EachDoesWhatItStates)
                  fit.Value(static_cast<uint32_t>(fit.ModuleItem(0)), GameData().AttributeByName("warfareBuff1Value"));
              EXPECT_LT(strength, 0);
              EXPECT_EQ(WarfareBuff(static_cast<int32_t>(Base("Shield Harmonizing Charge", "warfareBuff1ID")))->name,
-                       "Shield Harmonizing");
+                       "command burst: Shield Harmonizing");
              EXPECT_NEAR(Ship(fit, "shieldEmDamageResonance"),
                          Base("Claymore", "shieldEmDamageResonance") * (1 + strength / 100), 1e-12);
              for (const auto& other : {with(TModuleState::Online, harmonizing), with(TModuleState::Active, 0)})
