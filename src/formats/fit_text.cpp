@@ -80,10 +80,12 @@ const TModule* FindItem(const TModuleList& modules, const std::string& name, TLe
 {
     if (const TModule* m = modules.Find(name))
         return m;
-    const std::string_view today = RenamedItem(name);
-    if (today.empty())
-        return nullptr;
-    const TModule* m = modules.Find(std::string(today));
+    const TModule* m = nullptr;
+    if (const std::string_view today = RenamedItem(name); !today.empty())
+        m = modules.Find(std::string(today));
+    for (const std::string& variant : m ? std::vector<std::string>{} : RenamedVariants(name))
+        if ((m = modules.Find(variant)) != nullptr)
+            break;
     if (m)
         renamed.Add(name + " -> " + m->typeName);
     return m;

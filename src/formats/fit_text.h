@@ -81,6 +81,9 @@ TFitText ReadFitText(std::string_view text, const TShipList& ships, const TModul
 
 // Today's name of an item the game has renamed (the name compared without case), or empty.
 std::string_view RenamedItem(std::string_view oldName);
+// Names an item of an old name may have today that no table lists one by one, to be looked up: a
+// faction or deadspace variant of a renamed family, a named module of before the tiericide.
+std::vector<std::string> RenamedVariants(std::string_view oldName);
 // Every rename known, old name and today's name.
 struct TItemRename
 {

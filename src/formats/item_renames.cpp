@@ -75,6 +75,27 @@ constexpr std::array kFamilies = {
     TFamily{"100MN Microwarpdrive", "500MN Microwarpdrive"},
 };
 
+// Rig families of the 2019 resistance renames, in each of the four rig sizes.
+constexpr std::array kRigFamilies = {
+    TFamily{"Anti-EM Screen Reinforcer", "EM Shield Reinforcer"},
+    TFamily{"Anti-Thermal Screen Reinforcer", "Thermal Shield Reinforcer"},
+    TFamily{"Anti-Thermic Screen Reinforcer", "Thermal Shield Reinforcer"},
+    TFamily{"Anti-Kinetic Screen Reinforcer", "Kinetic Shield Reinforcer"},
+    TFamily{"Anti-Explosive Screen Reinforcer", "Explosive Shield Reinforcer"},
+    TFamily{"Anti-EM Pump", "EM Armor Reinforcer"},
+    TFamily{"Anti-Thermal Pump", "Thermal Armor Reinforcer"},
+    TFamily{"Anti-Thermic Pump", "Thermal Armor Reinforcer"},
+    TFamily{"Anti-Kinetic Pump", "Kinetic Armor Reinforcer"},
+    TFamily{"Anti-Explosive Pump", "Explosive Armor Reinforcer"},
+};
+constexpr std::array<std::string_view, 4> kRigSizes = {"Small ", "Medium ", "Large ", "Capital "};
+
+// Plates of the tiericide, in every thickness.
+constexpr std::array<std::string_view, 5> kPlateSizes = {"100mm", "200mm", "400mm", "800mm", "1600mm"};
+
+// The words the tiericide put between a named module's maker and what it is.
+constexpr std::array<std::string_view, 4> kMetaWords = {"Compact", "Enduring", "Restrained", "Scoped"};
+
 // The named (meta) modules the tiericide of 2014-2016 renamed, one item each: Compact, Enduring,
 // Restrained and Scoped took the place of the old makers' names.
 constexpr std::array kSingles = {
@@ -88,10 +109,30 @@ constexpr std::array kSingles = {
     TFamily{"Faint Epsilon Warp Scrambler I", "Faint Epsilon Scoped Warp Scrambler"},
     TFamily{"X5 Prototype Engine Enervator", "X5 Enduring Stasis Webifier"},
     TFamily{"Fleeting Propulsion Inhibitor I", "Fleeting Compact Stasis Webifier"},
-    TFamily{"Limited 1MN Microwarpdrive I", "5MN Quad LiF Restrained Microwarpdrive"},
-    TFamily{"Experimental 1MN Microwarpdrive I", "5MN Y-T8 Compact Microwarpdrive"},
-    TFamily{"Limited 10MN Microwarpdrive I", "50MN Quad LiF Restrained Microwarpdrive"},
-    TFamily{"Experimental 10MN Microwarpdrive I", "50MN Y-T8 Compact Microwarpdrive"},
+    // (The items keep their type numbers through a rename: fits that give both tell the old name's
+    // item of today.)
+    TFamily{"Limited 1MN Microwarpdrive I", "5MN Y-T8 Compact Microwarpdrive"},
+    TFamily{"Experimental 1MN Microwarpdrive I", "5MN Cold-Gas Enduring Microwarpdrive"},
+    TFamily{"Limited 10MN Microwarpdrive I", "50MN Y-T8 Compact Microwarpdrive"},
+    TFamily{"Experimental 10MN Microwarpdrive I", "50MN Cold-Gas Enduring Microwarpdrive"},
+    TFamily{"Experimental 10MN Afterburner I", "10MN Monopropellant Enduring Afterburner"},
+    TFamily{"Eutectic Capacitor Charge Array", "Eutectic Compact Cap Recharger"},
+    TFamily{"Limited Adaptive Invulnerability Field I", "Compact Multispectrum Shield Hardener"},
+    TFamily{"Limited 'Anointed' EM Ward Field", "Compact EM Shield Hardener"},
+    TFamily{"Limited Thermic Dissipation Field I", "Compact Thermal Shield Hardener"},
+    TFamily{"Limited Kinetic Deflection Field I", "Compact Kinetic Shield Hardener"},
+    TFamily{"Limited Explosive Deflection Field I", "Compact Explosive Shield Hardener"},
+    TFamily{"Prototype Armor EM Hardener I", "Prototype Compact EM Armor Hardener I"},
+    TFamily{"Prototype Armor Thermic Hardener I", "Prototype Compact Thermal Armor Hardener I"},
+    TFamily{"Prototype Armor Kinetic Hardener I", "Prototype Compact Kinetic Armor Hardener I"},
+    TFamily{"Prototype Armor Explosive Hardener I", "Prototype Compact Explosive Armor Hardener I"},
+    TFamily{"Small 'Regard' Remote Capacitor Transmitter", "Small Inductive Compact Remote Capacitor Transmitter"},
+    TFamily{"Medium 'Regard' Remote Capacitor Transmitter", "Medium Inductive Compact Remote Capacitor Transmitter"},
+    TFamily{"Large 'Regard' Remote Capacitor Transmitter", "Large Inductive Compact Remote Capacitor Transmitter"},
+    TFamily{"Small 'Regard' Power Projector", "Small Inductive Compact Remote Capacitor Transmitter"},
+    TFamily{"Medium 'Regard' Power Projector", "Medium Inductive Compact Remote Capacitor Transmitter"},
+    TFamily{"Large 'Regard' Power Projector", "Large Inductive Compact Remote Capacitor Transmitter"},
+    TFamily{"Phased Weapon Navigation Array Generation Extron", "Phased Scoped Target Painter"},
     TFamily{"1MN Y-S8 Hydrocarbon I Afterburners", "1MN Y-S8 Compact Afterburner"},
     TFamily{"1MN Monopropellant I Hydrazine Boosters", "1MN Monopropellant Enduring Afterburner"},
     TFamily{"Small Azeotropic Ward Salubrity I", "Small Azeotropic Restrained Shield Extender"},
@@ -118,12 +159,22 @@ struct TRenameTable
 
     TRenameTable()
     {
-        storage.reserve(kFamilies.size() * 4 + kSingles.size() * 2);
+        storage.reserve(kFamilies.size() * 4 + kRigFamilies.size() * 16 + kPlateSizes.size() * 2 + kSingles.size() * 2);
         for (const TFamily& f : kFamilies) {
             for (std::string_view tech : {" I", " II"}) {
                 storage.push_back(std::string(f.oldName) + std::string(tech));
                 storage.push_back(std::string(f.newName) + std::string(tech));
             }
+        }
+        for (const TFamily& f : kRigFamilies)
+            for (std::string_view size : kRigSizes)
+                for (std::string_view tech : {" I", " II"}) {
+                    storage.push_back(std::string(size) + std::string(f.oldName) + std::string(tech));
+                    storage.push_back(std::string(size) + std::string(f.newName) + std::string(tech));
+                }
+        for (std::string_view size : kPlateSizes) {
+            storage.push_back(std::string(size) + " Reinforced Rolled Tungsten Plates I");
+            storage.push_back(std::string(size) + " Rolled Tungsten Compact Plates");
         }
         for (const TFamily& f : kSingles) {
             storage.emplace_back(f.oldName);
@@ -148,6 +199,49 @@ const TRenameTable& Table()
 const std::vector<TItemRename>& ItemRenames()
 {
     return Table().renames;
+}
+
+std::vector<std::string> RenamedVariants(std::string_view oldName)
+{
+    std::vector<std::string> out;
+    const std::string lower = AsciiLowerCase(oldName);
+    // A faction or deadspace variant of a renamed family: its maker's prefix (and its Tech suffix,
+    // if any) kept, the family's old name replaced ("Pithum A-Type Adaptive Invulnerability Field").
+    auto replace = [&](std::string_view from, std::string_view to) {
+        const std::string key = AsciiLowerCase(from);
+        for (size_t at = lower.find(key); at != std::string::npos; at = lower.find(key, at + 1)) {
+            const size_t end = at + key.size();
+            const bool whole = (at == 0 || lower[at - 1] == ' ') && (end == lower.size() || lower[end] == ' ');
+            if (whole)
+                out.push_back(std::string(oldName.substr(0, at)) + std::string(to) + std::string(oldName.substr(end)));
+        }
+    };
+    for (const TFamily& f : kFamilies)
+        replace(f.oldName, f.newName);
+    for (const TFamily& f : kRigFamilies)
+        replace(f.oldName, f.newName);
+    // A named module of before the tiericide: its maker's name kept (without quotes) and the word of
+    // its kind put after it ("Medium 'Solace' Remote Armor Repairer" is today's "Medium Solace
+    // Scoped Remote Armor Repairer", "Medium S95a Remote Shield Booster" the "Medium S95a Scoped
+    // Remote Shield Booster").
+    std::vector<std::string> words;
+    for (size_t at = 0; at < oldName.size();) {
+        const size_t space = std::min(oldName.find(' ', at), oldName.size());
+        std::string word(oldName.substr(at, space - at));
+        if (word.size() > 2 && word.front() == '\'' && word.back() == '\'')
+            word = word.substr(1, word.size() - 2);
+        if (!word.empty())
+            words.push_back(std::move(word));
+        at = space + 1;
+    }
+    for (size_t split = 1; split < words.size(); ++split)
+        for (std::string_view meta : kMetaWords) {
+            std::string name;
+            for (size_t i = 0; i < words.size(); ++i)
+                name += (i ? " " : "") + (i == split ? std::string(meta) + " " : std::string()) + words[i];
+            out.push_back(std::move(name));
+        }
+    return out;
 }
 
 std::string_view RenamedItem(std::string_view oldName)

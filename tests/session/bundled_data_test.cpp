@@ -528,5 +528,62 @@ TEST_F(BundledData, ItemRenamesLeadToTodaysItems)
     EXPECT_EQ(RenamedItem("Damage Control II"), "");
 }
 
+// Names real fits still carry, each taken as today's item: the rigs of the resistance renames, the
+// faction and deadspace variants of renamed families, named modules of before the tiericide.
+TEST_F(BundledData, OldNamesOfFitsInUseAreTodaysItems)
+{
+    const std::pair<const char*, const char*> names[] = {
+        {"Large Anti-EM Screen Reinforcer II", "Large EM Shield Reinforcer II"},
+        {"Large Anti-Thermal Screen Reinforcer I", "Large Thermal Shield Reinforcer I"},
+        {"Medium Anti-Thermic Pump II", "Medium Thermal Armor Reinforcer II"},
+        {"Small Anti-Explosive Pump I", "Small Explosive Armor Reinforcer I"},
+        {"Pithum A-Type Adaptive Invulnerability Field", "Pithum A-Type Multispectrum Shield Hardener"},
+        {"Pithum C-Type EM Ward Amplifier", "Pithum C-Type EM Shield Amplifier"},
+        {"Caldari Navy Adaptive Invulnerability Field", "Caldari Navy Multispectrum Shield Hardener"},
+        {"Large 'Regard' Remote Capacitor Transmitter", "Large Inductive Compact Remote Capacitor Transmitter"},
+        {"Phased Weapon Navigation Array Generation Extron", "Phased Scoped Target Painter"},
+        {"Medium 'Solace' Remote Armor Repairer", "Medium Solace Scoped Remote Armor Repairer"},
+        {"Medium S95a Remote Shield Booster", "Medium S95a Scoped Remote Shield Booster"},
+        {"800mm Reinforced Rolled Tungsten Plates I", "800mm Rolled Tungsten Compact Plates"},
+        {"Limited 1MN Microwarpdrive I", "5MN Y-T8 Compact Microwarpdrive"},
+    };
+    std::string text = "[Rifter, Old names]\n";
+    for (const auto& [old, today] : names) {
+        ASSERT_NE(data_->modules.Find(today), nullptr) << today;
+        EXPECT_EQ(data_->modules.Find(old), nullptr) << old;
+        text += std::string(old) + "\n";
+    }
+    const TFitText read = ReadFitText(text, data_->ships, data_->modules, data_->gameRules.get());
+    ASSERT_TRUE(read.ok);
+    EXPECT_TRUE(read.unknown.empty()) << read.Report();
+    for (const auto& [old, today] : names)
+        EXPECT_NE(
+            std::find(read.renamed.Names().begin(), read.renamed.Names().end(), std::string(old) + " -> " + today),
+            read.renamed.Names().end())
+            << old;
+    // Every variant of today's data of a renamed family is found by its old name.
+    int variants = 0;
+    for (const auto& e : data_->modules) {
+        const std::string& name = e.object->typeName;
+        for (const TItemRename& r : ItemRenames()) {
+            // The families, by their Tech II names.
+            if (!r.newName.ends_with(" II") || !r.oldName.ends_with(" II"))
+                continue;
+            std::string family(r.newName.substr(0, r.newName.rfind(' '))); // without its Tech
+            const size_t at = name.find(family);
+            if (at == 0 || at == std::string::npos || name == r.newName)
+                continue;
+            const std::string old = name.substr(0, at) + std::string(r.oldName.substr(0, r.oldName.rfind(' '))) +
+                                    name.substr(at + family.size());
+            if (data_->modules.Find(old))
+                continue; // a name both old and of today's (a family renamed into another's)
+            const auto found = RenamedVariants(old);
+            EXPECT_NE(std::find(found.begin(), found.end(), name), found.end()) << old << " -> " << name;
+            ++variants;
+        }
+    }
+    EXPECT_GT(variants, 100);
+}
+
 } // namespace
 } // namespace kh
