@@ -18,6 +18,8 @@ bool TFit::AcceptsDropOnSlot(const TSlot& target, const TDrag& drag) const
 {
     if (Simulating())
         return false;
+    if (drag.module && drag.source == TDragSource::ModuleBrowser && IsBodyItem(*drag.module))
+        return TakesIntoBody(drag.module);
     if (CarriesModule(drag) && target.Enabled && target.SlotType == drag.module->typeSlot)
         return true;
     if (drag.charge && drag.source == TDragSource::AmmoBrowser && target.Enabled && target.Module &&
@@ -31,6 +33,11 @@ bool TFit::DropOnSlot(const TSlot& target, const TDrag& drag)
     refusal_.clear();
     if (!AcceptsDropOnSlot(target, drag))
         return false;
+    // An implant, booster or subsystem goes where it belongs, not into the slot.
+    if (drag.module && drag.source == TDragSource::ModuleBrowser && IsBodyItem(*drag.module)) {
+        PutInBody(drag.module);
+        return false;
+    }
     if (CarriesModule(drag) && target.Enabled) {
         // Refused, with the reason for the player; a rig dragged from its slot stays there.
         if (std::string why = RefusalForSlot(target, *drag.module); !why.empty())

@@ -53,8 +53,12 @@ TShipLabels ShowShip(const TFittedShip& s, const Clock& clock)
             return f("0", left) + " free";
         return FormatFloat("0", all - left) + "/" + FormatFloat("0", all);
     };
-    l.turrets = used(s.turretSlotsLeft, s.type ? s.type->turretSlotsLeft : kUnset);
-    l.launchers = used(s.launcherSlotsLeft, s.type ? s.type->launcherSlotsLeft : kUnset);
+    l.turrets = used(s.turretSlotsLeft, Set(s.turretHardpoints) ? s.turretHardpoints
+                                        : s.type                ? s.type->turretSlotsLeft
+                                                                : kUnset);
+    l.launchers = used(s.launcherSlotsLeft, Set(s.launcherHardpoints) ? s.launcherHardpoints
+                                            : s.type                  ? s.type->launcherSlotsLeft
+                                                                      : kUnset);
     l.recharge = Format("(%s sec)", f("0", Set(s.rechargeRate) ? s.rechargeRate / 1000 : kUnset));
     l.shieldRecharge = f("0", Set(s.shieldRechargeRate) ? s.shieldRechargeRate / 1000 : kUnset) + " sec";
     l.maxLockedTargets = f("0", s.maxLockedTargets);

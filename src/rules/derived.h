@@ -29,6 +29,8 @@ struct TSpoolFigures
     double firstVolley = 0, firstDps = 0;
     int cyclesToFull = 0;
     double secondsToFull = 0;
+    // The damage it gains a cycle and the most it gains, as shares of its own (0.07, 2.125).
+    double perCycle = 0, most = 0;
 };
 
 struct TWeaponDamage

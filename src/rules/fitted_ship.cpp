@@ -57,6 +57,8 @@ void TFittedShip::TakeValues(const TFittedShip& from)
     character = from.character;
     effects = from.effects;
     gameCurve = from.gameCurve;
+    turretHardpoints = from.turretHardpoints;
+    launcherHardpoints = from.launcherHardpoints;
 }
 
 double TFittedShip::CapAt(double t) const

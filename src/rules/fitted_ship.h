@@ -49,6 +49,9 @@ public:
     // Who flies it (none: no skill is trained) and the classic skill effects.
     const TCharacter* character = nullptr;
     const TEffects* effects = nullptr;
+    // The hardpoints the hull has, fitted or free, where the rules give them (a strategic
+    // cruiser's come from its subsystems); unset: the hull type's own.
+    double turretHardpoints = kUnset, launcherHardpoints = kUnset;
 
     // Resets the ship from a ship type: its values, empty penalty lists and logs (nullptr
     // changes nothing).

@@ -135,7 +135,11 @@ void Numbers(TGameResult& r, const TDogmaStats& st, const TCapacitorRun& capacit
         if (n.spool)
             weapon.spool = TSpoolFigures{n.spool->firstVolley[0] + n.spool->firstVolley[1] + n.spool->firstVolley[2] +
                                              n.spool->firstVolley[3],
-                                         n.spool->firstDps, n.spool->cyclesToMost, n.spool->secondsToMost};
+                                         n.spool->firstDps,
+                                         n.spool->cyclesToMost,
+                                         n.spool->secondsToMost,
+                                         n.spool->perCycle,
+                                         n.spool->most};
         d.weapons.push_back(std::move(weapon));
     }
     d.volley = st.TotalVolley();
@@ -288,27 +292,6 @@ TDogmaFitInput GameFitInput(const TFitInput& in)
     return input;
 }
 
-std::vector<const TDogmaType*> ShipModes(const TDogmaData& data, std::string_view shipName)
-{
-    std::vector<const TDogmaType*> modes;
-    if (shipName.empty())
-        return modes;
-    for (const TDogmaType& t : data.types)
-        if (t.groupID == game::group::kShipModifiers && t.name.size() > shipName.size() &&
-            t.name.starts_with(shipName) && t.name[shipName.size()] == ' ' && t.name.ends_with(" Mode"))
-            modes.push_back(&t);
-    return modes;
-}
-
-const TDogmaType* DefaultMode(const TDogmaData& data, std::string_view shipName)
-{
-    const auto modes = ShipModes(data, shipName);
-    for (const TDogmaType* m : modes)
-        if (m->name.ends_with(" Defense Mode"))
-            return m;
-    return modes.empty() ? nullptr : modes.front();
-}
-
 bool TGameRules::Computes(const TShip* ship) const
 {
     return ship && ship->typeID > 0 && data_.Type(static_cast<uint32_t>(ship->typeID));
@@ -390,6 +373,8 @@ std::shared_ptr<const TFitResult> TGameRules::Compute(const TFitInput& in, TDate
     if (in.running != TRunningModules::SwitchedOn)
         ship.velocityFactor = 1.0;
     ShipValues(ship, f, stats);
+    ship.turretHardpoints = stats.turretHardpoints;
+    ship.launcherHardpoints = stats.launcherHardpoints;
 
     // Each input module belongs to the slot it names.
     const auto& modules = f.Input().modules;
@@ -481,6 +466,18 @@ std::vector<TPropertyRow> TGameRules::PropertyRows(const TFitResult& result, con
             // changed the value.
             const auto i = static_cast<uint32_t>(at);
             const TDogmaType& type = *fit.Items()[i].type;
+            // A weapon that spools up: how far and how fast, and its damage at the first cycle and
+            // at full spool.
+            for (const TWeaponDamage& w : result.numbers.weapons)
+                if (w.slot == slot->Index() && w.spool && item == slot->Module) {
+                    rows.push_back({"Spool-up", Format("+%s %% a cycle, to +%s %% in %d cycles (%s s)",
+                                                       FormatFloat("0.##", w.spool->perCycle * 100),
+                                                       FormatFloat("0.##", w.spool->most * 100), w.spool->cyclesToFull,
+                                                       FormatFloat("0.0", w.spool->secondsToFull))});
+                    rows.push_back(
+                        {"DPS at first / spooled up",
+                         Format("%s / %s", FormatFloat("0.0", w.spool->firstDps), FormatFloat("0.0", w.dps))});
+                }
             for (const TShownAttribute& a :
                  ShownAttributes(data_, type, [&](uint16_t attribute) { return fit.Value(i, attribute); }))
                 rows.push_back({a.name + (a.raw != data_.BaseValue(type, a.attribute) ? " *" : ""), a.value});

@@ -11,6 +11,8 @@ TFitBridge::TFitBridge(TFit& fit, QObject* parent) : QObject(parent), fit_(fit)
             Q_EMIT slotsChanged(c.slot ? c.slot->Index() : -1);
         if (c.dronesChanged || c.shipChanged)
             Q_EMIT dronesChanged();
+        if (c.bodyChanged || c.shipChanged)
+            Q_EMIT bodyChanged();
         if (c.recalculated)
             Q_EMIT recalculated();
         if (c.nameChanged || c.shipChanged)

@@ -32,6 +32,8 @@ Q_SIGNALS:
     void slotsChanged(int slotIndex);
     // The drone bay's contents or launched counts changed (or the ship, which empties it).
     void dronesChanged();
+    // The implants, boosters, subsystems, mode or what a subsystem change left out (or the ship).
+    void bodyChanged();
     // The display ship was computed again: labels, logs and lists follow.
     void recalculated();
     // The fit's name (or the ship it names).

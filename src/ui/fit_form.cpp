@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QGridLayout>
@@ -69,6 +70,7 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
     shipName_->setFont(big);
     header->addWidget(shipIcon_);
     header->addWidget(shipName_);
+    header->addWidget(MakeModeChooser());
     // The fit's name, edited in place (one undoable change when the editing ends).
     fitName_ = new QLineEdit(this);
     fitName_->setObjectName("edFitName");
@@ -129,7 +131,13 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
     slotBox->setMinimumSize(slotBox->sizeHint());
     auto* slotRow = new QHBoxLayout;
     slotRow->addWidget(slotBox);
-    slotRow->addWidget(MakeDronePanel(), 1);
+    // The drone bay and what the pilot brings share the place beside the slots, a tab each.
+    bayTabs_ = new QTabWidget(this);
+    bayTabs_->setObjectName("bayTabs");
+    bayTabs_->setDocumentMode(true);
+    bayTabs_->addTab(MakeDronePanel(), "Drones");
+    bayTabs_->addTab(MakeBodyPanel(), "Implants");
+    slotRow->addWidget(bayTabs_, 1);
     layout->addLayout(slotRow);
     refusal_ = new QLabel(this);
     refusal_->setTextFormat(Qt::PlainText);
@@ -201,6 +209,7 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
     });
     connect(&bridge, &TFitBridge::slotsChanged, this, [this](int index) { RefreshSlots(index); });
     connect(&bridge, &TFitBridge::dronesChanged, this, [this] { ShowDrones(); });
+    connect(&bridge, &TFitBridge::bodyChanged, this, [this] { ShowBody(); });
     connect(&bridge, &TFitBridge::nameChanged, this, [this] { ShowFitName(); });
     connect(&bridge, &TFitBridge::recalculated, this, [this] {
         // A change to one slot can settle another's state (a second propulsion module held online).
@@ -214,6 +223,7 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
     ShowShipHeader();
     RefreshSlots(-1);
     ShowDrones();
+    ShowBody();
     ShowLabels();
     ShowDerived();
 }

@@ -167,6 +167,13 @@ public:
     QWidget* DronePanel() const { return dronePanel_; }
     QTreeWidget* DroneList() const { return droneList_; }
     QProgressBar* BandwidthGauge() const { return bandwidthGauge_; }
+    // The panel of implants, boosters and subsystems (a tab beside the drones), and the mode chooser.
+    QWidget* BodyPanel() const { return bodyPanel_; }
+    QTreeWidget* BodyList() const { return bodyList_; }
+    QTabWidget* BayTabs() const { return bayTabs_; }
+    QComboBox* ModeChooser() const { return modeChooser_; }
+    // Takes the selected row's implant, booster or subsystem out (on a module left out: forgets them).
+    void RemoveSelectedBodyItem();
     QProgressBar* DroneBayGauge() const { return droneBayGauge_; }
     // What the fit last refused and why (a rig too large, calibration, bandwidth, ...).
     QLabel* RefusalLabel() const { return refusal_; }
@@ -243,6 +250,10 @@ private:
     // Shows what the fit refused in its last operation (or clears the message).
     void ShowRefusal();
     QWidget* MakeDronePanel();
+    QWidget* MakeBodyPanel();
+    QComboBox* MakeModeChooser();
+    void ShowBody();
+    void ShowModes();
     // The Fit tab's navigation and targeting numbers and the list of weapons, and the damage
     // profile's presets (and the player's own, kept in `profilesFile`).
     QWidget* MakeStatsPanel(QWidget* parent);
@@ -284,6 +295,10 @@ private:
     QToolButton* removeDrone_ = nullptr;
     QProgressBar* bandwidthGauge_ = nullptr;
     QProgressBar* droneBayGauge_ = nullptr;
+    QWidget* bodyPanel_ = nullptr;
+    QTreeWidget* bodyList_ = nullptr;
+    QTabWidget* bayTabs_ = nullptr;
+    QComboBox* modeChooser_ = nullptr;
     QLabel* refusal_ = nullptr;
     QLabel* problems_ = nullptr;
     QLabel* moduleName_ = nullptr;

@@ -54,6 +54,7 @@ private:
 QWidget* TFitForm::MakeDronePanel()
 {
     auto* box = new TDroneDropBox(*this, this);
+    box->setTitle(QString()); // its tab names it
     box->setObjectName("pnDrones");
     box->setToolTip("drop drones here from the Drones browser; set how many are in the bay and how many are "
                     "launched (those the pilot does not control or the bandwidth does not carry stay in the bay)");
@@ -213,12 +214,18 @@ void TFitForm::RemoveDrones(size_t stack)
 
 bool TFitForm::eventFilter(QObject* watched, QEvent* e)
 {
-    if (watched == droneList_ && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Delete) {
+    if (droneList_ && watched == droneList_ && e->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(e)->key() == Qt::Key_Delete) {
         if (QTreeWidgetItem* item = droneList_->currentItem())
             RemoveDrones(static_cast<size_t>(droneList_->indexOfTopLevelItem(item)));
         return true;
     }
-    if (watched == properties_->viewport() && e->type() == QEvent::Resize)
+    if (bodyList_ && watched == bodyList_ && e->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(e)->key() == Qt::Key_Delete) {
+        RemoveSelectedBodyItem();
+        return true;
+    }
+    if (properties_ && watched == properties_->viewport() && e->type() == QEvent::Resize)
         FitPropertyColumns();
     return QWidget::eventFilter(watched, e);
 }

@@ -358,7 +358,10 @@ TEST(CliFitText, ImportAndExport)
     EXPECT_NE(in.out.find("\"module\": \"200mm AutoCannon I\", \"charge\": \"EMP S\""), std::string::npos);
     // An item of older days is taken under today's name; the drones, for which the Rifter has no
     // bay, are reported, not dropped silently.
-    EXPECT_NE(in.out.find("\"drones\": [], \"unknown\": [], \"skipped\": []"), std::string::npos) << in.out;
+    EXPECT_NE(in.out.find("\"drones\": [], \"implants\": [], \"boosters\": [], \"subsystems\": [], \"mode\": null, "
+                          "\"leftOut\": [], \"unknown\": [], \"skipped\": []"),
+              std::string::npos)
+        << in.out;
     EXPECT_NE(in.out.find("\"noBayRoom\": [\"Garde I (x5)\"]"), std::string::npos) << in.out;
     EXPECT_NE(in.out.find("\"renamed\": [\"1MN Microwarpdrive I -> 5MN Microwarpdrive I\"]"), std::string::npos)
         << in.out;

@@ -127,7 +127,7 @@ TEST(CliData, TheBundledDataHasTheGamesRules)
               std::string::npos)
         << r.out;
     // The table describes none of the program's own mechanics itself.
-    EXPECT_NE(r.out.find("\"d3773 hardPointModifierEffect\"], \"notes\": []}"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"command bursts\"], \"notes\": []}"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\"messages\": []"), std::string::npos);
 }
 

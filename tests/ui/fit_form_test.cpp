@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineSeries>
@@ -225,6 +226,56 @@ TEST_F(FitFormTest, PicturesByNameWithAFallback)
 
 // The "Simulate" tab: it starts and stops the simulation with the tab, clicks start cycles, the
 // labels, gauge and rows show what the simulation computes, and the cap level takes whole numbers.
+
+} // namespace
+} // namespace kh
+
+namespace kh {
+namespace {
+
+// What the pilot brings and the hull is built of, in the view: the mode beside a tactical
+// destroyer's name, implants dropped into their panel and removed, a strategic cruiser's places.
+TEST_F(FitFormTest, ModesImplantsAndSubsystems)
+{
+    TFit game(&Data().effects, Data().gameRules.get(), clock);
+    TFitHistory steps(game);
+    TFitBridge signals(game);
+    TFitForm view(game, Data(), signals, steps, pictures);
+    QComboBox* mode = view.ModeChooser();
+    steps.Run([&] { game.SetShip(Data().ships.FindByName("Jackdaw")); });
+    ASSERT_EQ(mode->count(), 3);
+    EXPECT_FALSE(mode->isHidden());
+    EXPECT_EQ(mode->currentText(), "Defense");
+    mode->setCurrentIndex(mode->findText("Propulsion"));
+    EXPECT_EQ(game.Body().mode, static_cast<int32_t>(Data().gameRules->TypeByName("Jackdaw Propulsion Mode")->typeID));
+    steps.Undo();
+    EXPECT_EQ(mode->currentText(), "Defense");
+
+    const TModule* implant = Data().modules.Find("Inherent Implants 'Noble' Hull Upgrades HG-1005");
+    ASSERT_NE(implant, nullptr);
+    const TDragPayload drag{TDragSource::ModuleBrowser, implant->typeID, -1};
+    ASSERT_TRUE(view.AcceptsDrop(drag, &game.Slot(kSlotHigh, 1))); // onto a slot: it goes into the head
+    view.Drop(drag, nullptr);
+    ASSERT_EQ(view.BodyList()->topLevelItemCount(), 1);
+    EXPECT_EQ(view.BodyList()->topLevelItem(0)->text(0).toStdString(), implant->typeName);
+    EXPECT_EQ(view.BodyList()->topLevelItem(0)->text(1), "implant 10");
+    EXPECT_EQ(view.BayTabs()->tabText(view.BayTabs()->indexOf(view.BodyPanel())), "Implants (1)");
+    view.BodyList()->setCurrentItem(view.BodyList()->topLevelItem(0));
+    view.RemoveSelectedBodyItem();
+    EXPECT_TRUE(game.Body().implants.empty());
+    EXPECT_EQ(view.BodyList()->topLevelItemCount(), 0);
+
+    // A strategic cruiser without subsystems: its four places wait, and it has no slots.
+    steps.Run([&] { game.SetShip(Data().ships.FindByName("Tengu")); });
+    EXPECT_TRUE(mode->isHidden());
+    EXPECT_EQ(view.BodyList()->topLevelItemCount(), 4);
+    EXPECT_EQ(view.BodyList()->topLevelItem(0)->text(0), "(no core subsystem)");
+    EXPECT_FALSE(game.Slot(kSlotHigh, 1).Enabled);
+    view.Drop({TDragSource::ModuleBrowser, Data().modules.Find("Tengu Offensive - Support Processor")->typeID, -1},
+              nullptr);
+    EXPECT_TRUE(game.Slot(kSlotHigh, 7).Enabled);
+    EXPECT_EQ(view.BodyList()->topLevelItem(2)->text(0), "Tengu Offensive - Support Processor");
+}
 
 } // namespace
 } // namespace kh

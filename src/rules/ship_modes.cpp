@@ -1,0 +1,28 @@
+// A tactical destroyer's modes, found among the game's types by the ship's name.
+#include "dogma/game_ids.h"
+#include "rules/game_rules.h"
+
+namespace kh {
+
+std::vector<const TDogmaType*> ShipModes(const TDogmaData& data, std::string_view shipName)
+{
+    std::vector<const TDogmaType*> modes;
+    if (shipName.empty())
+        return modes;
+    for (const TDogmaType& t : data.types)
+        if (t.groupID == game::group::kShipModifiers && t.name.size() > shipName.size() &&
+            t.name.starts_with(shipName) && t.name[shipName.size()] == ' ' && t.name.ends_with(" Mode"))
+            modes.push_back(&t);
+    return modes;
+}
+
+const TDogmaType* DefaultMode(const TDogmaData& data, std::string_view shipName)
+{
+    const auto modes = ShipModes(data, shipName);
+    for (const TDogmaType* m : modes)
+        if (m->name.ends_with(" Defense Mode"))
+            return m;
+    return modes.empty() ? nullptr : modes.front();
+}
+
+} // namespace kh
