@@ -71,10 +71,56 @@ Praetor II x5
 Acolyte II x5
 )";
 
-kh::TDogmaFitInput Battleship()
+// A strategic cruiser with its four subsystems, a full set of implants of one set and two
+// boosters: every item kind a fit carries.
+const char* const kStrategicCruiser = R"([Tengu, Bench]
+Ballistic Control System II
+Ballistic Control System II
+Ballistic Control System II
+Co-Processor II
+
+50MN Microwarpdrive II
+Large Shield Extender II
+Large Shield Extender II
+Multispectrum Shield Hardener II
+EM Shield Hardener II
+Missile Guidance Computer II, Missile Range Script
+
+Heavy Missile Launcher II, Scourge Fury Heavy Missile
+Heavy Missile Launcher II, Scourge Fury Heavy Missile
+Heavy Missile Launcher II, Scourge Fury Heavy Missile
+Heavy Missile Launcher II, Scourge Fury Heavy Missile
+Heavy Missile Launcher II, Scourge Fury Heavy Missile
+Heavy Missile Launcher II, Scourge Fury Heavy Missile
+
+Medium Core Defense Field Extender I
+Medium Core Defense Field Extender I
+Medium Core Defense Field Extender I
+
+Tengu Core - Augmented Graviton Reactor
+Tengu Defensive - Supplemental Screening
+Tengu Offensive - Accelerated Ejection Bay
+Tengu Propulsion - Fuel Catalyst
+
+High-grade Crystal Alpha
+High-grade Crystal Beta
+High-grade Crystal Gamma
+High-grade Crystal Delta
+High-grade Crystal Epsilon
+High-grade Crystal Omega
+Zainou 'Snapshot' Heavy Missiles HM-705
+Zainou 'Deadeye' Guided Missile Precision GP-805
+Inherent Implants 'Lancer' Gunnery RF-905
+Inherent Implants 'Noble' Hull Upgrades HG-1005
+
+Synth Blue Pill Booster
+Standard Crash Booster
+)";
+
+kh::TDogmaFitInput InputOf(const char* fitText)
 {
     const kh::TGameData& d = Program();
-    const kh::TFitText text = kh::ReadFitText(kBattleship, d.ships, d.modules, d.gameRules.get());
+    const kh::TFitText text = kh::ReadFitText(fitText, d.ships, d.modules, d.gameRules.get());
     kh::TFit fit(&d.effects, d.gameRules.get());
     if (!text.ok || !text.Report().empty() || !kh::ApplySetup(fit, text.setup, d.ships, d.modules) || !fit.ActiveShip())
         throw std::runtime_error("the benchmark fit does not read: " + text.error + text.Report());
@@ -82,6 +128,11 @@ kh::TDogmaFitInput Battleship()
     kh::SettleModuleStates(Data(), in);
     in.allSkills = 5;
     return in;
+}
+
+kh::TDogmaFitInput Battleship()
+{
+    return InputOf(kBattleship);
 }
 
 void BM_LoadTable(benchmark::State& state)
@@ -104,6 +155,21 @@ void BM_FullFit(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FullFit)->Unit(benchmark::kMicrosecond);
+
+// The same of a strategic cruiser with implants and boosters, its states settled as every change
+// settles them.
+void BM_StrategicCruiserFullFit(benchmark::State& state)
+{
+    kh::TDogmaFitInput in = InputOf(kStrategicCruiser);
+    if (in.subsystems.size() != 4 || in.implants.size() != 10 || in.boosters.size() != 2)
+        throw std::runtime_error("the strategic cruiser of the benchmark lost an item");
+    for (auto _ : state) {
+        kh::SettleModuleStates(Data(), in);
+        kh::TDogmaFit fit(Data(), in);
+        benchmark::DoNotOptimize(kh::ComputeStats(fit));
+    }
+}
+BENCHMARK(BM_StrategicCruiserFullFit)->Unit(benchmark::kMicrosecond);
 
 // One module changed (a tracking computer for a sensor booster and back) and the fit again.
 void BM_OneModuleChanged(benchmark::State& state)

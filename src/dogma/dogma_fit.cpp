@@ -265,7 +265,7 @@ void TDogmaFit::AddMechanicModifier(uint32_t source, const TMechanic& mechanic, 
     m.kind = mm.kind;
     m.constant = mm.constant;
     m.effect = mechanic.effect ? data_.Effect(mechanic.effect) : kNoEffect;
-    m.mechanic = mechanic.name;
+    m.mechanic = MechanicLabelOf(mechanic.name);
     m.penalized = mm.stackingPenalised && !ExemptFromPenalty(items_[source]);
     AddModifier(m);
 }
@@ -367,7 +367,7 @@ void TDogmaFit::RegisterBursts(uint32_t source)
         applied.source = source;
         applied.sourceAttribute = data_.Attribute(kValues[n]);
         applied.penalized = true;
-        applied.mechanic = buff->name;
+        applied.mechanic = MechanicLabelOf(buff->name);
         for (uint16_t attributeID : buff->attributes) {
             applied.attribute = data_.Attribute(attributeID);
             if (applied.attribute == kNoAttribute || applied.sourceAttribute == kNoAttribute)

@@ -125,9 +125,10 @@ struct TAppliedModifier
     TKind kind = TKind::Attribute;
     double constant = 0;
     uint16_t effect = kNoEffect; // dense effect index, for the record
-    uint32_t order = 0;          // when it was registered: equal targets apply in this order
-    // The mechanic of the registry (and what of it) the modifier stands for, when no effect names it.
-    std::string_view mechanic;
+    // The mechanic of the registry (and what of it) the modifier stands for, when no effect names
+    // it: its label's number (MechanicLabel), 0 for none. (Small: a fit holds thousands.)
+    uint16_t mechanic = 0;
+    uint32_t order = 0; // when it was registered: equal targets apply in this order
 };
 
 // One step of how an attribute got its value, for the effect page and `fit --explain`.
@@ -136,11 +137,11 @@ struct TModifierRecord
     uint32_t source = 0;
     uint16_t effect = kNoEffect;
     TDogmaOperation operation = TDogmaOperation::PostMultiply;
-    double value = 0;          // the modifier's value (the multiplier for multiplying operations)
-    bool penalized = false;    // in a stacking chain
-    int position = 0;          // its place in the chain, strongest first
-    double efficiency = 1;     // the share of its effect that counts (1, 0.869, 0.571, ...)
-    std::string_view mechanic; // as the modifier's
+    double value = 0;       // the modifier's value (the multiplier for multiplying operations)
+    bool penalized = false; // in a stacking chain
+    int position = 0;       // its place in the chain, strongest first
+    double efficiency = 1;  // the share of its effect that counts (1, 0.869, 0.571, ...)
+    uint16_t mechanic = 0;  // as the modifier's
 };
 
 // A fit computed by the game's rules. Values are found on demand and kept; changing the fit

@@ -5,6 +5,7 @@
 #include "dogma/attribute_display.h"
 #include "dogma/dogma_fit.h"
 #include "dogma/dogma_fit_detail.h"
+#include "dogma/mechanics/mechanic.h"
 
 #include "common/text.h"
 
@@ -300,7 +301,10 @@ std::vector<TExplainRow> ExplainRows(const TDogmaFit& fit, uint32_t item, uint16
             value = "x " + Number(r.value);
         }
         rows.push_back({fit.Items()[r.source].type->name, value + StackingText(r),
-                        r.effect != kNoEffect ? data.effects[r.effect].name : std::string(r.mechanic), 1});
+                        r.effect != kNoEffect ? data.effects[r.effect].name
+                        : r.mechanic          ? std::string(MechanicLabel(r.mechanic))
+                                              : std::string(),
+                        1});
     }
     return rows;
 }
@@ -321,8 +325,8 @@ std::vector<std::string> ExplainLines(const TDogmaFit& fit, uint32_t item, uint1
         std::string line = "  " + fit.Items()[r.source].type->name;
         if (r.effect != kNoEffect)
             line += " (" + data.effects[r.effect].name + ")";
-        else if (!r.mechanic.empty())
-            line += " (" + std::string(r.mechanic) + ")";
+        else if (r.mechanic)
+            line += " (" + std::string(MechanicLabel(r.mechanic)) + ")";
         line += std::string(": ") + OperationText(r.operation) + " " + Number(r.value) + StackingText(r);
         lines.push_back(std::move(line));
     }

@@ -107,6 +107,9 @@ extern const TMechanic kSpoolUp;
 extern const TMechanic kHullResistanceStacking;
 extern const TMechanic kAdaptiveArmorHardener;
 extern const TMechanic kCommandBursts;
+// The labels of the mechanics and their buffs, numbered from 1 (0: none), for the records of a fit.
+uint16_t MechanicLabelOf(std::string_view name);
+std::string_view MechanicLabel(uint16_t number);
 // The buff of that ID, or none.
 const TWarfareBuff* WarfareBuff(int32_t id);
 

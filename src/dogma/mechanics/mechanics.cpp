@@ -33,6 +33,37 @@ std::span<const TMechanic* const> Mechanics()
     return kAll;
 }
 
+namespace {
+
+const std::vector<std::string_view>& Labels()
+{
+    static const std::vector<std::string_view> kLabels = [] {
+        std::vector<std::string_view> list;
+        for (const TMechanic* m : Mechanics()) {
+            list.push_back(m->name);
+            for (const TWarfareBuff& b : m->buffs)
+                list.push_back(b.name);
+        }
+        return list;
+    }();
+    return kLabels;
+}
+
+} // namespace
+
+uint16_t MechanicLabelOf(std::string_view name)
+{
+    const auto& labels = Labels();
+    const auto it = std::find(labels.begin(), labels.end(), name);
+    return it == labels.end() ? 0 : static_cast<uint16_t>(it - labels.begin() + 1);
+}
+
+std::string_view MechanicLabel(uint16_t number)
+{
+    const auto& labels = Labels();
+    return number >= 1 && number <= labels.size() ? labels[number - 1u] : std::string_view();
+}
+
 bool StacksWithoutPenalty(uint16_t attributeID)
 {
     static const std::vector<uint16_t> kAll = [] {
