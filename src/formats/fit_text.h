@@ -42,8 +42,11 @@ private:
 //   [Empty High slot]                       keeps its slot empty; "/offline" switches a module off
 //   Large Shield Extender II x2             in a rack: that many modules
 //   Medium Trimark Armor Pump I             rigs, after the high slots
+//   Tengu Core - Augmented Graviton Reactor a strategic cruiser's subsystems, after the rigs
 //   Garde I x5                              drones in the bay (launched as far as the limits
 //                                           allow); cargo and the like: not held, reported
+//   High-grade Snake Alpha                  implants, then (after a blank line) boosters
+//   Jackdaw Propulsion Mode                 a tactical destroyer's mode, on any line
 // Text saved with a byte-order mark (UTF-8, or UTF-16 as Windows tools write it) is read, and
 // the no-break, zero-width and direction marks that web pages put into names are taken for the
 // spaces (or nothing) they stand for. Names the game has since changed are taken as today's items.
