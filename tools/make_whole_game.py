@@ -114,15 +114,16 @@ def main():
         market[k] = {'name': NOT_ON_MARKET, 'parent': parent}
         return k
 
-    # A charge the market files elsewhere (festival fireworks under the special-edition assets) is
-    # listed among the charges, in a group of its market group's name.
-    def among_charges(mg):
+    # A charge or implant the market files elsewhere (festival fireworks, a special-edition implant
+    # under the special-edition assets) is listed among its kind, in a group of its market group's
+    # name.
+    def among(kind_top, mg):
         top = mg
         while market[top]['parent'] is not None:
             top = market[top]['parent']
-        if market[top]['name'] == 'Ammunition & Charges':
+        if market[top]['name'] == kind_top:
             return mg
-        parent, name = tops['Ammunition & Charges'], market[mg]['name']
+        parent, name = tops[kind_top], market[mg]['name']
         for k, v in market.items():
             if v['parent'] == parent and v['name'] == name:
                 return k
@@ -145,12 +146,14 @@ def main():
                 continue
             ships.append(tid)
         elif t['cat'] in (7, 20, 32):
+            if t['cat'] == 20:
+                t['marketGroupID'] = among('Implants & Boosters', t['marketGroupID'])
             if slot_of(t) == 'none':
                 left_out['modules without a high, medium or low slot'] += 1
             else:
                 modules.append(tid)
         elif t['cat'] == 8:
-            t['marketGroupID'] = among_charges(t['marketGroupID'])
+            t['marketGroupID'] = among('Ammunition & Charges', t['marketGroupID'])
             charges.append(tid)
         elif t['cat'] == 18:
             drones.append(tid)
@@ -231,8 +234,9 @@ def main():
         elif top in RIG_AND_DRONE_TOPS:
             number = next_extra[0]
             next_extra[0] += 1
-            # Rigs are listed with the modules; drones have a browser of their own.
-            code = '1' if top != 'Drones' else '6' + base36[(number // 36) % 36] + base36[number % 36]
+            # Rigs are listed with the modules; drones, implants and boosters have browsers of their own.
+            code = ('6' + base36[(number // 36) % 36] + base36[number % 36] if top == 'Drones' else
+                    '7' if top == 'Implants & Boosters' else '1')
         else:
             number = next_module[0]
             next_module[0] += 1

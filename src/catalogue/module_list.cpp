@@ -6,6 +6,7 @@
 #include "common/format.h"
 #include "common/numbers.h"
 #include "common/text.h"
+#include "rules/fit_content.h"
 
 namespace kh {
 
@@ -15,15 +16,17 @@ TBrowserTree BuildModuleTree(const std::vector<std::string>& marketLines, const 
     if (log)
         log(kBuildModuleTreeStart);
     const std::string_view suffix = options.favourites ? kFavouritesSuffix : std::string_view();
-    const std::string caption = options.showAll ? Format(kAllModulesCaption, suffix)
-                                : character     ? Format(kModulesCanEquipCaption, character->name, suffix)
-                                                : Format(kNoCharacterCaption, suffix);
+    const std::string caption =
+        options.showAll ? Format(options.implants ? kAllImplantsCaption : kAllModulesCaption, suffix)
+        : character
+            ? Format(options.implants ? kImplantsCanUseCaption : kModulesCanEquipCaption, character->name, suffix)
+            : Format(kNoCharacterCaption, suffix);
     TBrowserTree tree;
     const int root = tree.AddNode(-1, caption, TNodeKind::Root);
     tree.nodes[static_cast<size_t>(root)].hasCategory = true;
     tree.nodes[static_cast<size_t>(root)].groupID = 0;
     const TDateTime start = clock.Now();
-    const std::vector<std::string> masks{"1"};
+    const std::vector<std::string> masks{options.implants ? "7" : "1"};
     for (const std::string& line : marketLines)
         AddMarketCategory(tree, line, masks, -1);
     if (log)
@@ -101,6 +104,9 @@ TModuleListContents FillModuleList(const TModuleList& modules, const std::vector
     auto consider = [&](const TModule* m) {
         if (!m || !InCategory(*m, categoryGroup, modules) || m->typeSlot == kSlotNone)
             return;
+        // Implants and boosters have their browser; the modules', the rest.
+        if ((m->typeSlot == kSlotImplant || m->typeSlot == kSlotBooster) != options.implants)
+            return;
         const bool canEquip = character && character->CanUse(m).allMet;
         // A search finds every module; what the character cannot equip shows in red.
         const bool all = options.showAll || filter.active;
@@ -128,8 +134,11 @@ TModuleListContents FillModuleList(const TModuleList& modules, const std::vector
 
 std::string ModuleRowHint(const TModule& module)
 {
-    static const char* const kSlots[] = {"high slot", "medium slot", "low slot", "rig slot", "no slot", "drone bay"};
-    std::string hint = kSlots[std::min<int>(module.typeSlot, kSlotDrone)];
+    static const char* const kSlots[] = {"high slot", "medium slot", "low slot", "rig slot", "no slot",
+                                         "drone bay", "implant",     "booster",  "subsystem"};
+    std::string hint = kSlots[std::min<int>(module.typeSlot, kSlotSubsystem)];
+    if (const int slot = BodySlotOf(module); slot >= 0 && module.typeSlot != kSlotSubsystem)
+        hint += " slot " + std::to_string(slot);
     if (!IsUnset(module.upgradeCost))
         hint += ", calibration " + FormatFloat("0.##", module.upgradeCost);
     if (!IsUnset(module.cpu))

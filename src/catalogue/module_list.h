@@ -27,7 +27,11 @@ struct TModuleBrowserOptions
 {
     bool showAll = false;    // "show all modules"
     bool favourites = false; // "use favorites"
+    // The browser of implants and boosters (their market categories, code "7"), not of modules.
+    bool implants = false;
 };
+inline constexpr std::string_view kAllImplantsCaption = "All Implants and Boosters%s";
+inline constexpr std::string_view kImplantsCanUseCaption = "Implants and Boosters %s can use%s";
 
 // The module tree: every module category of the market (code "1"), under a root captioned for
 // the character. It holds no modules and no pictures.

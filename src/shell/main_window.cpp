@@ -251,10 +251,12 @@ TMainWindow::TMainWindow(AppPaths paths, std::unique_ptr<Dialogs> dialogs, const
     ammoForm_ = new TAmmoForm(*browserContext_, tabs_);
     shipForm_ = new TShipTreeForm(*browserContext_, tabs_);
     droneForm_ = new TAmmoForm(*browserContext_, tabs_, TItemTreeKind::Drones);
+    implantForm_ = new TModuleTreeForm(*browserContext_, tabs_, true);
     tabs_->addTab(moduleForm_, "Modules");
     tabs_->addTab(ammoForm_, "Ammo");
     tabs_->addTab(shipForm_, "Ships");
     tabs_->addTab(droneForm_, "Drones");
+    tabs_->addTab(implantForm_, "Implants");
     myFits_ = new TMyFitsForm(
         *browserContext_, FitsFolder(), paths_.ProgramDir() / "library",
         [this](const std::filesystem::path& file, bool own) { return OpenSetupFile(file, own); }, tabs_);
@@ -274,8 +276,9 @@ TMainWindow::TMainWindow(AppPaths paths, std::unique_ptr<Dialogs> dialogs, const
             static_cast<TAmmoForm*>(tabs_->currentWidget())->FocusSearch();
             return;
         }
-        tabs_->setCurrentWidget(moduleForm_);
-        moduleForm_->FocusSearch();
+        auto* modules = tabs_->currentWidget() == implantForm_ ? implantForm_ : moduleForm_;
+        tabs_->setCurrentWidget(modules);
+        modules->FocusSearch();
     });
     split->setStretchFactor(1, 1);
     split->setCollapsible(1, false);
@@ -426,8 +429,10 @@ void TMainWindow::RunLoadSequence()
         FillCharacterList();
     // The browsers: the ship tree in front for no character, the module list behind it.
     moduleForm_->FillTemplates();
+    implantForm_->FillTemplates();
     shipForm_->BuildShipTree(nullptr);
     moduleForm_->RefreshModuleList();
+    implantForm_->RefreshModuleList();
     ShowStatus("done");
     // The set-up library beside the program, and My fits read with the data loaded.
     library_->BuildLibrary(paths_.ProgramDir() / "library");

@@ -97,6 +97,7 @@ public:
     TSkillQueueForm& SkillQueueForm() { return *queueForm_; }
     TShipTreeForm& ShipBrowser() { return *shipForm_; }
     TModuleTreeForm& ModuleBrowser() { return *moduleForm_; }
+    TModuleTreeForm& ImplantBrowser() { return *implantForm_; }
     TAmmoForm& AmmoBrowser() { return *ammoForm_; }
     TAmmoForm& DroneBrowser() { return *droneForm_; }
     QTabWidget* BrowserTabs() const { return tabs_; }
@@ -264,6 +265,7 @@ private:
     QTabWidget* tabs_ = nullptr;
     std::unique_ptr<TBrowserContext> browserContext_;
     TModuleTreeForm* moduleForm_ = nullptr;
+    TModuleTreeForm* implantForm_ = nullptr;
     TAmmoForm* ammoForm_ = nullptr;
     TAmmoForm* droneForm_ = nullptr;
     TShipTreeForm* shipForm_ = nullptr;

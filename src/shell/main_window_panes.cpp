@@ -28,7 +28,7 @@ public:
     int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
     {
         const int value = QProxyStyle::pixelMetric(metric, option, widget);
-        return metric == PM_TabBarTabHSpace ? value / 3 : value;
+        return metric == PM_TabBarTabHSpace ? value / 5 : value;
     }
 };
 

@@ -72,7 +72,8 @@ QWidget* TFitForm::MakeDronePanel()
     droneList_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     droneList_->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     droneList_->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
-    droneList_->setMinimumWidth(220);
+    // (Its tab's frame takes a little of the width beside the slots.)
+    droneList_->setMinimumWidth(208);
     // The list fills the panel beside the slots; it asks for no height of its own.
     droneList_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     droneList_->setMinimumHeight(droneList_->fontMetrics().height() * 5);

@@ -217,6 +217,8 @@ TEST_F(BundledData, EverythingSitsInItsKindOfCategory)
             EXPECT_TRUE(code.size() == 3 && (code[0] == '4' || code[0] == '5')) << e.object->typeName;
         else if (e.object->typeSlot == kSlotDrone)
             EXPECT_TRUE(code.size() == 3 && code[0] == '6') << e.object->typeName;
+        else if (e.object->typeSlot == kSlotImplant || e.object->typeSlot == kSlotBooster)
+            EXPECT_EQ(code, "7") << e.object->typeName; // a browser of their own
         else
             EXPECT_EQ(code, "1") << e.object->typeName;
     }

@@ -214,6 +214,34 @@ TEST_F(BrowsersTest, ModulesAndChargesGoOntoSlots)
     EXPECT_TRUE(dialogs->expectedMessages.empty());
 }
 
+// Implants and boosters have a browser of their own (and are none of the Modules browser's);
+// they go into the pilot's head from it by a drag onto the fitting view or a double-click.
+TEST_F(BrowsersTest, ImplantsGoIntoThePilotsHead)
+{
+    fit().SetShip(window->Data().ships.FindByName("Rifter"));
+    TModuleTreeForm& implants = window->ImplantBrowser();
+    EXPECT_FALSE(Find(*window->ModuleBrowser().TreeModel(), "Implants").isValid());
+    window->BrowserTabs()->setCurrentWidget(&implants);
+    implants.Tree()->setCurrentIndex(Find(*implants.TreeModel(), "Armor Implants"));
+    TModuleListModel& list = *implants.ListModel();
+    ASSERT_GT(list.rowCount(), 0);
+    for (int row = 0; row < list.rowCount(); ++row)
+        EXPECT_EQ(list.ModuleAt(row)->typeSlot, kSlotImplant) << list.ModuleAt(row)->typeName;
+    const int noble = Row(list, "Inherent Implants 'Noble' Hull Upgrades HG-1005");
+    ASSERT_GE(noble, 0);
+    ASSERT_TRUE(DragOnto(list, list.index(noble, 0), window->FitForm().BodyPanel()));
+    ASSERT_EQ(fit().Body().implants.size(), 1u);
+    EXPECT_EQ(fit().Body().implants[0]->typeName, "Inherent Implants 'Noble' Hull Upgrades HG-1005");
+    const int other = Row(list, "Inherent Implants 'Noble' Hull Upgrades HG-1008");
+    ASSERT_GE(other, 0);
+    const QModelIndex row = list.index(other, 0);
+    implants.List()->scrollTo(row);
+    QApplication::processEvents();
+    DoubleClick(implants.List(), row);
+    ASSERT_EQ(fit().Body().implants.size(), 1u); // one implant a slot
+    EXPECT_EQ(fit().Body().implants[0]->typeName, "Inherent Implants 'Noble' Hull Upgrades HG-1008");
+}
+
 // Rigs come from the module browser into the rig row (a rig of another size is refused with the
 // reason under the slots); drones from the Drones browser into the drone panel, where their counts
 // are set and the bay, bandwidth and drone damage follow.

@@ -22,9 +22,10 @@
 
 namespace kh {
 
-TModuleTreeForm::TModuleTreeForm(TBrowserContext& context, QWidget* parent) : QWidget(parent), context_(context)
+TModuleTreeForm::TModuleTreeForm(TBrowserContext& context, QWidget* parent, bool implants)
+    : QWidget(parent), implants_(implants), context_(context)
 {
-    setObjectName("ModuleTreeForm");
+    setObjectName(implants ? "ImplantTreeForm" : "ModuleTreeForm");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     auto* bar = new QHBoxLayout;
@@ -145,9 +146,9 @@ void TModuleTreeForm::BuildModuleTree(const TCharacter* character)
     TBusyCursor busy;
     tree_->setUpdatesEnabled(false);
     const QSignalBlocker quiet(tree_->selectionModel());
-    treeModel_->SetTree(kh::BuildModuleTree(context_.session.Data().modules.marketLines,
-                                            {all_->isChecked(), favourites_->isChecked()}, character, context_.clock,
-                                            [this](std::string_view line) { context_.session.WriteLog(line); }));
+    treeModel_->SetTree(kh::BuildModuleTree(
+        context_.session.Data().modules.marketLines, {all_->isChecked(), favourites_->isChecked(), implants_},
+        character, context_.clock, [this](std::string_view line) { context_.session.WriteLog(line); }));
     RestoreExpanded(*tree_, *treeModel_, expanded);
     // The category that was selected stays selected, so the list refilled after it shows the same place.
     const int again = selectedNode == 0 ? 0 : selectedGroup >= 0 ? treeModel_->Tree().FindCategory(selectedGroup) : -1;
@@ -160,7 +161,7 @@ void TModuleTreeForm::RefreshModuleList()
 {
     const TModuleList& modules = context_.session.Data().modules;
     const TCharacter* character = context_.fit.SelectedCharacter();
-    const TModuleBrowserOptions options{all_->isChecked(), favourites_->isChecked()};
+    const TModuleBrowserOptions options{all_->isChecked(), favourites_->isChecked(), implants_};
     TModuleFilter filter{filterActive_, filterText_, activeTemplate_, {}};
     if (const TSlot* slot = SelectedSlot(); slot && slotFilter_->isChecked() && context_.fit.ActiveShip())
         filter.slot = NarrowingFor(*context_.fit.ActiveShip(), *slot);

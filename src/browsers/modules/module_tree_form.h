@@ -28,7 +28,9 @@ class TModuleTreeForm final : public QWidget, public TBrowserPage
     Q_OBJECT
 
 public:
-    explicit TModuleTreeForm(TBrowserContext& context, QWidget* parent = nullptr);
+    // `implants`: the browser of implants and boosters, which works as the modules' does.
+    explicit TModuleTreeForm(TBrowserContext& context, QWidget* parent = nullptr, bool implants = false);
+    bool BrowsesImplants() const { return implants_; }
 
     // Fills the search-template box (after the start-up load).
     void FillTemplates();
@@ -76,6 +78,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    bool implants_ = false;
     const TModule* SelectedModule() const;
     const TSlot* SelectedSlot() const;
     void TextEdited();
