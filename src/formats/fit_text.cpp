@@ -43,7 +43,8 @@ int EmptySlotRow(std::string_view line)
         return kSlotHigh;
     if (l.find("rig") != std::string::npos)
         return kSlotRig;
-    if (l.find("subsystem") != std::string::npos)
+    // A strategic cruiser's subsystem place, a structure's service slot: nothing a row holds.
+    if (l.find("subsystem") != std::string::npos || l.find("service") != std::string::npos)
         return kOtherEmptySlot;
     return -1;
 }

@@ -93,6 +93,12 @@ constexpr std::array<std::string_view, 4> kRigSizes = {"Small ", "Medium ", "Lar
 // Plates of the tiericide, in every thickness.
 constexpr std::array<std::string_view, 5> kPlateSizes = {"100mm", "200mm", "400mm", "800mm", "1600mm"};
 
+// Implant sets the game renamed (the Slave set is today's Amulet set), in every grade and piece.
+constexpr std::array kImplantSets = {TFamily{"Slave", "Amulet"}};
+constexpr std::array<std::string_view, 3> kImplantGrades = {"Low-grade ", "Mid-grade ", "High-grade "};
+constexpr std::array<std::string_view, 6> kImplantPieces = {" Alpha", " Beta",    " Gamma",
+                                                            " Delta", " Epsilon", " Omega"};
+
 // The words the tiericide put between a named module's maker and what it is.
 constexpr std::array<std::string_view, 4> kMetaWords = {"Compact", "Enduring", "Restrained", "Scoped"};
 
@@ -159,7 +165,8 @@ struct TRenameTable
 
     TRenameTable()
     {
-        storage.reserve(kFamilies.size() * 4 + kRigFamilies.size() * 16 + kPlateSizes.size() * 2 + kSingles.size() * 2);
+        storage.reserve(kFamilies.size() * 4 + kRigFamilies.size() * 16 + kImplantSets.size() * 36 +
+                        kPlateSizes.size() * 2 + kSingles.size() * 2);
         for (const TFamily& f : kFamilies) {
             for (std::string_view tech : {" I", " II"}) {
                 storage.push_back(std::string(f.oldName) + std::string(tech));
@@ -171,6 +178,12 @@ struct TRenameTable
                 for (std::string_view tech : {" I", " II"}) {
                     storage.push_back(std::string(size) + std::string(f.oldName) + std::string(tech));
                     storage.push_back(std::string(size) + std::string(f.newName) + std::string(tech));
+                }
+        for (const TFamily& f : kImplantSets)
+            for (std::string_view grade : kImplantGrades)
+                for (std::string_view piece : kImplantPieces) {
+                    storage.push_back(std::string(grade) + std::string(f.oldName) + std::string(piece));
+                    storage.push_back(std::string(grade) + std::string(f.newName) + std::string(piece));
                 }
         for (std::string_view size : kPlateSizes) {
             storage.push_back(std::string(size) + " Reinforced Rolled Tungsten Plates I");

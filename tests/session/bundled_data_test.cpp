@@ -548,6 +548,7 @@ TEST_F(BundledData, OldNamesOfFitsInUseAreTodaysItems)
         {"Medium S95a Remote Shield Booster", "Medium S95a Scoped Remote Shield Booster"},
         {"800mm Reinforced Rolled Tungsten Plates I", "800mm Rolled Tungsten Compact Plates"},
         {"Limited 1MN Microwarpdrive I", "5MN Y-T8 Compact Microwarpdrive"},
+        {"High-grade Slave Alpha", "High-grade Amulet Alpha"},
     };
     std::string text = "[Rifter, Old names]\n";
     for (const auto& [old, today] : names) {
