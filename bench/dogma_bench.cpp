@@ -1,6 +1,7 @@
 // The game's rules: loading their table, computing a full battleship fit with every skill at V,
 // computing it again after one module changed, and many fits on every core. The fit is read as the
 // program reads a pasted fit.
+#include "dogma/dogma_applied.h"
 #include "dogma/dogma_data.h"
 #include "dogma/dogma_fit.h"
 #include "dogma/dogma_stats.h"
@@ -170,6 +171,22 @@ void BM_StrategicCruiserFullFit(benchmark::State& state)
     }
 }
 BENCHMARK(BM_StrategicCruiserFullFit)->Unit(benchmark::kMicrosecond);
+
+// A 100-point curve of applied damage over distance against a moving cruiser, the fit computed
+// once (what a graph redraws when the target changes).
+void BM_AppliedDamageCurve(benchmark::State& state)
+{
+    const kh::TDogmaFit fit(Data(), Battleship());
+    const kh::TDamageDealers dealers = kh::DamageDealers(fit, kh::ComputeStats(fit));
+    const kh::TTargetProfile& cruiser = *kh::FindBuiltInTarget("cruiser");
+    for (auto _ : state) {
+        double sum = 0;
+        for (int i = 0; i < 100; ++i)
+            sum += kh::AppliedDamage(dealers, cruiser, {i * 1000.0, cruiser.velocity}).Total();
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_AppliedDamageCurve)->Unit(benchmark::kMicrosecond);
 
 // One module changed (a tracking computer for a sensor booster and back) and the fit again.
 void BM_OneModuleChanged(benchmark::State& state)

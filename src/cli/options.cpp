@@ -33,6 +33,13 @@ constexpr TOptionRule kOptionRules[] = {
     {"--drain", true},
     {"--plot", false},
     {"--curve", true},
+    {"--target", true},
+    {"--from", true},
+    {"--to", true},
+    {"--step", true},
+    {"--angle", true},
+    {"--distance", true},
+    {"--csv", false},
 };
 
 const TOptionRule* FindRule(std::string_view option)
@@ -75,6 +82,16 @@ void Store(TOptions& o, const std::string& option, const std::string& v)
         o.jobs = StrToIntDef(v, 0);
         if (o.jobs < 1 || o.jobs > kMostJobs)
             throw TUsageError{"--jobs needs a number of threads from 1 to " + std::to_string(kMostJobs)};
+    } else if (option == "--target") {
+        o.target = v;
+    } else if (option == "--from" || option == "--to" || option == "--step" || option == "--angle" ||
+               option == "--distance") {
+        const double n = NumberOption(option, v);
+        (option == "--from"    ? o.from
+         : option == "--to"    ? o.to
+         : option == "--step"  ? o.step
+         : option == "--angle" ? o.angle
+                               : o.distance) = n;
     } else if (option == "--log") {
         o.logFile = v;
     } else if (option == "--out") {
@@ -122,7 +139,7 @@ TOptions ParseOptions(const std::vector<std::string>& args, const std::vector<st
             throw TUsageError{option + " is given twice"};
         seen.push_back(option);
         if (!rule->takesValue) {
-            (option == "--text" ? o.text : option == "--plot" ? o.plot : o.explain) = true;
+            (option == "--text" ? o.text : option == "--plot" ? o.plot : option == "--csv" ? o.csv : o.explain) = true;
             continue;
         }
         // Another option is no value.

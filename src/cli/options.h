@@ -36,6 +36,11 @@ struct TOptions
     std::string curve; // the capacitor's recharge curve: "game" or "classic" (empty: classic)
     bool explain = false;
     int jobs = 0; // threads of a batch; 0: not asked
+    // `graph`: the target (a built-in profile's key or name, or SIG,SPEED,RADIUS[,EM,TH,KI,EX]), the
+    // sweep (from, to, step), the target's angle, the distance of a speed sweep, CSV output.
+    std::string target;
+    double from = kUnset, to = kUnset, step = kUnset, angle = kUnset, distance = kUnset;
+    bool csv = false;
 };
 
 // The most threads a batch runs on.

@@ -39,6 +39,7 @@ inline constexpr uint16_t kArmorDamageAmount = 84;
 inline constexpr uint16_t kPowerTransferAmount = 90;
 inline constexpr uint16_t kLauncherSlotsLeft = 101;
 inline constexpr uint16_t kTurretSlotsLeft = 102;
+inline constexpr uint16_t kExplosionRange = 107;
 inline constexpr uint16_t kKineticDamageResonance = 109;
 inline constexpr uint16_t kThermalDamageResonance = 110;
 inline constexpr uint16_t kExplosiveDamageResonance = 111;
@@ -50,6 +51,7 @@ inline constexpr uint16_t kThermalDamage = 118;
 inline constexpr uint16_t kFalloff = 158;
 inline constexpr uint16_t kTrackingSpeed = 160;
 inline constexpr uint16_t kVolume = 161;
+inline constexpr uint16_t kRadius = 162;
 inline constexpr uint16_t kRequiredSkill1 = 182;
 inline constexpr uint16_t kRequiredSkill2 = 183;
 inline constexpr uint16_t kRequiredSkill3 = 184;
@@ -79,6 +81,7 @@ inline constexpr uint16_t kDroneCapacity = 283;
 inline constexpr uint16_t kDamageMultiplierBonus = 292;
 inline constexpr uint16_t kRofBonus = 293;
 inline constexpr uint16_t kMaxActiveDrones = 352;
+inline constexpr uint16_t kDroneControlDistance = 458;
 inline constexpr uint16_t kShieldRechargeRate = 479;
 inline constexpr uint16_t kCapacitorCapacity = 482;
 inline constexpr uint16_t kSignatureRadius = 552;
@@ -108,6 +111,7 @@ inline constexpr uint16_t kRequiredSkill6Level = 1288;
 inline constexpr uint16_t kRequiredSkill5 = 1289;
 inline constexpr uint16_t kRequiredSkill6 = 1290;
 inline constexpr uint16_t kActivationBlockedStrenght = 1350;
+inline constexpr uint16_t kAoeDamageReductionFactor = 1353;
 inline constexpr uint16_t kTurretHardPointModifier = 1368;
 inline constexpr uint16_t kLauncherHardPointModifier = 1369;
 inline constexpr uint16_t kHiSlotModifier = 1374;
@@ -204,6 +208,7 @@ inline constexpr TGameId kGameIds[] = {
     {"attribute", "powerTransferAmount", 90},
     {"attribute", "launcherSlotsLeft", 101},
     {"attribute", "turretSlotsLeft", 102},
+    {"attribute", "explosionRange", 107},
     {"attribute", "kineticDamageResonance", 109},
     {"attribute", "thermalDamageResonance", 110},
     {"attribute", "explosiveDamageResonance", 111},
@@ -215,6 +220,7 @@ inline constexpr TGameId kGameIds[] = {
     {"attribute", "falloff", 158},
     {"attribute", "trackingSpeed", 160},
     {"attribute", "volume", 161},
+    {"attribute", "radius", 162},
     {"attribute", "requiredSkill1", 182},
     {"attribute", "requiredSkill2", 183},
     {"attribute", "requiredSkill3", 184},
@@ -244,6 +250,7 @@ inline constexpr TGameId kGameIds[] = {
     {"attribute", "damageMultiplierBonus", 292},
     {"attribute", "rofBonus", 293},
     {"attribute", "maxActiveDrones", 352},
+    {"attribute", "droneControlDistance", 458},
     {"attribute", "shieldRechargeRate", 479},
     {"attribute", "capacitorCapacity", 482},
     {"attribute", "signatureRadius", 552},
@@ -273,6 +280,7 @@ inline constexpr TGameId kGameIds[] = {
     {"attribute", "requiredSkill5", 1289},
     {"attribute", "requiredSkill6", 1290},
     {"attribute", "activationBlockedStrenght", 1350},
+    {"attribute", "aoeDamageReductionFactor", 1353},
     {"attribute", "turretHardPointModifier", 1368},
     {"attribute", "launcherHardPointModifier", 1369},
     {"attribute", "hiSlotModifier", 1374},

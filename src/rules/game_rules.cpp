@@ -96,10 +96,6 @@ TSlotValues ValuesOf(const TDogmaFit& fit, int32_t module, int32_t charge)
     return v;
 }
 
-} // namespace
-
-namespace {
-
 // A fit the game's rules computed: the common result, and the dogma fit behind it for the property
 // rows and the effect page.
 struct TGameResult final : TFitResult
@@ -231,6 +227,14 @@ void ShipValues(TFittedShip& ship, const TDogmaFit& fit, const TDogmaStats& st)
 }
 
 } // namespace
+
+std::optional<TDamageDealers> DamageDealersOf(const TFitResult& result)
+{
+    const TGameResult* game = GameResult(result);
+    if (!game || !game->fit)
+        return std::nullopt;
+    return DamageDealers(*game->fit, ComputeStats(*game->fit));
+}
 
 TModuleState RequestedState(const TSlot& slot)
 {

@@ -1,22 +1,28 @@
 #pragma once
 
+#include "dogma/dogma_applied.h"
 #include "dogma/dogma_stats.h"
 #include "rules/rules.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace kh {
 
-// The game's rules behind the rules interface: the fit computed from the game's dogma data, its
-// states settled, its numbers, the capacitor run and the fitting problems.
 // A tactical destroyer's modes: the game keeps them as types of a group of their own, named after
 // their ship ("Jackdaw Propulsion Mode"); in the order of their type IDs. None for other ships.
 std::vector<const TDogmaType*> ShipModes(const TDogmaData& data, std::string_view shipName);
 // The mode a ship starts in: its defense mode (where peers start an imported fit), else its first.
 const TDogmaType* DefaultMode(const TDogmaData& data, std::string_view shipName);
 
+// The damage dealers of a fit the game's rules computed, for what they apply to targets; none for
+// a fit of the classic rules (they know no application).
+std::optional<TDamageDealers> DamageDealersOf(const TFitResult& result);
+
+// The game's rules behind the rules interface: the fit computed from the game's dogma data, its
+// states settled, its numbers, the capacitor run and the fitting problems.
 class TGameRules final : public TRules
 {
 public:

@@ -34,7 +34,8 @@ std::vector<std::string> ReferenceFits(int* withRigsOrDrones = nullptr)
     std::vector<std::string> names;
     int rigged = 0;
     for (const auto& e : fs::directory_iterator(kReference)) {
-        if (e.path().extension() != ".json")
+        // The fits' numbers, not their applied damage beside them.
+        if (e.path().extension() != ".json" || e.path().string().ends_with(".application.json"))
             continue;
         const json j = json::parse(test::ReadAll(e.path()));
         const json& f = j["characters"]["All 5"]["fitting"];

@@ -1,0 +1,161 @@
+// `graph`: what a fit's weapons and drones apply to a target, over distance or over its speed.
+#include "cli/command_data.h"
+#include "cli/commands.h"
+#include "common/format.h"
+#include "common/json.h"
+#include "common/numbers.h"
+#include "common/text.h"
+#include "dogma/dogma_applied.h"
+#include "fit/fit.h"
+#include "rules/game_rules.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+
+namespace kh {
+
+namespace {
+
+// The most points a sweep holds: a fine curve, never a run that does not end.
+constexpr double kMostPoints = 100'000;
+
+// A target by a built-in profile's key or name, or as SIG,SPEED,RADIUS[,EM,TH,KI,EX].
+TTargetProfile TargetOf(const std::string& text)
+{
+    if (const TTargetProfile* builtIn = FindBuiltInTarget(text))
+        return *builtIn;
+    std::vector<std::string> parts;
+    for (size_t at = 0;;) {
+        const size_t comma = text.find(',', at);
+        parts.push_back(Trim(text.substr(at, comma == std::string::npos ? std::string::npos : comma - at)));
+        if (comma == std::string::npos)
+            break;
+        at = comma + 1;
+    }
+    if (parts.size() != 3 && parts.size() != 7)
+        throw TUsageError{"--target needs a target's name or SIG,SPEED,RADIUS[,EM,TH,KI,EX]"};
+    auto number = [&](size_t i, double least, double most) {
+        const double v = SameText(parts[i], "inf") && i == 0 ? kInfiniteSignature : StrToFloatTolerant(parts[i]);
+        if (IsUnset(v) || std::isnan(v) || v < least || v > most)
+            throw TUsageError{"--target: " + parts[i] + " is no value there"};
+        return v;
+    };
+    TTargetProfile t;
+    t.name = "custom";
+    t.signatureRadius = number(0, 0, kInfiniteSignature);
+    t.velocity = number(1, 0, 1e6);
+    t.radius = number(2, 0, 1e7);
+    if (parts.size() == 7)
+        for (size_t k = 0; k < 4; ++k)
+            t.resists[k] = number(3 + k, -1, 1);
+    return t;
+}
+
+// How far the fit reaches: turrets to optimal and falloff, missiles as far as they may fly, mobile
+// drones to the control range and sentries to their optimal and falloff within it.
+double Reach(const TDamageDealers& d)
+{
+    double reach = 0;
+    for (const auto& t : d.turrets)
+        reach = std::max(reach, t.optimal + t.falloff);
+    for (const auto& m : d.missiles)
+        reach = std::max(reach, m.higher);
+    for (const auto& b : d.bombs)
+        reach = std::max(reach, b.range + b.blastRadius);
+    for (const auto& dr : d.drones)
+        reach = std::max(reach, dr.velocity > 1 ? d.droneControlRange
+                                                : std::min(dr.optimal + dr.falloff, d.droneControlRange));
+    return reach;
+}
+
+} // namespace
+
+int CmdGraph(const TOptions& o, std::ostream& out, std::ostream& err)
+{
+    if (o.positional.size() != 2 || (o.positional[0] != "dps-distance" && o.positional[0] != "dps-speed"))
+        throw TUsageError{"graph takes dps-distance or dps-speed and one set-up file"};
+    const bool overSpeed = o.positional[0] == "dps-speed";
+    if (o.target.empty())
+        throw TUsageError{"graph needs --target"};
+    if (overSpeed == IsUnset(o.distance))
+        throw TUsageError{overSpeed ? "graph dps-speed needs --distance"
+                                    : "graph dps-distance does not take --distance"};
+    const TTargetProfile target = TargetOf(o.target);
+    const double angle = IsUnset(o.angle) ? 90 : o.angle;
+    if (angle < -360 || angle > 360)
+        throw TUsageError{"--angle needs degrees from -360 to 360"};
+    if (!IsUnset(o.distance) && (o.distance < 0 || o.distance > 1e9))
+        throw TUsageError{"--distance needs metres from 0 to 1,000,000,000"};
+    auto l = LoadForCommand(o, {.character = true, .setupArg = 1}, err);
+    if (!l)
+        return 1;
+    const std::optional<TDamageDealers> dealers = DamageDealersOf(l->fit->Result());
+    if (!dealers) {
+        err << "graph: the game's rules are not in the program folder (applied damage is theirs)\n";
+        return 1;
+    }
+    // The sweep: the distances out to half again the fit's reach in kilometres, or the speeds to
+    // 3,000 m/s in steps of 100.
+    const double reach = Reach(*dealers);
+    const double from = IsUnset(o.from) ? 0 : o.from;
+    const double to = !IsUnset(o.to) ? o.to : overSpeed ? 3000 : std::max(1000.0, std::ceil(1.5 * reach / 1000) * 1000);
+    const double step = !IsUnset(o.step) ? o.step : overSpeed ? 100 : 1000;
+    if (from < 0 || to < from || step <= 0 || to > 1e9 || (to - from) / step > kMostPoints)
+        throw TUsageError{"--from, --to and --step need 0 <= from <= to, a step above 0 and at most 100,000 points"};
+    struct TPoint
+    {
+        double at;
+        TAppliedDamage damage;
+    };
+    std::vector<TPoint> points;
+    for (double at = from; at <= to + step * 1e-9; at += step) {
+        const TShotGeometry shot =
+            overSpeed ? TShotGeometry{o.distance, at, angle} : TShotGeometry{at, target.velocity, angle};
+        points.push_back({at, AppliedDamage(*dealers, target, shot)});
+    }
+    const char* axis = overSpeed ? "velocity" : "distance";
+    if (o.csv) {
+        out << axis << ",turret,missile,other,drone,total\n";
+        for (const TPoint& p : points)
+            out << FormatFloat("0.###", p.at) << "," << FormatFloat("0.####", p.damage.turret) << ","
+                << FormatFloat("0.####", p.damage.missile) << "," << FormatFloat("0.####", p.damage.other) << ","
+                << FormatFloat("0.####", p.damage.drone) << "," << FormatFloat("0.####", p.damage.Total()) << "\n";
+        return 0;
+    }
+    TJsonWriter w;
+    w.BeginObject();
+    w.Key("ship").String(l->fit->ActiveShip() ? l->fit->ActiveShip()->typeName : std::string());
+    w.Key("target").BeginObject();
+    w.Key("name").String(target.name);
+    w.Key("signatureRadius");
+    if (std::isfinite(target.signatureRadius))
+        w.Number(target.signatureRadius);
+    else
+        w.String("inf");
+    w.Key("velocity").Number(target.velocity);
+    w.Key("radius").Number(target.radius);
+    w.Key("resists").BeginArray();
+    for (double r : target.resists)
+        w.Number(r);
+    w.EndArray();
+    w.EndObject();
+    w.Key("angle").Number(angle);
+    if (overSpeed)
+        w.Key("distance").Number(o.distance);
+    w.Key("points").BeginArray();
+    for (const TPoint& p : points) {
+        w.BeginObject();
+        w.Key(axis).Number(p.at);
+        w.Key("turret").Number(p.damage.turret);
+        w.Key("missile").Number(p.damage.missile);
+        w.Key("other").Number(p.damage.other);
+        w.Key("drone").Number(p.damage.drone);
+        w.Key("total").Number(p.damage.Total());
+        w.EndObject();
+    }
+    w.EndArray();
+    return PrintWithMessages(w, *l, out);
+}
+
+} // namespace kh

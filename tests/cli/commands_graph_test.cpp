@@ -1,0 +1,103 @@
+// `graph`: applied damage over distance and over the target's speed, as JSON and as CSV, against
+// the peer's curves of a reference fit; the command lines it refuses.
+#include "cli_run.h"
+#include "support/bundled_data.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+
+namespace kh {
+namespace {
+
+using nlohmann::json;
+using test::Cli;
+using test::CliRun;
+
+const std::filesystem::path kReference = std::filesystem::path(KH_FIXTURES_DIR) / "reference";
+
+class CliGraph : public ::testing::Test
+{
+protected:
+    // A reference fit as a set-up file of the bundled folder.
+    std::string Setup(const std::string& name)
+    {
+        const std::string file = (dir.Path() / (name + ".xml")).string();
+        const CliRun in =
+            Cli({"eft-import", (kReference / (name + ".eft")).string(), "--out", file, "--program-folder", pf});
+        EXPECT_EQ(in.status, 0) << in.err;
+        return file;
+    }
+    static json Reference(const std::string& name)
+    {
+        return json::parse(test::ReadAll(kReference / (name + ".application.json")));
+    }
+    test::BundledProgramFolder folder;
+    test::TempDir dir;
+    std::string pf = folder.Path().string();
+};
+
+// Turrets against a moving frigate over distance, missiles against the fast burner given by its
+// numbers over speed, drones among them: each point the peer's within 0.5 %.
+TEST_F(CliGraph, CurvesAreThePeers)
+{
+    for (const char* name : {"atron_tackle", "kestrel_lml", "vexor_drones"}) {
+        const json ref = Reference(name);
+        const std::string setup = Setup(name);
+        CliRun r = Cli({"graph", "dps-distance", setup, "--target", "frigate", "--all-skills", "5", "--to", "60000",
+                        "--program-folder", pf});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const json got = json::parse(r.out);
+        const json& want = ref["profiles"]["frigate"]["dps_vs_distance_moving"];
+        ASSERT_EQ(got["points"].size(), 61u);
+        for (size_t i = 0; i < 61 && i < ref["distances_m"].size(); ++i)
+            for (const char* kind : {"turret", "missile", "drone", "total"})
+                EXPECT_NEAR(got["points"][i][kind].get<double>(), want[kind][i].get<double>(),
+                            std::max(1e-3, 0.005 * want[kind][i].get<double>()))
+                    << name << " " << kind << " at " << got["points"][i]["distance"];
+        // The burner by its numbers: signature, speed, radius and resists.
+        const json& sweep = ref["profiles"]["burner_enyo"]["dps_vs_speed"][0];
+        r = Cli({"graph", "dps-speed", setup, "--target", "37,1020,39,0.575,0.724,0.862,0.235", "--distance",
+                 std::to_string(sweep["distance_m"].get<int>()), "--all-skills", "5", "--program-folder", pf});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const json speed = json::parse(r.out);
+        ASSERT_EQ(speed["points"].size(), ref["speeds_m_s"].size());
+        for (size_t i = 0; i < speed["points"].size(); ++i)
+            EXPECT_NEAR(speed["points"][i]["total"].get<double>(), sweep["total"][i].get<double>(),
+                        std::max(1e-3, 0.005 * sweep["total"][i].get<double>()))
+                << name << " at " << speed["points"][i]["velocity"];
+    }
+    // The same as CSV, a line a point after the header.
+    const CliRun csv = Cli({"graph", "dps-distance", Setup("atron_tackle"), "--target", "ideal", "--to", "2000",
+                            "--all-skills", "5", "--csv", "--program-folder", pf});
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    EXPECT_EQ(csv.out.substr(0, csv.out.find('\n')), "distance,turret,missile,other,drone,total");
+    EXPECT_NE(csv.out.find("\n1000,216.0321,0,0,0,216.0321\n"), std::string::npos) << csv.out;
+}
+
+TEST_F(CliGraph, RefusesWhatIsNoGraph)
+{
+    const std::string setup = Setup("atron_tackle");
+    const std::vector<std::vector<std::string>> lines = {
+        {"graph", "dps-distance", setup},
+        {"graph", "dps-range", setup, "--target", "frigate"},
+        {"graph", "dps-speed", setup, "--target", "frigate"},
+        {"graph", "dps-distance", setup, "--target", "frigate", "--distance", "1000"},
+        {"graph", "dps-distance", setup, "--target", "a whale"},
+        {"graph", "dps-distance", setup, "--target", "35,-400,40"},
+        {"graph", "dps-distance", setup, "--target", "frigate", "--from", "5000", "--to", "1000"},
+        {"graph", "dps-distance", setup, "--target", "frigate", "--step", "0"},
+        {"graph", "dps-distance", setup, "--target", "frigate", "--to", "1e9", "--step", "1"},
+    };
+    for (std::vector<std::string> line : lines) {
+        line.insert(line.end(), {"--program-folder", pf});
+        const CliRun r = Cli(line);
+        EXPECT_EQ(r.status, 2) << line[1] << " " << r.out;
+        EXPECT_NE(r.err.find("usage:"), std::string::npos) << r.err;
+    }
+}
+
+} // namespace
+} // namespace kh
