@@ -87,6 +87,13 @@ void UseCompactTabs(QTabBar& bar)
     auto* style = new TCompactTabStyle;
     style->setParent(&bar);
     bar.setStyle(style);
+    // In a column too narrow for them all, the captions shorten ("Impl\u2026") rather than some
+    // tabs going out of view behind scroll buttons; each tab's tip names it whole.
+    bar.setElideMode(Qt::ElideRight);
+    bar.setUsesScrollButtons(false);
+    for (int i = 0; i < bar.count(); ++i)
+        if (bar.tabToolTip(i).isEmpty())
+            bar.setTabToolTip(i, bar.tabText(i));
 }
 
 void TMainWindow::ArrangePanes()
