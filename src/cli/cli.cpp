@@ -137,13 +137,14 @@ const std::vector<TCliCommand>& CliCommands()
         {"graph",
          "graph dps-distance SETUP.xml --target NAME|SIG,SPEED,RADIUS[,EM,TH,KI,EX] [--from M --to M --step M] "
          "[--angle DEG] | graph dps-speed SETUP.xml --target ... --distance M [--from M/S --to M/S --step M/S] "
-         "[--csv] [--all-skills N | --character NAME [--roster DIR]] [--program-folder DIR]",
+         "[--own-ewar] [--csv] [--all-skills N | --character NAME [--roster DIR]] [--program-folder DIR]",
          "the damage the fit applies to a target (a built-in one by name, or its signature radius, speed, "
          "radius and resists as fractions; an infinite signature as inf) over distance or over the target's "
          "speed: turrets, missiles, other weapons, drones and the total at each point, the target moving at "
-         "the angle given (90 degrees by default) and the attacker still",
+         "the angle given (90 degrees by default) and the attacker still; with --own-ewar the fit's running "
+         "webifiers slow the target and its target painters enlarge its signature",
          {kProgramFolder, "--all-skills", "--character", "--roster", "--target", "--from", "--to", "--step", "--angle",
-          "--distance", "--csv"},
+          "--distance", "--csv", "--own-ewar"},
          CmdGraph},
     };
     return commands;

@@ -110,8 +110,8 @@ int CmdGraph(const TOptions& o, std::ostream& out, std::ostream& err)
     };
     std::vector<TPoint> points;
     for (double at = from; at <= to + step * 1e-9; at += step) {
-        const TShotGeometry shot =
-            overSpeed ? TShotGeometry{o.distance, at, angle} : TShotGeometry{at, target.velocity, angle};
+        const TShotGeometry shot = overSpeed ? TShotGeometry{o.distance, at, angle, o.ownEwar}
+                                             : TShotGeometry{at, target.velocity, angle, o.ownEwar};
         points.push_back({at, AppliedDamage(*dealers, target, shot)});
     }
     const char* axis = overSpeed ? "velocity" : "distance";
@@ -141,6 +141,7 @@ int CmdGraph(const TOptions& o, std::ostream& out, std::ostream& err)
     w.EndArray();
     w.EndObject();
     w.Key("angle").Number(angle);
+    w.Key("ownEwar").Bool(o.ownEwar);
     if (overSpeed)
         w.Key("distance").Number(o.distance);
     w.Key("points").BeginArray();

@@ -40,6 +40,7 @@ constexpr TOptionRule kOptionRules[] = {
     {"--angle", true},
     {"--distance", true},
     {"--csv", false},
+    {"--own-ewar", false},
 };
 
 const TOptionRule* FindRule(std::string_view option)
@@ -139,7 +140,11 @@ TOptions ParseOptions(const std::vector<std::string>& args, const std::vector<st
             throw TUsageError{option + " is given twice"};
         seen.push_back(option);
         if (!rule->takesValue) {
-            (option == "--text" ? o.text : option == "--plot" ? o.plot : option == "--csv" ? o.csv : o.explain) = true;
+            (option == "--text"       ? o.text
+             : option == "--plot"     ? o.plot
+             : option == "--csv"      ? o.csv
+             : option == "--own-ewar" ? o.ownEwar
+                                      : o.explain) = true;
             continue;
         }
         // Another option is no value.

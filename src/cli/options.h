@@ -41,6 +41,7 @@ struct TOptions
     std::string target;
     double from = kUnset, to = kUnset, step = kUnset, angle = kUnset, distance = kUnset;
     bool csv = false;
+    bool ownEwar = false; // the fit's own webs and painters on the target
 };
 
 // The most threads a batch runs on.

@@ -13,6 +13,9 @@ namespace {
 
 namespace attr = game::attr;
 
+// The groups of the webifiers and target painters (the game's IDs).
+constexpr uint32_t kStasisWebGroup = 65, kTargetPainterGroup = 379;
+
 double V(const TDogmaFit& fit, uint32_t item, uint16_t id)
 {
     const uint16_t a = fit.Data().Attribute(id);
@@ -67,6 +70,32 @@ double ChanceToHit(double surface, double centre, double transversal, double opt
     return std::pow(0.5, trackingTerm + rangeTerm);
 }
 
+// A webifier's or painter's strength at a distance: whole within optimal, then falling off as a
+// turret's chance does (nothing beyond optimal without falloff).
+double EwarAt(const TDamageDealers::TEwar& e, double distance)
+{
+    const double beyond = std::max(0.0, distance - e.optimal);
+    if (beyond <= 0)
+        return e.strength;
+    return e.falloff > 0 ? e.strength * std::pow(0.5, std::pow(beyond / e.falloff, 2)) : 0;
+}
+
+// A value under several modules' percents, the strongest counting whole and the others less and
+// less, as the game stacks them.
+double Stacked(double value, const std::vector<TDamageDealers::TEwar>& modules, double distance)
+{
+    std::vector<double> percents;
+    for (const auto& m : modules)
+        if (const double p = EwarAt(m, distance); p != 0)
+            percents.push_back(p);
+    std::sort(percents.begin(), percents.end(), [](double a, double b) { return std::abs(a) > std::abs(b); });
+    for (size_t i = 0; i < percents.size(); ++i) {
+        const double x = static_cast<double>(i) / 2.67;
+        value *= 1 + percents[i] / 100 * std::exp(-x * x);
+    }
+    return value;
+}
+
 } // namespace
 
 double TurretDamageShare(double chance)
@@ -118,10 +147,21 @@ TDamageDealers DamageDealers(const TDogmaFit& fit, const TDogmaStats& stats)
     for (size_t i = 0; i < stats.modules.size() && i < fit.Input().modules.size(); ++i) {
         const TModuleNumbers& n = stats.modules[i];
         const int32_t m = fit.ModuleItem(i);
-        if (m < 0 || n.dps <= 0)
+        if (m < 0)
             continue;
         const auto module = static_cast<uint32_t>(m);
         const int32_t charge = fit.ChargeItem(i);
+        // The fit's own webifiers and target painters, running.
+        if (const uint32_t group = fit.Items()[module].type->groupID;
+            (group == kStasisWebGroup || group == kTargetPainterGroup) &&
+            fit.Items()[module].state >= TModuleState::Active) {
+            const bool web = group == kStasisWebGroup;
+            (web ? out.webs : out.painters)
+                .push_back({V(fit, module, web ? attr::kSpeedFactor : attr::kSignatureRadiusBonus),
+                            V(fit, module, attr::kMaxRange), V(fit, module, attr::kFalloffEffectiveness)});
+        }
+        if (n.dps <= 0)
+            continue;
         switch (n.weapon) {
         case TModuleNumbers::TWeapon::Turret:
             out.turrets.push_back({static_cast<int>(i), DpsByType(n), V(fit, module, attr::kMaxRange),
@@ -173,10 +213,17 @@ TDamageDealers DamageDealers(const TDogmaFit& fit, const TDogmaStats& stats)
     return out;
 }
 
-TAppliedDamage AppliedDamage(const TDamageDealers& dealers, const TTargetProfile& target, const TShotGeometry& shot)
+TAppliedDamage AppliedDamage(const TDamageDealers& dealers, const TTargetProfile& shotAt, const TShotGeometry& given)
 {
     TAppliedDamage out;
-    const double d = std::max(0.0, shot.distance);
+    const double d = std::max(0.0, given.distance);
+    // The target as the fit's own webs and painters leave it at that distance.
+    TTargetProfile target = shotAt;
+    TShotGeometry shot = given;
+    if (given.ownEwar) {
+        shot.velocity = Stacked(given.velocity, dealers.webs, d);
+        target.signatureRadius = Stacked(shotAt.signatureRadius, dealers.painters, d);
+    }
     const double transversal = std::abs(shot.velocity * std::sin(shot.angleDeg * std::numbers::pi / 180));
     const double centre = d + dealers.attackerRadius + target.radius;
     for (const auto& t : dealers.turrets) {

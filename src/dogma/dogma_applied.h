@@ -41,6 +41,9 @@ struct TShotGeometry
     double distance = 0;
     double velocity = 0;
     double angleDeg = 90;
+    // Whether the fit's own running webifiers slow the target and its target painters enlarge its
+    // signature, each as strong as its range allows at that distance.
+    bool ownEwar = false;
 };
 
 // The damage dealers of a computed fit, with what their application needs.
@@ -74,6 +77,14 @@ struct TDamageDealers
         TDamage dps{};
         double velocity = 0, optimal = 0, falloff = 0, tracking = 0, signatureResolution = 0, radius = 0;
     };
+    // A running webifier (its speed factor, a negative percent) or target painter (its signature
+    // bonus, percent), with its optimal range and falloff.
+    struct TEwar
+    {
+        double strength = 0, optimal = 0, falloff = 0;
+    };
+    std::vector<TEwar> webs;
+    std::vector<TEwar> painters;
     std::vector<TTurret> turrets;
     std::vector<TMissile> missiles;
     std::vector<TBomb> bombs;

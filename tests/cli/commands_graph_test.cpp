@@ -69,6 +69,21 @@ TEST_F(CliGraph, CurvesAreThePeers)
                         std::max(1e-3, 0.005 * sweep["total"][i].get<double>()))
                 << name << " at " << speed["points"][i]["velocity"];
     }
+    // The Atron's own web on the frigate, as the peer counts it.
+    {
+        const json ref = Reference("atron_tackle");
+        const CliRun r = Cli({"graph", "dps-distance", Setup("atron_tackle"), "--target", "frigate", "--to", "5000",
+                              "--own-ewar", "--all-skills", "5", "--program-folder", pf});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const json got = json::parse(r.out);
+        EXPECT_TRUE(got["ownEwar"].get<bool>());
+        const json& want = ref["profiles"]["frigate"]["dps_vs_distance_moving_own_ewar_total"];
+        for (size_t i = 0; i < got["points"].size(); ++i)
+            EXPECT_NEAR(got["points"][i]["total"].get<double>(), want[i].get<double>(),
+                        std::max(1e-3, 0.005 * want[i].get<double>()));
+        EXPECT_GT(got["points"][1]["total"].get<double>(),
+                  ref["profiles"]["frigate"]["dps_vs_distance_moving"]["total"][1].get<double>()); // webbed
+    }
     // The same as CSV, a line a point after the header.
     const CliRun csv = Cli({"graph", "dps-distance", Setup("atron_tackle"), "--target", "ideal", "--to", "2000",
                             "--all-skills", "5", "--csv", "--program-folder", pf});

@@ -131,6 +131,17 @@ TEST_P(Application, OverDistanceAndSpeedAgainstEveryTarget)
             compare(key + " still at " + std::to_string(d), AppliedDamage(c.dealers, target, {d, 0}),
                     p["dps_vs_distance_still"], i);
         }
+        // With the fit's own webs and painters on the target.
+        if (p.contains("dps_vs_distance_moving_own_ewar_total"))
+            for (size_t i = 0; i < distances.size(); ++i) {
+                const double d = distances[i].get<double>();
+                const double ours = AppliedDamage(c.dealers, target, {d, target.velocity, 90, true}).Total();
+                const double want = p["dps_vs_distance_moving_own_ewar_total"][i].get<double>();
+                if (!Agrees(ours, want) && wrong.size() < 30)
+                    wrong.push_back(key + " own ewar at " + std::to_string(d) + ": ours " + std::to_string(ours) +
+                                    ", reference " + std::to_string(want));
+            }
+        EXPECT_EQ(expected.contains("own_ewar"), !c.dealers.webs.empty() || !c.dealers.painters.empty());
         for (const json& sweep : p["dps_vs_speed"]) {
             const double d = sweep["distance_m"].get<double>();
             const json& speeds = expected["speeds_m_s"];
