@@ -142,7 +142,8 @@ const std::vector<TCliCommand>& CliCommands()
          "radius and resists as fractions; an infinite signature as inf) over distance or over the target's "
          "speed: turrets, missiles, other weapons, drones and the total at each point, the target moving at "
          "the angle given (90 degrees by default) and the attacker still; with --own-ewar the fit's running "
-         "webifiers slow the target and its target painters enlarge its signature",
+         "webifiers slow the target and its target painters enlarge its signature; over distance, also the "
+         "charge that lands the most for each group of alike weapons and the total with those charges",
          {kProgramFolder, "--all-skills", "--character", "--roster", "--target", "--from", "--to", "--step", "--angle",
           "--distance", "--csv", "--own-ewar"},
          CmdGraph},

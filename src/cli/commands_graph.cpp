@@ -6,6 +6,7 @@
 #include "common/numbers.h"
 #include "common/text.h"
 #include "dogma/dogma_applied.h"
+#include "dogma/dogma_best_charge.h"
 #include "fit/fit.h"
 #include "rules/game_rules.h"
 
@@ -103,16 +104,40 @@ int CmdGraph(const TOptions& o, std::ostream& out, std::ostream& err)
     const double step = !IsUnset(o.step) ? o.step : overSpeed ? 100 : 1000;
     if (from < 0 || to < from || step <= 0 || to > 1e9 || (to - from) / step > kMostPoints)
         throw TUsageError{"--from, --to and --step need 0 <= from <= to, a step above 0 and at most 100,000 points"};
+    // Over distance, each group of alike weapons with the charge that lands the most there (the
+    // others as they are fitted).
+    std::vector<TWeaponGroup> groups;
+    TDamageDealers fixed = *dealers;
+    if (!overSpeed) {
+        groups = WeaponGroups(DogmaFitOf(l->fit->Result())->Data(), DogmaFitOf(l->fit->Result())->Input());
+        auto inGroup = [&](int module) {
+            return std::any_of(groups.begin(), groups.end(), [&](const TWeaponGroup& g) {
+                return std::find(g.modules.begin(), g.modules.end(), static_cast<size_t>(module)) != g.modules.end();
+            });
+        };
+        std::erase_if(fixed.turrets, [&](const auto& t) { return inGroup(t.module); });
+        std::erase_if(fixed.missiles, [&](const auto& m) { return inGroup(m.module); });
+    }
     struct TPoint
     {
         double at;
         TAppliedDamage damage;
+        std::vector<TBestCharge> best;
+        double bestTotal = 0;
     };
     std::vector<TPoint> points;
     for (double at = from; at <= to + step * 1e-9; at += step) {
         const TShotGeometry shot = overSpeed ? TShotGeometry{o.distance, at, angle, o.ownEwar}
                                              : TShotGeometry{at, target.velocity, angle, o.ownEwar};
-        points.push_back({at, AppliedDamage(*dealers, target, shot)});
+        TPoint point{at, AppliedDamage(*dealers, target, shot), {}, 0};
+        if (!overSpeed) {
+            point.bestTotal = AppliedDamage(fixed, target, shot).Total();
+            for (const TWeaponGroup& g : groups) {
+                point.best.push_back(BestCharge(g, target, shot));
+                point.bestTotal += point.best.back().dps;
+            }
+        }
+        points.push_back(std::move(point));
     }
     const char* axis = overSpeed ? "velocity" : "distance";
     if (o.csv) {
@@ -153,6 +178,24 @@ int CmdGraph(const TOptions& o, std::ostream& out, std::ostream& err)
         w.Key("other").Number(p.damage.other);
         w.Key("drone").Number(p.damage.drone);
         w.Key("total").Number(p.damage.Total());
+        if (!overSpeed) {
+            w.Key("bestCharge").BeginArray();
+            for (size_t g = 0; g < groups.size(); ++g) {
+                const TDogmaType* module = DogmaFitOf(l->fit->Result())->Data().Type(groups[g].module);
+                w.BeginObject();
+                w.Key("module").String(module ? module->name : std::string());
+                w.Key("count").Int(static_cast<int>(groups[g].modules.size()));
+                w.Key("charge");
+                if (p.best[g].candidate >= 0)
+                    w.String(groups[g].candidates[static_cast<size_t>(p.best[g].candidate)].name);
+                else
+                    w.Null();
+                w.Key("dps").Number(p.best[g].dps);
+                w.EndObject();
+            }
+            w.EndArray();
+            w.Key("bestChargeTotal").Number(p.bestTotal);
+        }
         w.EndObject();
     }
     w.EndArray();

@@ -228,6 +228,12 @@ void ShipValues(TFittedShip& ship, const TDogmaFit& fit, const TDogmaStats& st)
 
 } // namespace
 
+const TDogmaFit* DogmaFitOf(const TFitResult& result)
+{
+    const TGameResult* game = GameResult(result);
+    return game ? game->fit.get() : nullptr;
+}
+
 std::optional<TDamageDealers> DamageDealersOf(const TFitResult& result)
 {
     const TGameResult* game = GameResult(result);

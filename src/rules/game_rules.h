@@ -20,6 +20,8 @@ const TDogmaType* DefaultMode(const TDogmaData& data, std::string_view shipName)
 // The damage dealers of a fit the game's rules computed, for what they apply to targets; none for
 // a fit of the classic rules (they know no application).
 std::optional<TDamageDealers> DamageDealersOf(const TFitResult& result);
+// The dogma fit behind a result of the game's rules (its input settled), or none.
+const TDogmaFit* DogmaFitOf(const TFitResult& result);
 
 // The game's rules behind the rules interface: the fit computed from the game's dogma data, its
 // states settled, its numbers, the capacitor run and the fitting problems.

@@ -52,6 +52,14 @@ TEST_F(CliGraph, CurvesAreThePeers)
         const json got = json::parse(r.out);
         const json& want = ref["profiles"]["frigate"]["dps_vs_distance_moving"];
         ASSERT_EQ(got["points"].size(), 61u);
+        // The best charge of each group at each point, and the total with them.
+        const json& best = ref["profiles"]["frigate"]["best_charge_vs_distance"]["moving"];
+        for (size_t i = 0; i < 61 && i < ref["distances_m"].size(); ++i) {
+            EXPECT_NEAR(got["points"][i]["bestChargeTotal"].get<double>(), best["total"][i].get<double>(),
+                        std::max(1e-3, 0.005 * best["total"][i].get<double>()))
+                << name << " at " << got["points"][i]["distance"];
+            ASSERT_EQ(got["points"][i]["bestCharge"].size(), best["weapons"].size());
+        }
         for (size_t i = 0; i < 61 && i < ref["distances_m"].size(); ++i)
             for (const char* kind : {"turret", "missile", "drone", "total"})
                 EXPECT_NEAR(got["points"][i][kind].get<double>(), want[kind][i].get<double>(),

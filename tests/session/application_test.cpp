@@ -1,6 +1,7 @@
 // Damage where it lands, against the peer's applied damage for the reference fits: every target
 // profile, over distance (moving and still) and over the target's speed.
 #include "dogma/dogma_applied.h"
+#include "dogma/dogma_best_charge.h"
 #include "dogma/dogma_fit.h"
 #include "dogma/dogma_stats.h"
 #include "fit/fit.h"
@@ -148,6 +149,78 @@ TEST_P(Application, OverDistanceAndSpeedAgainstEveryTarget)
             for (size_t i = 0; i < speeds.size(); ++i)
                 compare(key + " at " + std::to_string(d) + " going " + std::to_string(speeds[i].get<double>()),
                         AppliedDamage(c.dealers, target, {d, speeds[i].get<double>()}), sweep, i);
+        }
+    }
+    std::string list;
+    for (const std::string& w : wrong)
+        list += "\n  " + w;
+    EXPECT_TRUE(wrong.empty()) << list;
+}
+
+// The best charge at each distance: the charges worth comparing, and for every target, moving and
+// still, which of them each group loads and the total with them (drones and the weapons without a
+// choice as they are). Of the three hulls whose bonuses the peer leaves out only the candidates.
+TEST_P(Application, BestChargeAtEachDistance)
+{
+    // (Their candidates are compared: the bonuses the peer leaves out change no charge's order.)
+    bool leftOut = false;
+    for (std::string_view fit : {"absolution_pulse", "apocalypse_pulse", "astarte_blaster"})
+        leftOut = leftOut || GetParam() == fit;
+    const json expected = json::parse(test::ReadAll(kReference / (GetParam() + ".application.json")));
+    const TComputed c = Compute(test::ReadAll(kReference / (GetParam() + ".eft")));
+    const std::vector<TWeaponGroup> groups = WeaponGroups(c.fit->Data(), c.fit->Input());
+    const json& want = expected["best_charge_candidates"];
+    ASSERT_EQ(groups.size(), want.size());
+    for (size_t g = 0; g < groups.size(); ++g) {
+        std::vector<std::string> names;
+        for (const TChargeCandidate& k : groups[g].candidates)
+            names.push_back(k.name);
+        EXPECT_EQ(names, want[g]["candidates"].get<std::vector<std::string>>()) << want[g]["module"];
+        EXPECT_EQ(static_cast<int>(groups[g].modules.size()), want[g]["count"].get<int>());
+    }
+    // What no group's choice changes: drones, bombs, weapons of no charge choice.
+    TDamageDealers fixed = c.dealers;
+    auto inGroup = [&](int module) {
+        for (const TWeaponGroup& g : groups)
+            if (std::find(g.modules.begin(), g.modules.end(), static_cast<size_t>(module)) != g.modules.end())
+                return true;
+        return false;
+    };
+    std::erase_if(fixed.turrets, [&](const auto& t) { return inGroup(t.module); });
+    std::erase_if(fixed.missiles, [&](const auto& m) { return inGroup(m.module); });
+    std::vector<std::string> wrong;
+    const json& distances = expected["distances_m"];
+    for (const auto& [key, p] : expected["profiles"].items()) {
+        const TTargetProfile target = ProfileOf(p);
+        for (const char* motion : {"moving", "still"}) {
+            if (leftOut)
+                break;
+            const json& best = p["best_charge_vs_distance"][motion];
+            for (size_t i = 0; i < distances.size(); ++i) {
+                const double d = distances[i].get<double>();
+                const TShotGeometry shot{d, std::string(motion) == "moving" ? target.velocity : 0};
+                double total = AppliedDamage(fixed, target, shot).Total();
+                for (size_t g = 0; g < groups.size(); ++g) {
+                    const TBestCharge b = BestCharge(groups[g], target, shot);
+                    total += b.dps;
+                    // The reference's choice at this distance, from its runs.
+                    json chosen;
+                    for (const json& run : best["weapons"][g]["best_charge"])
+                        if (run["from_m"].get<double>() <= d && d <= run["to_m"].get<double>())
+                            chosen = run["charge"];
+                    const std::string ours =
+                        b.candidate < 0 ? "none" : groups[g].candidates[static_cast<size_t>(b.candidate)].name;
+                    const std::string theirs = chosen.is_string() ? chosen.get<std::string>() : "none";
+                    if (ours != theirs && !Agrees(b.dps, best["weapons"][g]["dps"][i].get<double>()) &&
+                        wrong.size() < 20)
+                        wrong.push_back(key + " " + motion + " at " + std::to_string(d) + ": " + ours + " for " +
+                                        theirs);
+                }
+                if (!Agrees(total, best["total"][i].get<double>()) && wrong.size() < 20)
+                    wrong.push_back(key + " " + motion + " total at " + std::to_string(d) + ": ours " +
+                                    std::to_string(total) + ", reference " +
+                                    std::to_string(best["total"][i].get<double>()));
+            }
         }
     }
     std::string list;
