@@ -138,7 +138,8 @@ const std::vector<TCliCommand>& CliCommands()
          "graph dps-distance SETUP.xml --target NAME|SIG,SPEED,RADIUS[,EM,TH,KI,EX] [--from M --to M --step M] "
          "[--angle DEG] | graph dps-speed SETUP.xml --target ... --distance M [--from M/S --to M/S --step M/S] "
          "[--own-ewar] [--csv] [--all-skills N | --character NAME [--roster DIR]] [--program-folder DIR]",
-         "the damage the fit applies to a target (a built-in one by name, or its signature radius, speed, "
+         "the damage the fit applies to a target (a built-in one or one of the player's own, kept in "
+         "target_profiles.txt of the user's folder, by name; or its signature radius, speed, "
          "radius and resists as fractions; an infinite signature as inf) over distance or over the target's "
          "speed: turrets, missiles, other weapons, drones and the total at each point, the target moving at "
          "the angle given (90 degrees by default) and the attacker still; with --own-ewar the fit's running "

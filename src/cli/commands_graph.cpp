@@ -1,6 +1,7 @@
 // `graph`: what a fit's weapons and drones apply to a target, over distance or over its speed.
 #include "cli/command_data.h"
 #include "cli/commands.h"
+#include "common/file_io.h"
 #include "common/format.h"
 #include "common/json.h"
 #include "common/numbers.h"
@@ -9,6 +10,7 @@
 #include "dogma/dogma_best_charge.h"
 #include "fit/fit.h"
 #include "rules/game_rules.h"
+#include "session/session.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,36 +23,19 @@ namespace {
 // The most points a sweep holds: a fine curve, never a run that does not end.
 constexpr double kMostPoints = 100'000;
 
-// A target by a built-in profile's key or name, or as SIG,SPEED,RADIUS[,EM,TH,KI,EX].
-TTargetProfile TargetOf(const std::string& text)
+// A target by a built-in profile's key or name, one of the player's own by name, or as
+// SIG,SPEED,RADIUS[,EM,TH,KI,EX].
+TTargetProfile TargetOf(const std::string& text, const std::vector<TTargetProfile>& own)
 {
     if (const TTargetProfile* builtIn = FindBuiltInTarget(text))
         return *builtIn;
-    std::vector<std::string> parts;
-    for (size_t at = 0;;) {
-        const size_t comma = text.find(',', at);
-        parts.push_back(Trim(text.substr(at, comma == std::string::npos ? std::string::npos : comma - at)));
-        if (comma == std::string::npos)
-            break;
-        at = comma + 1;
-    }
-    if (parts.size() != 3 && parts.size() != 7)
-        throw TUsageError{"--target needs a target's name or SIG,SPEED,RADIUS[,EM,TH,KI,EX]"};
-    auto number = [&](size_t i, double least, double most) {
-        const double v = SameText(parts[i], "inf") && i == 0 ? kInfiniteSignature : StrToFloatTolerant(parts[i]);
-        if (IsUnset(v) || std::isnan(v) || v < least || v > most)
-            throw TUsageError{"--target: " + parts[i] + " is no value there"};
-        return v;
-    };
-    TTargetProfile t;
-    t.name = "custom";
-    t.signatureRadius = number(0, 0, kInfiniteSignature);
-    t.velocity = number(1, 0, 1e6);
-    t.radius = number(2, 0, 1e7);
-    if (parts.size() == 7)
-        for (size_t k = 0; k < 4; ++k)
-            t.resists[k] = number(3 + k, -1, 1);
-    return t;
+    for (const TTargetProfile& t : own)
+        if (SameText(t.name, text))
+            return t;
+    if (const std::optional<TTargetProfile> t = ParseTargetNumbers(text))
+        return *t;
+    throw TUsageError{"--target needs a target's name (a built-in one or one of " + std::string(kTargetProfilesFile) +
+                      ") or SIG,SPEED,RADIUS[,EM,TH,KI,EX] of sizes, speeds and resists there can be"};
 }
 
 // How far the fit reaches: turrets to optimal and falloff, missiles as far as they may fly, mobile
@@ -82,7 +67,6 @@ int CmdGraph(const TOptions& o, std::ostream& out, std::ostream& err)
     if (overSpeed == IsUnset(o.distance))
         throw TUsageError{overSpeed ? "graph dps-speed needs --distance"
                                     : "graph dps-distance does not take --distance"};
-    const TTargetProfile target = TargetOf(o.target);
     const double angle = IsUnset(o.angle) ? 90 : o.angle;
     if (angle < -360 || angle > 360)
         throw TUsageError{"--angle needs degrees from -360 to 360"};
@@ -91,6 +75,10 @@ int CmdGraph(const TOptions& o, std::ostream& out, std::ostream& err)
     auto l = LoadForCommand(o, {.character = true, .setupArg = 1}, err);
     if (!l)
         return 1;
+    // The player's own targets, kept beside their damage profiles.
+    const TTargetProfile target = TargetOf(
+        o.target,
+        ReadTargetProfiles(ReadFileBytes(l->session->Paths().PlayerFile(kTargetProfilesFile)).value_or(std::string())));
     const std::optional<TDamageDealers> dealers = DamageDealersOf(l->fit->Result());
     if (!dealers) {
         err << "graph: the game's rules are not in the program folder (applied damage is theirs)\n";

@@ -4,7 +4,10 @@
 #include "dogma/game_ids.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <numbers>
 
 namespace kh {
@@ -137,6 +140,79 @@ const TTargetProfile* FindBuiltInTarget(std::string_view keyOrName)
         if (SameText(t.name, keyOrName))
             return &t;
     return nullptr;
+}
+
+std::optional<TTargetProfile> ParseTargetNumbers(std::string_view text)
+{
+    std::vector<std::string> parts;
+    for (size_t at = 0;;) {
+        const size_t comma = text.find(',', at);
+        parts.push_back(Trim(text.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at)));
+        if (comma == std::string_view::npos)
+            break;
+        at = comma + 1;
+    }
+    if (parts.size() != 3 && parts.size() != 7)
+        return std::nullopt;
+    TTargetProfile t;
+    t.name = "custom";
+    std::array<double, 7> v{};
+    for (size_t i = 0; i < parts.size(); ++i) {
+        char* end = nullptr;
+        v[i] = i == 0 && SameText(parts[i], "inf") ? kInfiniteSignature : std::strtod(parts[i].c_str(), &end);
+        if (!(i == 0 && std::isinf(v[i])) && (parts[i].empty() || end != parts[i].c_str() + parts[i].size()))
+            return std::nullopt;
+        // Sizes and speeds of this world; resists from a full weakness to full immunity.
+        const bool good = i == 0   ? v[i] >= 0
+                          : i == 1 ? v[i] >= 0 && v[i] <= 1e6
+                          : i == 2 ? v[i] >= 0 && v[i] <= 1e7
+                                   : v[i] >= -1 && v[i] <= 1;
+        if (!good || std::isnan(v[i]))
+            return std::nullopt;
+    }
+    t.signatureRadius = v[0];
+    t.velocity = v[1];
+    t.radius = v[2];
+    if (parts.size() == 7)
+        t.resists = {v[3], v[4], v[5], v[6]};
+    return t;
+}
+
+std::vector<TTargetProfile> ReadTargetProfiles(std::string_view text)
+{
+    std::vector<TTargetProfile> out;
+    for (const std::string& raw : SplitLines(text)) {
+        const std::string line = Trim(raw);
+        const size_t eq = line.rfind('=');
+        if (eq == std::string::npos || eq == 0)
+            continue;
+        std::optional<TTargetProfile> t = ParseTargetNumbers(std::string_view(line).substr(eq + 1));
+        const std::string name = Trim(line.substr(0, eq));
+        if (!t || name.empty() || HasControlCharacter(name))
+            continue;
+        t->name = name;
+        out.push_back(std::move(*t));
+    }
+    return out;
+}
+
+std::string WriteTargetProfiles(const std::vector<TTargetProfile>& targets)
+{
+    std::string out;
+    auto number = [](double v) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.10g", v);
+        return std::string(buffer);
+    };
+    for (const TTargetProfile& t : targets) {
+        std::string name = t.name;
+        std::replace(name.begin(), name.end(), '=', '-'); // the name ends at the last "="
+        out += name + "=" + (std::isfinite(t.signatureRadius) ? number(t.signatureRadius) : std::string("inf"));
+        for (double v : {t.velocity, t.radius, t.resists[0], t.resists[1], t.resists[2], t.resists[3]})
+            out += "," + number(v);
+        out += "\n";
+    }
+    return out;
 }
 
 TDamageDealers DamageDealers(const TDogmaFit& fit, const TDogmaStats& stats)

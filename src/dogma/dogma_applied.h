@@ -9,6 +9,7 @@
 #include "dogma/dogma_stats.h"
 
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,16 @@ struct TTargetProfile
 const std::vector<TTargetProfile>& BuiltInTargets();
 // A built-in target by its key ("frigate") or name, compared without case; none when unknown.
 const TTargetProfile* FindBuiltInTarget(std::string_view keyOrName);
+
+// The player's own targets as kept in a file, a line each:
+//   name=signature,speed,radius,em,thermal,kinetic,explosive
+// (metres, m/s, resists as fractions; "inf" for an infinite signature); bad lines are passed over.
+std::vector<TTargetProfile> ReadTargetProfiles(std::string_view text);
+std::string WriteTargetProfiles(const std::vector<TTargetProfile>& targets);
+// A target given as SIG,SPEED,RADIUS[,EM,TH,KI,EX] (an infinite signature as "inf"); none when the
+// text is not one.
+std::optional<TTargetProfile> ParseTargetNumbers(std::string_view text);
+inline constexpr std::string_view kTargetProfilesFile = "target_profiles.txt";
 
 // Where the target is: its distance, surface to surface (m), how fast it moves (m/s) and at what
 // angle to the line between the ships (degrees; 90: all of its speed is transversal). The

@@ -1,13 +1,17 @@
 // `graph`: applied damage over distance and over the target's speed, as JSON and as CSV, against
 // the peer's curves of a reference fit; the command lines it refuses.
 #include "cli_run.h"
+#include "dogma/dogma_applied.h"
 #include "support/bundled_data.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 namespace kh {
 namespace {
@@ -98,6 +102,36 @@ TEST_F(CliGraph, CurvesAreThePeers)
     ASSERT_EQ(csv.status, 0) << csv.err;
     EXPECT_EQ(csv.out.substr(0, csv.out.find('\n')), "distance,turret,missile,other,drone,total");
     EXPECT_NE(csv.out.find("\n1000,216.0321,0,0,0,216.0321\n"), std::string::npos) << csv.out;
+}
+
+// A target of the player's own, kept in their folder, goes by its name; lines that are no target
+// are passed over.
+TEST_F(CliGraph, ThePlayersOwnTargets)
+{
+    test::TempDir home;
+    setenv("XDG_DATA_HOME", home.Path().c_str(), 1);
+    const auto own = home.Path() / "keelhaven";
+    std::filesystem::create_directories(own);
+    std::ofstream(own / "target_profiles.txt") << "Kite frigate=35,400,40,0,0,0,0\nbroken line\nSlow=x,1,2\n";
+    const std::string setup = Setup("atron_tackle");
+    const CliRun r = Cli({"graph", "dps-distance", setup, "--target", "kite FRIGATE", "--to", "2000", "--all-skills",
+                          "5", "--program-folder", pf});
+    unsetenv("XDG_DATA_HOME");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const json got = json::parse(r.out);
+    EXPECT_EQ(got["target"]["name"], "Kite frigate");
+    const json ref = Reference("atron_tackle");
+    EXPECT_NEAR(got["points"][1]["total"].get<double>(),
+                ref["profiles"]["frigate"]["dps_vs_distance_moving"]["total"][1].get<double>(), 1e-3);
+    // Read back as written.
+    const std::vector<TTargetProfile> read = ReadTargetProfiles(WriteTargetProfiles(
+        ReadTargetProfiles("A=inf,0,0,0.5,0.5,0.5,0.5\nB = 125,200,150\n=1,2,3\nC=1,2,3,4,5,6,7\n")));
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0].name, "A");
+    EXPECT_TRUE(std::isinf(read[0].signatureRadius));
+    EXPECT_DOUBLE_EQ(read[0].resists[2], 0.5);
+    EXPECT_EQ(read[1].name, "B");
+    EXPECT_DOUBLE_EQ(read[1].velocity, 200);
 }
 
 TEST_F(CliGraph, RefusesWhatIsNoGraph)
