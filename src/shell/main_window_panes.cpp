@@ -109,10 +109,11 @@ void TMainWindow::ArrangePanes()
     int pilots = std::clamp(names, charList_->minimumWidth(), 160);
     const auto* scroll = qobject_cast<const QScrollArea*>(rows_->widget(0));
     const int shipyard = scroll ? ShipyardWidthNeeded(*scroll) : columns_->widget(1)->minimumSizeHint().width();
-    // The browsers' tabs in view come before the pilots' names whole (their tips keep them).
-    const int tabsWanted = tabs_->tabBar()->sizeHint().width() + 4;
-    if (across - pilots - shipyard < tabsWanted)
-        pilots = std::max(charList_->minimumWidth(), across - shipyard - tabsWanted);
+    // The browsers' tabs stay in view however narrow their column, their captions shortening; the
+    // pilots' names give way only to keep each caption's first letters.
+    const int tabsLeast = tabs_->tabBar()->minimumSizeHint().width() + 4;
+    if (across - pilots - shipyard < tabsLeast)
+        pilots = std::max(charList_->minimumWidth(), across - shipyard - tabsLeast);
     const int browsers = std::clamp(across - pilots - shipyard, tabs_->minimumWidth(), 440);
     columns_->setSizes({pilots, std::max(shipyard, across - pilots - browsers), browsers});
     ArrangeRows();
