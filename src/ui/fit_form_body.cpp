@@ -2,6 +2,7 @@
 
 #include "common/format.h"
 #include "rules/game_rules.h"
+#include "ui/drop_box.h"
 #include "ui/qt_text.h"
 
 #include <QComboBox>
@@ -24,35 +25,6 @@ namespace {
 
 constexpr const char* kSubsystemKinds[kSubsystemSlots] = {"Core", "Defensive", "Offensive", "Propulsion"};
 
-// The panel takes implants, boosters and subsystems dropped from the browsers.
-class TBodyDropBox final : public QGroupBox
-{
-public:
-    TBodyDropBox(TFitForm& form, QWidget* parent) : QGroupBox(parent), form_(form) { setAcceptDrops(true); }
-
-protected:
-    void dragEnterEvent(QDragEnterEvent* e) override { Consider(e); }
-    void dragMoveEvent(QDragMoveEvent* e) override { Consider(e); }
-    void dropEvent(QDropEvent* e) override
-    {
-        if (const auto payload = DragPayloadOf(e->mimeData()); payload && form_.AcceptsDrop(*payload, nullptr)) {
-            form_.Drop(*payload, nullptr);
-            e->acceptProposedAction();
-        }
-    }
-
-private:
-    void Consider(QDragMoveEvent* e)
-    {
-        const auto payload = DragPayloadOf(e->mimeData());
-        if (payload && form_.AcceptsDrop(*payload, nullptr))
-            e->acceptProposedAction();
-        else
-            e->ignore();
-    }
-    TFitForm& form_;
-};
-
 // What a row of the list stands for.
 enum TBodyRole
 {
@@ -64,7 +36,8 @@ enum TBodyRole
 
 QWidget* TFitForm::MakeBodyPanel()
 {
-    auto* box = new TBodyDropBox(*this, this);
+    auto* box = new TDropBox([this](const TDragPayload& p) { return AcceptsDrop(p, nullptr); },
+                             [this](const TDragPayload& p) { Drop(p, nullptr); }, this);
     box->setObjectName("pnBody");
     box->setToolTip("drop implants, boosters and (on a strategic cruiser) subsystems here, or onto the slots, from "
                     "the Modules browser's \"Implants & Boosters\" and \"Subsystems\"");

@@ -1,5 +1,6 @@
 #include "ui/fit_form.h"
 
+#include "ui/drop_box.h"
 #include "ui/qt_text.h"
 
 #include <QDragEnterEvent>
@@ -18,43 +19,10 @@
 
 namespace kh {
 
-namespace {
-
-// The drone panel takes drones dropped from the browsers.
-class TDroneDropBox final : public QGroupBox
-{
-public:
-    TDroneDropBox(TFitForm& form, QWidget* parent) : QGroupBox("Drones", parent), form_(form) { setAcceptDrops(true); }
-
-protected:
-    void dragEnterEvent(QDragEnterEvent* e) override { Consider(e); }
-    void dragMoveEvent(QDragMoveEvent* e) override { Consider(e); }
-    void dropEvent(QDropEvent* e) override
-    {
-        if (const auto payload = DragPayloadOf(e->mimeData()); payload && form_.AcceptsDroneDrop(*payload)) {
-            form_.DropDrone(*payload);
-            e->acceptProposedAction();
-        }
-    }
-
-private:
-    void Consider(QDragMoveEvent* e)
-    {
-        const auto payload = DragPayloadOf(e->mimeData());
-        if (payload && form_.AcceptsDroneDrop(*payload))
-            e->acceptProposedAction();
-        else
-            e->ignore();
-    }
-    TFitForm& form_;
-};
-
-} // namespace
-
 QWidget* TFitForm::MakeDronePanel()
 {
-    auto* box = new TDroneDropBox(*this, this);
-    box->setTitle(QString()); // its tab names it
+    auto* box = new TDropBox([this](const TDragPayload& p) { return AcceptsDroneDrop(p); },
+                             [this](const TDragPayload& p) { DropDrone(p); }, this);
     box->setObjectName("pnDrones");
     box->setToolTip("drop drones here from the Drones browser; set how many are in the bay and how many are "
                     "launched (those the pilot does not control or the bandwidth does not carry stay in the bay)");
