@@ -112,6 +112,7 @@ inline constexpr uint16_t kRequiredSkill5 = 1289;
 inline constexpr uint16_t kRequiredSkill6 = 1290;
 inline constexpr uint16_t kActivationBlockedStrenght = 1350;
 inline constexpr uint16_t kAoeDamageReductionFactor = 1353;
+inline constexpr uint16_t kMaxSubSystems = 1367;
 inline constexpr uint16_t kTurretHardPointModifier = 1368;
 inline constexpr uint16_t kLauncherHardPointModifier = 1369;
 inline constexpr uint16_t kHiSlotModifier = 1374;
@@ -281,6 +282,7 @@ inline constexpr TGameId kGameIds[] = {
     {"attribute", "requiredSkill6", 1290},
     {"attribute", "activationBlockedStrenght", 1350},
     {"attribute", "aoeDamageReductionFactor", 1353},
+    {"attribute", "maxSubSystems", 1367},
     {"attribute", "turretHardPointModifier", 1368},
     {"attribute", "launcherHardPointModifier", 1369},
     {"attribute", "hiSlotModifier", 1374},

@@ -227,8 +227,10 @@ public:
     // A mode of the ship's (the game's type ID, one of ShipModes), or 0 for none; false when the
     // ship has no such mode.
     bool SetMode(int32_t mode);
-    // The ship's modes (none but for a tactical destroyer under the game's rules).
+    // The ship's modes (none but for a tactical destroyer under the game's rules), and whether it
+    // is built of subsystems (a strategic cruiser, under the game's rules).
     std::vector<const TDogmaType*> Modes() const;
+    bool TakesSubsystems() const;
     // Forgets what a subsystem change left out.
     void ClearLeftOut();
     // The slots the ship opens in a row, with its subsystems.

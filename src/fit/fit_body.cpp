@@ -112,6 +112,12 @@ std::vector<const TDogmaType*> TFit::Modes() const
     return ShipModes(game_->Data(), activeShip_->typeName);
 }
 
+bool TFit::TakesSubsystems() const
+{
+    return game_ && activeShip_ && activeShip_->typeID > 0 &&
+           kh::TakesSubsystems(game_->Data(), static_cast<uint32_t>(activeShip_->typeID));
+}
+
 bool TFit::SetMode(int32_t mode)
 {
     if (Simulating() || !activeShip_)

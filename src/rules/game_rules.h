@@ -14,6 +14,10 @@ namespace kh {
 // A tactical destroyer's modes: the game keeps them as types of a group of their own, named after
 // their ship ("Jackdaw Propulsion Mode"); in the order of their type IDs. None for other ships.
 std::vector<const TDogmaType*> ShipModes(const TDogmaData& data, std::string_view shipName);
+// A mode as a player picks it beside its ship's name: "Propulsion" of "Jackdaw Propulsion Mode".
+std::string ModeCaption(std::string_view modeName, std::string_view shipName);
+// Whether a hull is built of subsystems (a strategic cruiser).
+bool TakesSubsystems(const TDogmaData& data, uint32_t shipTypeID);
 // The mode a ship starts in: its defense mode (where peers start an imported fit), else its first.
 const TDogmaType* DefaultMode(const TDogmaData& data, std::string_view shipName);
 

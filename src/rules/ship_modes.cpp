@@ -16,6 +16,24 @@ std::vector<const TDogmaType*> ShipModes(const TDogmaData& data, std::string_vie
     return modes;
 }
 
+std::string ModeCaption(std::string_view modeName, std::string_view shipName)
+{
+    std::string_view caption = modeName;
+    if (!shipName.empty() && caption.size() > shipName.size() && caption.starts_with(shipName) &&
+        caption[shipName.size()] == ' ')
+        caption.remove_prefix(shipName.size() + 1);
+    if (caption.ends_with(" Mode"))
+        caption.remove_suffix(5);
+    return std::string(caption);
+}
+
+bool TakesSubsystems(const TDogmaData& data, uint32_t shipTypeID)
+{
+    const TDogmaType* ship = data.Type(shipTypeID);
+    const uint16_t most = data.Attribute(game::attr::kMaxSubSystems);
+    return ship && most != kNoAttribute && data.BaseValue(*ship, most) > 0;
+}
+
 const TDogmaType* DefaultMode(const TDogmaData& data, std::string_view shipName)
 {
     const auto modes = ShipModes(data, shipName);

@@ -100,11 +100,7 @@ void TFitForm::ShowBody()
             row->setForeground(0, leftOut ? QColor(0xd9, 0x53, 0x4f) : palette().color(QPalette::PlaceholderText));
     };
     // A strategic cruiser shows its four places, filled or not.
-    const bool strategic =
-        fit_.ActiveShip() && std::any_of(data_.modules.begin(), data_.modules.end(), [&](const auto& e) {
-            return e.object->typeSlot == kSlotSubsystem &&
-                   static_cast<int>(e.object->fitsToShipType) == fit_.ActiveShip()->typeID;
-        });
+    const bool strategic = fit_.TakesSubsystems();
     for (int k = 0; k < kSubsystemSlots; ++k) {
         const TModule* s = body.subsystems[static_cast<size_t>(k)];
         if (s || strategic)
@@ -133,12 +129,7 @@ void TFitForm::ShowModes()
     modeChooser_->clear();
     for (const TDogmaType* m : modes) {
         // "Jackdaw Propulsion Mode" shows as "Propulsion".
-        std::string caption = m->name;
-        if (fit_.ActiveShip() && caption.starts_with(fit_.ActiveShip()->typeName + " "))
-            caption = caption.substr(fit_.ActiveShip()->typeName.size() + 1);
-        if (caption.ends_with(" Mode"))
-            caption.resize(caption.size() - 5);
-        modeChooser_->addItem(ToQ(caption), static_cast<int>(m->typeID));
+        modeChooser_->addItem(ToQ(ModeCaption(m->name, fit_.ActiveShip()->typeName)), static_cast<int>(m->typeID));
         if (static_cast<int32_t>(m->typeID) == fit_.Body().mode)
             modeChooser_->setCurrentIndex(modeChooser_->count() - 1);
     }

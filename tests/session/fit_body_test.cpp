@@ -93,6 +93,7 @@ TEST_F(FitBody, TextAndFileCarryEveryBlock)
     EXPECT_EQ(Open(fit, kSlotHigh), 7);
     EXPECT_EQ(Open(fit, kSlotMedium), 6);
     EXPECT_EQ(Open(fit, kSlotLow), 4);
+    EXPECT_TRUE(fit.TakesSubsystems());
     ASSERT_EQ(fit.Drones().size(), 1u);
     EXPECT_EQ(fit.Drones()[0].count, 2);
 
@@ -170,6 +171,9 @@ TEST_F(FitBody, Modes)
     const TDogmaType* defense = data_->gameRules->TypeByName("Jackdaw Defense Mode");
     ASSERT_NE(defense, nullptr);
     EXPECT_EQ(fit.Body().mode, static_cast<int32_t>(defense->typeID));
+    EXPECT_EQ(ModeCaption("Jackdaw Propulsion Mode", "Jackdaw"), "Propulsion");
+    EXPECT_EQ(ModeCaption("Jackdaw Propulsion Mode", "Svipul"), "Jackdaw Propulsion");
+    EXPECT_FALSE(fit.TakesSubsystems());
     const TDogmaType* other = data_->gameRules->TypeByName("Svipul Sharpshooter Mode");
     EXPECT_FALSE(fit.SetMode(static_cast<int32_t>(other->typeID)));
 
