@@ -103,16 +103,19 @@ def main():
     tops = {v['name']: k for k, v in market.items() if v['parent'] is None}
     next_synthetic = [-1]
 
-    def not_on_market(cat):
-        top = TOP_OF_CATEGORY[cat]
+    # A group of that name below a top group of the market, made when the market has none.
+    def child_group(top, name):
         parent = tops[top]
         for k, v in market.items():
-            if v['parent'] == parent and v['name'] == NOT_ON_MARKET:
+            if v['parent'] == parent and v['name'] == name:
                 return k
         k = next_synthetic[0]
         next_synthetic[0] -= 1
-        market[k] = {'name': NOT_ON_MARKET, 'parent': parent}
+        market[k] = {'name': name, 'parent': parent}
         return k
+
+    def not_on_market(cat):
+        return child_group(TOP_OF_CATEGORY[cat], NOT_ON_MARKET)
 
     # A charge or implant the market files elsewhere (festival fireworks, a special-edition implant
     # under the special-edition assets) is listed among its kind, in a group of its market group's
@@ -121,16 +124,7 @@ def main():
         top = mg
         while market[top]['parent'] is not None:
             top = market[top]['parent']
-        if market[top]['name'] == kind_top:
-            return mg
-        parent, name = tops[kind_top], market[mg]['name']
-        for k, v in market.items():
-            if v['parent'] == parent and v['name'] == name:
-                return k
-        k = next_synthetic[0]
-        next_synthetic[0] -= 1
-        market[k] = {'name': name, 'parent': parent}
-        return k
+        return mg if market[top]['name'] == kind_top else child_group(kind_top, market[mg]['name'])
 
     ships, modules, charges, drones = [], [], [], []
     for tid, t in sorted(d.types.items()):
