@@ -432,7 +432,6 @@ void TMainWindow::RunLoadSequence()
     implantForm_->FillTemplates();
     shipForm_->BuildShipTree(nullptr);
     moduleForm_->RefreshModuleList();
-    implantForm_->RefreshModuleList();
     ShowStatus("done");
     // The set-up library beside the program, and My fits read with the data loaded.
     library_->BuildLibrary(paths_.ProgramDir() / "library");

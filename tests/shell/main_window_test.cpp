@@ -90,8 +90,8 @@ TEST_F(MainWindowTest, StartsOnAProgramFolderAndSavesSettingsWhenClosed)
     auto* browsers = window.findChild<QTabWidget*>("PageControl");
     EXPECT_EQ(browsers->tabText(browsers->currentIndex()), "Ships");
     EXPECT_EQ(window.Data().ships.Count(), 2u);
-    // The data steps, then the ship tree (for no character), the module tree and the implant tree.
-    EXPECT_EQ(window.Log().Lines().size(), 13u);
+    // The data steps, then the ship tree (for no character) and the module tree.
+    EXPECT_EQ(window.Log().Lines().size(), 11u);
     std::string log = test::ReadAll(folder / "keelhaven.log");
     EXPECT_LT(log.find("build module tree start"), log.find("build ship tree start"));
     EXPECT_NE(log.find(" moduleTemplates load in "), std::string::npos);

@@ -139,6 +139,7 @@ void TModuleTreeForm::FillTemplates()
 void TModuleTreeForm::BuildModuleTree(const TCharacter* character)
 {
     builtFor_ = context_.fit.SelectedCharacter();
+    built_ = true;
     const std::vector<int32_t> expanded = ExpandedGroups(*tree_, *treeModel_);
     const int selectedNode = treeModel_->NodeOf(tree_->currentIndex());
     const TBrowserNode* selected = treeModel_->NodeAt(tree_->currentIndex());

@@ -43,7 +43,8 @@ public:
         BuildModuleTree(character);
         RefreshModuleList();
     }
-    bool ShowsFor(const TCharacter* character) const override { return builtFor_ == character; }
+    // (A tree not built yet shows for no one: the implants' is built when its tab comes to the front.)
+    bool ShowsFor(const TCharacter* character) const override { return built_ && builtFor_ == character; }
     // Applies the filter button's state and the text (the filter button's click).
     void ApplyFilter();
     // Installs into the first free slot, or says there is none.
@@ -79,6 +80,7 @@ protected:
 
 private:
     bool implants_ = false;
+    bool built_ = false;
     const TModule* SelectedModule() const;
     const TSlot* SelectedSlot() const;
     void TextEdited();
