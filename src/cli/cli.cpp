@@ -136,7 +136,7 @@ const std::vector<TCliCommand>& CliCommands()
          CmdEftExport},
         {"graph",
          "graph dps-distance SETUP.xml --target NAME|SIG,SPEED,RADIUS[,EM,TH,KI,EX] [--from M --to M --step M] "
-         "[--angle DEG] | graph dps-speed SETUP.xml --target ... --distance M [--from M/S --to M/S --step M/S] "
+         "[--angle DEG] [--charges all|t1-faction|t1] | graph dps-speed SETUP.xml --target ... --distance M [--from M/S --to M/S --step M/S] "
          "[--own-ewar] [--csv] [--all-skills N | --character NAME [--roster DIR]] [--program-folder DIR]",
          "the damage the fit applies to a target (a built-in one or one of the player's own, kept in "
          "target_profiles.txt of the user's folder, by name; or its signature radius, speed, "
@@ -144,9 +144,10 @@ const std::vector<TCliCommand>& CliCommands()
          "speed: turrets, missiles, other weapons, drones and the total at each point, the target moving at "
          "the angle given (90 degrees by default) and the attacker still; with --own-ewar the fit's running "
          "webifiers slow the target and its target painters enlarge its signature; over distance, also the "
-         "charge that lands the most for each group of alike weapons and the total with those charges",
+         "charge that lands the most for each group of alike weapons (of every charge they load, or of the "
+         "Tech I and faction ones, or of the Tech I ones alone) and the total with those charges",
          {kProgramFolder, "--all-skills", "--character", "--roster", "--target", "--from", "--to", "--step", "--angle",
-          "--distance", "--csv", "--own-ewar"},
+          "--distance", "--csv", "--own-ewar", "--charges"},
          CmdGraph},
     };
     return commands;

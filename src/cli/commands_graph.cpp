@@ -7,9 +7,8 @@
 #include "common/numbers.h"
 #include "common/text.h"
 #include "dogma/dogma_applied.h"
-#include "dogma/dogma_best_charge.h"
 #include "fit/fit.h"
-#include "rules/game_rules.h"
+#include "rules/damage_curves.h"
 #include "session/session.h"
 
 #include <algorithm>
@@ -19,9 +18,6 @@
 namespace kh {
 
 namespace {
-
-// The most points a sweep holds: a fine curve, never a run that does not end.
-constexpr double kMostPoints = 100'000;
 
 // A target by a built-in profile's key or name, one of the player's own by name, or as
 // SIG,SPEED,RADIUS[,EM,TH,KI,EX].
@@ -38,23 +34,6 @@ TTargetProfile TargetOf(const std::string& text, const std::vector<TTargetProfil
                       ") or SIG,SPEED,RADIUS[,EM,TH,KI,EX] of sizes, speeds and resists there can be"};
 }
 
-// How far the fit reaches: turrets to optimal and falloff, missiles as far as they may fly, mobile
-// drones to the control range and sentries to their optimal and falloff within it.
-double Reach(const TDamageDealers& d)
-{
-    double reach = 0;
-    for (const auto& t : d.turrets)
-        reach = std::max(reach, t.optimal + t.falloff);
-    for (const auto& m : d.missiles)
-        reach = std::max(reach, m.higher);
-    for (const auto& b : d.bombs)
-        reach = std::max(reach, b.range + b.blastRadius);
-    for (const auto& dr : d.drones)
-        reach = std::max(reach, dr.velocity > 1 ? d.droneControlRange
-                                                : std::min(dr.optimal + dr.falloff, d.droneControlRange));
-    return reach;
-}
-
 } // namespace
 
 int CmdGraph(const TOptions& o, std::ostream& out, std::ostream& err)
@@ -67,6 +46,8 @@ int CmdGraph(const TOptions& o, std::ostream& out, std::ostream& err)
     if (overSpeed == IsUnset(o.distance))
         throw TUsageError{overSpeed ? "graph dps-speed needs --distance"
                                     : "graph dps-distance does not take --distance"};
+    if (overSpeed && !o.charges.empty())
+        throw TUsageError{"graph dps-speed does not take --charges (the best charges are over distance)"};
     const double angle = IsUnset(o.angle) ? 90 : o.angle;
     if (angle < -360 || angle > 360)
         throw TUsageError{"--angle needs degrees from -360 to 360"};
@@ -79,58 +60,31 @@ int CmdGraph(const TOptions& o, std::ostream& out, std::ostream& err)
     const TTargetProfile target = TargetOf(
         o.target,
         ReadTargetProfiles(ReadFileBytes(l->session->Paths().PlayerFile(kTargetProfilesFile)).value_or(std::string())));
-    const std::optional<TDamageDealers> dealers = DamageDealersOf(l->fit->Result());
-    if (!dealers) {
+    const TChargeRange range = o.charges == "t1"           ? TChargeRange::TechOne
+                               : o.charges == "t1-faction" ? TChargeRange::TechOneAndFaction
+                                                           : TChargeRange::All;
+    const std::optional<TCurveFit> fit =
+        CurveFitOf(l->fit->SharedResult(), l->fit->ShownName(), range, /*withGroups=*/!overSpeed);
+    if (!fit) {
         err << "graph: the game's rules are not in the program folder (applied damage is theirs)\n";
         return 1;
     }
-    // The sweep: the distances out to half again the fit's reach in kilometres, or the speeds to
-    // 3,000 m/s in steps of 100.
-    const double reach = Reach(*dealers);
-    const double from = IsUnset(o.from) ? 0 : o.from;
-    const double to = !IsUnset(o.to) ? o.to : overSpeed ? 3000 : std::max(1000.0, std::ceil(1.5 * reach / 1000) * 1000);
-    const double step = !IsUnset(o.step) ? o.step : overSpeed ? 100 : 1000;
-    if (from < 0 || to < from || step <= 0 || to > 1e9 || (to - from) / step > kMostPoints)
+    TSweep sweep = DefaultSweep(fit->dealers, overSpeed);
+    sweep.from = IsUnset(o.from) ? sweep.from : o.from;
+    sweep.to = IsUnset(o.to) ? sweep.to : o.to;
+    sweep.step = IsUnset(o.step) ? sweep.step : o.step;
+    sweep.distance = overSpeed ? o.distance : 0;
+    sweep.angleDeg = angle;
+    sweep.ownEwar = o.ownEwar;
+    if (sweep.from < 0 || sweep.to < sweep.from || sweep.step <= 0 || sweep.to > 1e9 ||
+        (sweep.to - sweep.from) / sweep.step > kMostSweepPoints)
         throw TUsageError{"--from, --to and --step need 0 <= from <= to, a step above 0 and at most 100,000 points"};
-    // Over distance, each group of alike weapons with the charge that lands the most there (the
-    // others as they are fitted).
-    std::vector<TWeaponGroup> groups;
-    TDamageDealers fixed = *dealers;
-    if (!overSpeed) {
-        groups = WeaponGroups(DogmaFitOf(l->fit->Result())->Data(), DogmaFitOf(l->fit->Result())->Input());
-        auto inGroup = [&](int module) {
-            return std::any_of(groups.begin(), groups.end(), [&](const TWeaponGroup& g) {
-                return std::find(g.modules.begin(), g.modules.end(), static_cast<size_t>(module)) != g.modules.end();
-            });
-        };
-        std::erase_if(fixed.turrets, [&](const auto& t) { return inGroup(t.module); });
-        std::erase_if(fixed.missiles, [&](const auto& m) { return inGroup(m.module); });
-    }
-    struct TPoint
-    {
-        double at;
-        TAppliedDamage damage;
-        std::vector<TBestCharge> best;
-        double bestTotal = 0;
-    };
-    std::vector<TPoint> points;
-    for (double at = from; at <= to + step * 1e-9; at += step) {
-        const TShotGeometry shot = overSpeed ? TShotGeometry{o.distance, at, angle, o.ownEwar}
-                                             : TShotGeometry{at, target.velocity, angle, o.ownEwar};
-        TPoint point{at, AppliedDamage(*dealers, target, shot), {}, 0};
-        if (!overSpeed) {
-            point.bestTotal = AppliedDamage(fixed, target, shot).Total();
-            for (const TWeaponGroup& g : groups) {
-                point.best.push_back(BestCharge(g, target, shot));
-                point.bestTotal += point.best.back().dps;
-            }
-        }
-        points.push_back(std::move(point));
-    }
+    const std::vector<TCurvePoint> points = SweepCurve(*fit, target, sweep);
+    const std::vector<TWeaponGroup>& groups = fit->groups;
     const char* axis = overSpeed ? "velocity" : "distance";
     if (o.csv) {
         out << axis << ",turret,missile,other,drone,total\n";
-        for (const TPoint& p : points)
+        for (const TCurvePoint& p : points)
             out << FormatFloat("0.###", p.at) << "," << FormatFloat("0.####", p.damage.turret) << ","
                 << FormatFloat("0.####", p.damage.missile) << "," << FormatFloat("0.####", p.damage.other) << ","
                 << FormatFloat("0.####", p.damage.drone) << "," << FormatFloat("0.####", p.damage.Total()) << "\n";
@@ -158,7 +112,7 @@ int CmdGraph(const TOptions& o, std::ostream& out, std::ostream& err)
     if (overSpeed)
         w.Key("distance").Number(o.distance);
     w.Key("points").BeginArray();
-    for (const TPoint& p : points) {
+    for (const TCurvePoint& p : points) {
         w.BeginObject();
         w.Key(axis).Number(p.at);
         w.Key("turret").Number(p.damage.turret);
@@ -169,9 +123,8 @@ int CmdGraph(const TOptions& o, std::ostream& out, std::ostream& err)
         if (!overSpeed) {
             w.Key("bestCharge").BeginArray();
             for (size_t g = 0; g < groups.size(); ++g) {
-                const TDogmaType* module = DogmaFitOf(l->fit->Result())->Data().Type(groups[g].module);
                 w.BeginObject();
-                w.Key("module").String(module ? module->name : std::string());
+                w.Key("module").String(fit->groupNames[g]);
                 w.Key("count").Int(static_cast<int>(groups[g].modules.size()));
                 w.Key("charge");
                 if (p.best[g].candidate >= 0)

@@ -41,6 +41,7 @@ constexpr TOptionRule kOptionRules[] = {
     {"--distance", true},
     {"--csv", false},
     {"--own-ewar", false},
+    {"--charges", true},
 };
 
 const TOptionRule* FindRule(std::string_view option)
@@ -75,6 +76,10 @@ void Store(TOptions& o, const std::string& option, const std::string& v)
         o.recharge = NumberOption(option, v);
     } else if (option == "--drain") {
         o.drain = NumberOption(option, v);
+    } else if (option == "--charges") {
+        if (v != "all" && v != "t1-faction" && v != "t1")
+            throw TUsageError{"--charges needs all, t1-faction or t1"};
+        o.charges = v;
     } else if (option == "--curve") {
         if (v != "game" && v != "classic")
             throw TUsageError{"--curve needs game or classic"};

@@ -40,7 +40,24 @@ double Landed(const TDamageDealers& d, const TTargetProfile& target, const TShot
 
 } // namespace
 
-std::vector<TWeaponGroup> WeaponGroups(const TDogmaData& data, const TDogmaFitInput& input)
+bool InChargeRange(const TDogmaData& data, const TDogmaType& charge, TChargeRange range)
+{
+    if (range == TChargeRange::All)
+        return true;
+    // The game's meta groups: 1 Tech I, 4 faction; a type without one is Tech I by its tech level.
+    constexpr double kTechOneGroup = 1, kFactionGroup = 4;
+    const uint16_t metaAttr = data.Attribute(game::attr::kMetaGroupID);
+    const uint16_t techAttr = data.Attribute(game::attr::kTechLevel);
+    const double meta = metaAttr != kNoAttribute && data.HasAttribute(charge, metaAttr)
+                            ? data.BaseValue(charge, metaAttr)
+                            : (techAttr != kNoAttribute && data.HasAttribute(charge, techAttr) &&
+                                       data.BaseValue(charge, techAttr) >= 2
+                                   ? 2
+                                   : kTechOneGroup);
+    return meta == kTechOneGroup || (range == TChargeRange::TechOneAndFaction && meta == kFactionGroup);
+}
+
+std::vector<TWeaponGroup> WeaponGroups(const TDogmaData& data, const TDogmaFitInput& input, TChargeRange range)
 {
     std::vector<TWeaponGroup> groups;
     const TDogmaFit fitted(data, input);
@@ -62,7 +79,8 @@ std::vector<TWeaponGroup> WeaponGroups(const TDogmaData& data, const TDogmaFitIn
         const TDogmaType* module = data.Type(g.module);
         std::vector<TChargeCandidate> all;
         for (const TDogmaType& c : data.types) {
-            if (c.categoryID != kCategoryCharge || !c.published || !LoadsCharge(data, *module, c))
+            if (c.categoryID != kCategoryCharge || !c.published || !LoadsCharge(data, *module, c) ||
+                !InChargeRange(data, c, range))
                 continue;
             TDogmaFitInput with = input;
             for (size_t i : g.modules)

@@ -28,9 +28,22 @@ struct TWeaponGroup
     std::vector<TChargeCandidate> candidates;
 };
 
+// Which charges are compared: every one the weapons load, only Tech I and faction ones (those a
+// player buys without the Tech II skills), or Tech I ones alone.
+enum class TChargeRange
+{
+    All,
+    TechOneAndFaction,
+    TechOne
+};
+// Whether a charge is of the range: Tech II and the rarer ones (officer, storyline) are neither
+// Tech I nor faction.
+bool InChargeRange(const TDogmaData& data, const TDogmaType& charge, TChargeRange range);
+
 // The weapon groups of a settled fit input (its states as the rules settled them) and their
-// candidates, each computed with the charge in every weapon of its group.
-std::vector<TWeaponGroup> WeaponGroups(const TDogmaData& data, const TDogmaFitInput& input);
+// candidates of a range of charges, each computed with the charge in every weapon of its group.
+std::vector<TWeaponGroup> WeaponGroups(const TDogmaData& data, const TDogmaFitInput& input,
+                                       TChargeRange range = TChargeRange::All);
 
 // The candidate that lands the most on the target at a distance (the first of the names on a
 // tie), and what it lands; none (-1) where none lands anything.

@@ -81,6 +81,7 @@ inline constexpr uint16_t kDroneCapacity = 283;
 inline constexpr uint16_t kDamageMultiplierBonus = 292;
 inline constexpr uint16_t kRofBonus = 293;
 inline constexpr uint16_t kMaxActiveDrones = 352;
+inline constexpr uint16_t kTechLevel = 422;
 inline constexpr uint16_t kDroneControlDistance = 458;
 inline constexpr uint16_t kShieldRechargeRate = 479;
 inline constexpr uint16_t kCapacitorCapacity = 482;
@@ -118,6 +119,7 @@ inline constexpr uint16_t kLauncherHardPointModifier = 1369;
 inline constexpr uint16_t kHiSlotModifier = 1374;
 inline constexpr uint16_t kMedSlotModifier = 1375;
 inline constexpr uint16_t kLowSlotModifier = 1376;
+inline constexpr uint16_t kMetaGroupID = 1692;
 inline constexpr uint16_t kReloadTime = 1795;
 inline constexpr uint16_t kResistanceShiftAmount = 1849;
 inline constexpr uint16_t kChargedArmorDamageMultiplier = 1886;
@@ -251,6 +253,7 @@ inline constexpr TGameId kGameIds[] = {
     {"attribute", "damageMultiplierBonus", 292},
     {"attribute", "rofBonus", 293},
     {"attribute", "maxActiveDrones", 352},
+    {"attribute", "techLevel", 422},
     {"attribute", "droneControlDistance", 458},
     {"attribute", "shieldRechargeRate", 479},
     {"attribute", "capacitorCapacity", 482},
@@ -288,6 +291,7 @@ inline constexpr TGameId kGameIds[] = {
     {"attribute", "hiSlotModifier", 1374},
     {"attribute", "medSlotModifier", 1375},
     {"attribute", "lowSlotModifier", 1376},
+    {"attribute", "metaGroupID", 1692},
     {"attribute", "reloadTime", 1795},
     {"attribute", "resistanceShiftAmount", 1849},
     {"attribute", "chargedArmorDamageMultiplier", 1886},

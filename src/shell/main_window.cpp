@@ -18,6 +18,7 @@
 #include "ui/effect_tree.h"
 #include "ui/fit_bridge.h"
 #include "ui/fit_form.h"
+#include "ui/target_list.h"
 #include "ui/notice_bar.h"
 #include "ui/pictures.h"
 #include "ui/qt_services.h"
@@ -207,6 +208,9 @@ TMainWindow::TMainWindow(AppPaths paths, std::unique_ptr<Dialogs> dialogs, const
     fitForm_ = new TFitForm(*fit_, session_->Data(), *bridge_, *history_, *pictures_, shipyard);
     fitForm_->AttachSimulation(*simulation_, *bridge_, *dialogs_);
     fitForm_->SetProfilesFile(paths_.PlayerFile("damage_profiles.txt"));
+    targets_ = new TTargetList(this);
+    targets_->Load(paths_.PlayerFile(std::string(kTargetProfilesFile)));
+    fitForm_->SetTargets(*targets_);
     // Another ship is another fit, saved nowhere yet (a load names its file after).
     connect(bridge_.get(), &TFitBridge::shipChanged, this, [this] { fitFile_.clear(); });
     // While simulating the fit stands still: what would change it is not offered.

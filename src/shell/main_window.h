@@ -37,6 +37,8 @@ int ShipyardWidthNeeded(const QScrollArea& scroll);
 class TAmmoForm;
 class TBrowserPage;
 class TCompareForm;
+class TDamageGraphForm;
+class TTargetList;
 class TCommandSet;
 struct TCommand;
 struct TMenuLayout;
@@ -108,6 +110,9 @@ public:
     void ShowLibrary(bool modal);
     // Compare > "Ships" / "Modules": shows the comparer when hidden, hides it when shown.
     void ToggleComparer(TCompareForm& comparer);
+    // Opens the damage graphs (or brings them to the front).
+    void ShowDamageGraphs();
+    TDamageGraphForm* DamageGraphs() const { return damageGraph_; }
     TEffectTree* EffectLog() const { return effectLog_; }
     // The bar of notices and warnings over the window's content (errors come as dialogs).
     TNoticeBar& Notices() { return *notices_; }
@@ -241,6 +246,8 @@ private:
     TSkillQueueForm* queueForm_ = nullptr;
     TEffectTree* effectLog_ = nullptr;
     QTabWidget* pages_ = nullptr;
+    TTargetList* targets_ = nullptr; // the targets the applied damage is for, built-in and the player's
+    TDamageGraphForm* damageGraph_ = nullptr;
     TSplashForm* about_ = nullptr;
     // The commands of the menus and the tool bar (made from CommandTable and MenuLayout).
     std::unique_ptr<TCommandSet> commands_;

@@ -141,6 +141,13 @@ std::vector<TCommand> TMainWindow::CommandTable()
          {},
          [this] { ToggleComparer(*moduleComparer_); },
          {}},
+        {"acDamageGraphs",
+         "Damage Graphs",
+         "what the fit's weapons and drones land on targets over distance and over their speed, with the best "
+         "charge at each distance",
+         {QKeySequence(Qt::CTRL | Qt::Key_G)},
+         [this] { ShowDamageGraphs(); },
+         {}},
         {"acShipLibrary",
          "Ship Library",
          "set-ups and links to use and to learn from",
@@ -163,7 +170,7 @@ std::vector<TMenuLayout> TMainWindow::MenuLayout()
         {"Compare", tr("&Compare"), {"acCompareShips", "acCompareModules"}},
         {"Tools",
          tr("&Tools"),
-         {"acShipLibrary", "acRefresh", "-", "acFxVerbose", "acFxShort", "acFxShipTypes", "acTestSheet"}},
+         {"acShipLibrary", "acDamageGraphs", "acRefresh", "-", "acFxVerbose", "acFxShort", "acFxShipTypes", "acTestSheet"}},
         {"Help", tr("&Help"), {"acAbout"}},
     };
 }

@@ -7,9 +7,11 @@
 #include "browsers/library/my_fits_form.h"
 #include "catalogue/my_fits.h"
 #include "formats/setup_file.h"
+#include "ui/damage_graph_form.h"
 #include "ui/dialogs.h"
 #include "ui/fit_form.h"
 
+#include <memory>
 #include <system_error>
 
 namespace kh {
@@ -193,6 +195,40 @@ bool TMainWindow::RememberSession()
         fs::remove(autosave, ec);
     }
     return true;
+}
+
+} // namespace kh
+
+namespace kh {
+
+void TMainWindow::ShowDamageGraphs()
+{
+    if (!damageGraph_) {
+        damageGraph_ = new TDamageGraphForm(*fit_, *bridge_, *targets_, *dialogs_, this);
+        // A set-up beside the fit: computed for the pilot selected, its fit kept with its result.
+        damageGraph_->loadSetup = [this](const std::string& file, std::string& name,
+                                         std::string* why) -> std::shared_ptr<const TFitResult> {
+            struct THeld
+            {
+                std::unique_ptr<TFit> fit;
+                std::shared_ptr<const TFitResult> result;
+            };
+            auto held = std::make_shared<THeld>();
+            held->fit = std::make_unique<TFit>(&Data().effects, Data().gameRules.get(), clock_);
+            held->fit->SetCharacter(fit_->SelectedCharacter());
+            const TLoadSetupResult r = session_->LoadSetup(*held->fit, file);
+            if (!held->fit->ActiveShip()) {
+                *why = file + ": " + (r.why.empty() ? std::string("no ship the data knows") : r.why);
+                return nullptr;
+            }
+            name = held->fit->ShownName();
+            held->result = held->fit->SharedResult();
+            return std::shared_ptr<const TFitResult>(held, held->result.get());
+        };
+    }
+    damageGraph_->show();
+    damageGraph_->raise();
+    damageGraph_->activateWindow();
 }
 
 } // namespace kh

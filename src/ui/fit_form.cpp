@@ -260,6 +260,7 @@ void TFitForm::ShowDerived()
     set("passiveShield", ToQ(t.passiveShield));
     set("capacitorUse", ToQ(t.capacitor.empty() ? std::string() : t.capacitorUse));
     ShowNumbers(t);
+    ShowApplied();
 }
 
 void TFitForm::AttachSimulation(TSimulation& simulation, TFitBridge& bridge, Dialogs& dialogs)

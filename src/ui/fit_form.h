@@ -16,6 +16,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QDoubleSpinBox;
 class QDragMoveEvent;
 class QLabel;
 class QLineEdit;
@@ -33,6 +34,8 @@ class TFitForm;
 class TPictureBook;
 class TSimulation;
 class TSimulationPage;
+class TTargetList;
+struct TTargetProfile;
 
 // Accepts a drag over a slot (or over the background, with none) when the fit's rules take it.
 void ConsiderDrop(TFitForm& form, const TSlot* slot, QDragMoveEvent* e);
@@ -184,6 +187,10 @@ public:
     QSpinBox* ProfileWeight(int i) const { return profile_[static_cast<size_t>(i)]; }
     QComboBox* ProfileChooser() const { return profileChooser_; }
     QTreeWidget* WeaponList() const { return weaponList_; }
+    // The targets the applied damage is offered for (the window's list: built-in and the player's own).
+    void SetTargets(TTargetList& targets);
+    QComboBox* TargetChooser() const { return targetChooser_; }
+    QDoubleSpinBox* TargetDistance() const { return targetDistance_; }
     // Where the player's own damage profiles are kept (set by the window: the user's folder).
     void SetProfilesFile(std::filesystem::path file);
     // Switches to "Fit" (ending a running simulation) or "Simulate".
@@ -260,6 +267,11 @@ private:
     void FitPropertyColumns();
     QWidget* MakeDerivedPanel(QWidget* parent);
     QWidget* MakeProfileChooser(QWidget* parent);
+    // The target and distance of the applied damage, and that damage shown.
+    QWidget* MakeTargetChooser(QWidget* parent);
+    void FillTargetChooser();
+    const TTargetProfile* ChosenTarget() const;
+    void ShowApplied();
     void ShowNumbers(const TDerivedTexts& texts);
     void ProfileEdited();
     void ChooseProfile(int index);
@@ -279,6 +291,9 @@ private:
     std::map<std::string, QLabel*> derived_;
     std::array<QSpinBox*, 4> profile_{};
     QComboBox* profileChooser_ = nullptr;
+    QComboBox* targetChooser_ = nullptr;
+    QDoubleSpinBox* targetDistance_ = nullptr;
+    TTargetList* targets_ = nullptr;
     QTreeWidget* weaponList_ = nullptr;
     std::vector<TDamageProfilePreset> ownProfiles_;
     bool choosingProfile_ = false;

@@ -6,13 +6,17 @@
 
 #include "common/file_io.h"
 #include "common/numbers.h"
+#include "rules/game_rules.h"
 #include "rules/rules.h"
+#include "ui/target_list.h"
 #include "ui/dialogs.h"
 #include "ui/qt_text.h"
 
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
@@ -176,6 +180,7 @@ QWidget* TFitForm::MakeDerivedPanel(QWidget* parent)
         {"dps", "DPS:", nullptr},
         {"volley", "Volley:", nullptr},
         {"droneDps", "Drone DPS:", "of the damage above, what the launched drones do"},
+        {"applied", "Applied:", nullptr},
         {"ehp", "EHP:", nullptr},
         {"ehpLayers", "Layers:", "effective hit points of the shield / armor / hull"},
         {"tank", "Tank:", "hit points repaired or boosted per second by the modules running"},
@@ -194,6 +199,11 @@ QWidget* TFitForm::MakeDerivedPanel(QWidget* parent)
             value->setToolTip(r.tip);
         derived_[r.id] = value;
         derivedGrid->addWidget(value, derivedRow++, 1, 1, 4);
+        if (std::string_view(r.id) == "applied") {
+            // The target the damage lands on and its distance, under it.
+            derivedGrid->addWidget(new QLabel("Target:", derivedBox), derivedRow, 0);
+            derivedGrid->addWidget(MakeTargetChooser(derivedBox), derivedRow++, 1, 1, 4);
+        }
     }
     // The damage profile the EHP is weighed by: a preset or the player's own weights, the four
     // under their damage types.
@@ -271,6 +281,91 @@ void TFitForm::ShowNumbers(const TDerivedTexts& t)
                                                                : 2 * weaponList_->fontMetrics().lineSpacing() + 4;
     weaponList_->setFixedHeight(shownRows * rowHeight + 2 * weaponList_->frameWidth() + 2);
     weaponList_->setVisible(!weapons.empty());
+}
+
+QWidget* TFitForm::MakeTargetChooser(QWidget* parent)
+{
+    auto* box = new QWidget(parent);
+    auto* layout = new QHBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    targetChooser_ = new QComboBox(box);
+    targetChooser_->setObjectName("cbTarget");
+    // The list shows a long name whole; the panel keeps its width.
+    targetChooser_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    targetChooser_->setMinimumContentsLength(4);
+    targetChooser_->setToolTip("the target the applied damage is for: a built-in one or one of your own (made in "
+                               "the damage graphs)");
+    targetDistance_ = new QDoubleSpinBox(box);
+    targetDistance_->setObjectName("spTargetDistance");
+    targetDistance_->setRange(0, 300);
+    targetDistance_->setDecimals(0);
+    targetDistance_->setSingleStep(1);
+    targetDistance_->setValue(10);
+    targetDistance_->setSuffix(" km");
+    targetDistance_->setToolTip("the target's distance, surface to surface; it moves across at its speed");
+    layout->addWidget(targetChooser_, 1);
+    layout->addWidget(targetDistance_);
+    connect(targetChooser_, &QComboBox::activated, this, [this] { ShowApplied(); });
+    connect(targetDistance_, &QDoubleSpinBox::valueChanged, this, [this] { ShowApplied(); });
+    FillTargetChooser();
+    return box;
+}
+
+void TFitForm::SetTargets(TTargetList& targets)
+{
+    targets_ = &targets;
+    connect(&targets, &TTargetList::changed, this, [this] {
+        FillTargetChooser();
+        ShowApplied();
+    });
+    FillTargetChooser();
+    ShowApplied();
+}
+
+void TFitForm::FillTargetChooser()
+{
+    const QString current = targetChooser_->currentText();
+    const QSignalBlocker quiet(targetChooser_);
+    targetChooser_->clear();
+    for (const TTargetProfile& t : targets_ ? targets_->All() : BuiltInTargets())
+        targetChooser_->addItem(ToQ(t.name));
+    // The one chosen stays chosen; the first time, a cruiser-sized target.
+    const int at = targetChooser_->findText(current.isEmpty() ? ToQ(FindBuiltInTarget("cruiser")->name) : current);
+    targetChooser_->setCurrentIndex(std::max(at, 0));
+}
+
+const TTargetProfile* TFitForm::ChosenTarget() const
+{
+    const auto& all = targets_ ? targets_->All() : BuiltInTargets();
+    const auto at = static_cast<size_t>(std::max(targetChooser_->currentIndex(), 0));
+    return at < all.size() ? &all[at] : nullptr;
+}
+
+void TFitForm::ShowApplied()
+{
+    QLabel* label = derived_.at("applied");
+    const TTargetProfile* target = ChosenTarget();
+    const std::optional<TDamageDealers> dealers =
+        fit_.ActiveShip() && target ? DamageDealersOf(fit_.Result()) : std::nullopt;
+    targetChooser_->setEnabled(dealers.has_value());
+    targetDistance_->setEnabled(dealers.has_value());
+    if (!dealers) {
+        label->setText(fit_.ActiveShip() ? "n/a" : "");
+        label->setToolTip("applied damage is computed by the game's rules");
+        return;
+    }
+    const double km = targetDistance_->value();
+    const TAppliedDamage a = AppliedDamage(*dealers, *target, {km * 1000, target->velocity});
+    label->setText(ToQ(FormatFloat("0.0", a.Total())));
+    QStringList parts;
+    for (const auto& [what, dps] : {std::pair{"turrets", a.turret}, std::pair{"missiles", a.missile},
+                                    std::pair{"other weapons", a.other}, std::pair{"drones", a.drone}})
+        if (dps > 0)
+            parts << QString("%1 %2").arg(ToQ(FormatFloat("0.0", dps)), what);
+    label->setToolTip(QString("damage per second landing on the %1 target at %2 km, moving across at %3 m/s%4")
+                          .arg(ToQ(target->name), ToQ(FormatFloat("0.#", km)), ToQ(FormatFloat("0", target->velocity)),
+                               parts.isEmpty() ? QString(": nothing reaches it") : ": " + parts.join(", ")));
 }
 
 QWidget* TFitForm::MakeProfileChooser(QWidget* parent)
