@@ -1,14 +1,17 @@
 // The window's refresh, offscreen, for a pilot with every skill at 5: a module dropped on a full
 // 24-slot fit with everything the view shows brought up to date and painted (labels, gauges, slot
 // pictures, requirements, the effect page), one simulation step with the Simulate tab, and the
-// capacitor graph redrawn after a recalculation.
+// capacitor graph redrawn after a recalculation; the damage graphs redrawn for another target.
 #include "shell/main_window.h"
 #include "simulation/simulation.h"
 #include "ui/cap_graph_form.h"
+#include "ui/damage_graph_form.h"
 #include "ui/fit_form.h"
 #include "ui/simulation_page.h"
 
 #include <QApplication>
+#include <QChart>
+#include <QComboBox>
 #include <QLineSeries>
 #include <QListWidget>
 #include <QTabWidget>
@@ -136,8 +139,40 @@ void BM_GraphRedrawAfterRecalculation(benchmark::State& state)
     page->ShowGraph(false);
 }
 
+// The damage graphs redrawn and painted when a target is checked or unchecked (the frigate-sized
+// one beside the cruiser-sized one: a click of the player's), with the best charge of every charge
+// the blasters load.
+void BM_DamageGraphTargetChange(benchmark::State& state)
+{
+    kh::TMainWindow window(kh::AppPaths(kh::AppPaths::ExecutableDir()));
+    if (!FillFullFit(window)) {
+        state.SkipWithError("no bundled data beside the benchmark");
+        return;
+    }
+    window.ShowDamageGraphs();
+    kh::TDamageGraphForm* graphs = window.DamageGraphs();
+    graphs->ChargeChooser()->setCurrentIndex(1); // the best of every charge
+    QApplication::processEvents();
+    QListWidget* targets = graphs->TargetChecks();
+    QListWidgetItem* frigate = targets->item(1);
+    QListWidgetItem* cruiser = targets->item(3);
+    if (!frigate || !cruiser || cruiser->checkState() != Qt::Checked || graphs->Graph().lines.size() < 2) {
+        state.SkipWithError("the graph does not show the cruiser-sized target's best charges");
+        return;
+    }
+    bool checked = false;
+    for (auto _ : state) {
+        checked = !checked;
+        frigate->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(graphs->Chart()->series().size());
+    }
+    graphs->close();
+}
+
 BENCHMARK(BM_DropOnFullFitAndRefresh)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_SimulationStepWithTheTab)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_GraphRedrawAfterRecalculation)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_DamageGraphTargetChange)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 } // namespace

@@ -136,7 +136,8 @@ const std::vector<TCliCommand>& CliCommands()
          CmdEftExport},
         {"graph",
          "graph dps-distance SETUP.xml --target NAME|SIG,SPEED,RADIUS[,EM,TH,KI,EX] [--from M --to M --step M] "
-         "[--angle DEG] [--charges all|t1-faction|t1] | graph dps-speed SETUP.xml --target ... --distance M [--from M/S --to M/S --step M/S] "
+         "[--angle DEG] [--charges all|t1-faction|t1] | graph dps-speed SETUP.xml --target ... --distance M [--from "
+         "M/S --to M/S --step M/S] "
          "[--own-ewar] [--csv] [--all-skills N | --character NAME [--roster DIR]] [--program-folder DIR]",
          "the damage the fit applies to a target (a built-in one or one of the player's own, kept in "
          "target_profiles.txt of the user's folder, by name; or its signature radius, speed, "

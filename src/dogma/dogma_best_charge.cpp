@@ -48,12 +48,12 @@ bool InChargeRange(const TDogmaData& data, const TDogmaType& charge, TChargeRang
     constexpr double kTechOneGroup = 1, kFactionGroup = 4;
     const uint16_t metaAttr = data.Attribute(game::attr::kMetaGroupID);
     const uint16_t techAttr = data.Attribute(game::attr::kTechLevel);
-    const double meta = metaAttr != kNoAttribute && data.HasAttribute(charge, metaAttr)
-                            ? data.BaseValue(charge, metaAttr)
-                            : (techAttr != kNoAttribute && data.HasAttribute(charge, techAttr) &&
-                                       data.BaseValue(charge, techAttr) >= 2
-                                   ? 2
-                                   : kTechOneGroup);
+    const double meta =
+        metaAttr != kNoAttribute && data.HasAttribute(charge, metaAttr)
+            ? data.BaseValue(charge, metaAttr)
+            : (techAttr != kNoAttribute && data.HasAttribute(charge, techAttr) && data.BaseValue(charge, techAttr) >= 2
+                   ? 2
+                   : kTechOneGroup);
     return meta == kTechOneGroup || (range == TChargeRange::TechOneAndFaction && meta == kFactionGroup);
 }
 

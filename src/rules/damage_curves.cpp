@@ -124,8 +124,8 @@ TGraph DamageGraph(const std::vector<const TCurveFit*>& fits, const std::vector<
         for (const TTargetProfile* target : targets) {
             // Named by what tells the curves apart.
             std::string name = fits.size() > 1 && targets.size() > 1 ? fit->name + " \u00b7 " + target->name
-                               : targets.size() > 1                   ? target->name
-                                                                      : fit->name;
+                               : targets.size() > 1                  ? target->name
+                                                                     : fit->name;
             graph.curves.push_back({std::move(name), fit, target, SweepCurve(*fit, *target, sweep)});
         }
     auto line = [&](TGraphLine::TKind kind, std::string name, int pair, auto value) {
@@ -136,13 +136,15 @@ TGraph DamageGraph(const std::vector<const TCurveFit*>& fits, const std::vector<
     };
     if (graph.curves.size() != 1) {
         for (size_t c = 0; c < graph.curves.size(); ++c)
-            graph.lines.push_back(line(TGraphLine::TKind::Total, graph.curves[c].name, static_cast<int>(c),
-                                       [&](const TCurvePoint& p) { return graph.bestCharges ? p.bestTotal : p.damage.Total(); }));
+            graph.lines.push_back(
+                line(TGraphLine::TKind::Total, graph.curves[c].name, static_cast<int>(c),
+                     [&](const TCurvePoint& p) { return graph.bestCharges ? p.bestTotal : p.damage.Total(); }));
         return graph;
     }
     const TGraphCurve& curve = graph.curves.front();
     auto any = [&](auto value) {
-        return std::any_of(curve.points.begin(), curve.points.end(), [&](const TCurvePoint& p) { return value(p) > 0; });
+        return std::any_of(curve.points.begin(), curve.points.end(),
+                           [&](const TCurvePoint& p) { return value(p) > 0; });
     };
     if (!graph.bestCharges) {
         using K = TGraphLine::TKind;
@@ -150,9 +152,10 @@ TGraph DamageGraph(const std::vector<const TCurveFit*>& fits, const std::vector<
             {K::Turret, "Turrets"}, {K::Missile, "Missiles"}, {K::Other, "Other weapons"}, {K::Drone, "Drones"}};
         for (const auto& [kind, caption] : kinds) {
             auto value = [kind](const TCurvePoint& p) {
-                return kind == K::Turret ? p.damage.turret : kind == K::Missile ? p.damage.missile
-                                                         : kind == K::Other     ? p.damage.other
-                                                                                : p.damage.drone;
+                return kind == K::Turret    ? p.damage.turret
+                       : kind == K::Missile ? p.damage.missile
+                       : kind == K::Other   ? p.damage.other
+                                            : p.damage.drone;
             };
             if (any(value))
                 graph.lines.push_back(line(kind, caption, 0, value));
@@ -205,9 +208,9 @@ std::vector<std::string> GraphValuesAt(const TGraph& graph, double axisValue, do
             return std::abs(a.at / axisScale - axisValue) < std::abs(b.at / axisScale - axisValue);
         });
         const TCurvePoint& p = *nearest;
-        std::string text = (c.name.empty() ? std::string() : c.name + ": ") +
-                           (graph.bestCharges ? FormatFloat("0.0", p.bestTotal) : FormatFloat("0.0", p.damage.Total())) +
-                           " DPS";
+        std::string text =
+            (c.name.empty() ? std::string() : c.name + ": ") +
+            (graph.bestCharges ? FormatFloat("0.0", p.bestTotal) : FormatFloat("0.0", p.damage.Total())) + " DPS";
         std::vector<std::string> parts;
         if (graph.bestCharges) {
             for (size_t g = 0; g < p.best.size(); ++g)
@@ -217,8 +220,9 @@ std::vector<std::string> GraphValuesAt(const TGraph& graph, double axisValue, do
                                      : std::string(kNoChargeLands)) +
                                 " " + FormatFloat("0.0", p.best[g].dps));
         } else {
-            for (const auto& [what, v] : {std::pair{"turrets", p.damage.turret}, std::pair{"missiles", p.damage.missile},
-                                          std::pair{"other", p.damage.other}, std::pair{"drones", p.damage.drone}})
+            for (const auto& [what, v] :
+                 {std::pair{"turrets", p.damage.turret}, std::pair{"missiles", p.damage.missile},
+                  std::pair{"other", p.damage.other}, std::pair{"drones", p.damage.drone}})
                 if (v > 0)
                     parts.push_back(std::string(what) + " " + FormatFloat("0.0", v));
         }

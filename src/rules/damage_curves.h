@@ -82,9 +82,9 @@ struct TGraphLine
         Ungrouped // what no group's charge changes, with the best charges
     };
     TKind kind = TKind::Total;
-    std::string name;   // as the legend shows it
-    std::string charge; // a run's charge
-    int pair = 0;       // the curve it comes from
+    std::string name;           // as the legend shows it
+    std::string charge;         // a run's charge
+    int pair = 0;               // the curve it comes from
     bool firstOfItsName = true; // later runs of one name share its legend entry
     std::vector<std::pair<double, double>> points;
 };

@@ -18,12 +18,12 @@
 #include "ui/effect_tree.h"
 #include "ui/fit_bridge.h"
 #include "ui/fit_form.h"
-#include "ui/target_list.h"
 #include "ui/notice_bar.h"
 #include "ui/pictures.h"
 #include "ui/qt_services.h"
 #include "ui/qt_text.h"
 #include "ui/skill_queue_form.h"
+#include "ui/target_list.h"
 
 #include <QAction>
 #include <QActionGroup>

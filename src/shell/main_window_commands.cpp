@@ -170,7 +170,8 @@ std::vector<TMenuLayout> TMainWindow::MenuLayout()
         {"Compare", tr("&Compare"), {"acCompareShips", "acCompareModules"}},
         {"Tools",
          tr("&Tools"),
-         {"acShipLibrary", "acDamageGraphs", "acRefresh", "-", "acFxVerbose", "acFxShort", "acFxShipTypes", "acTestSheet"}},
+         {"acShipLibrary", "acDamageGraphs", "acRefresh", "-", "acFxVerbose", "acFxShort", "acFxShipTypes",
+          "acTestSheet"}},
         {"Help", tr("&Help"), {"acAbout"}},
     };
 }

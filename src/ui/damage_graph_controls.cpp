@@ -53,7 +53,8 @@ QWidget* TDamageGraphForm::MakeControls()
     keep->setToolTip("keeps the fit as it stands, to compare the changes you make with it");
     connect(keep, &QPushButton::clicked, this, [this] { KeepCopy(); });
     connect(add, &QPushButton::clicked, this, [this] {
-        const std::string file = dialogs_.OpenFileName("Add a set-up to the graph", "", "set-ups (*.xml);;all files (*)");
+        const std::string file =
+            dialogs_.OpenFileName("Add a set-up to the graph", "", "set-ups (*.xml);;all files (*)");
         if (!file.empty())
             AddSetup(file);
     });
@@ -166,8 +167,8 @@ void TDamageGraphForm::FillFits()
     for (size_t i = 0; i < entries_.size(); ++i) {
         if (entries_[i].live)
             entries_[i].name = fit_.ShownName();
-        auto* item = new QListWidgetItem(entries_[i].live ? "This fit: " + ToQ(entries_[i].name) : ToQ(entries_[i].name),
-                                         fitList_);
+        auto* item = new QListWidgetItem(
+            entries_[i].live ? "This fit: " + ToQ(entries_[i].name) : ToQ(entries_[i].name), fitList_);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(i < shown.size() && !shown[i] ? Qt::Unchecked : Qt::Checked);
         item->setToolTip(item->text());

@@ -228,7 +228,8 @@ void TDamageGraphForm::Replot()
     stale_ = false;
     std::vector<const TCurveFit*> fits;
     for (size_t i = 0; i < entries_.size(); ++i) {
-        if (static_cast<int>(i) >= fitList_->count() || fitList_->item(static_cast<int>(i))->checkState() != Qt::Checked)
+        if (static_cast<int>(i) >= fitList_->count() ||
+            fitList_->item(static_cast<int>(i))->checkState() != Qt::Checked)
             continue;
         Settle(entries_[i]);
         if (entries_[i].curve)
@@ -278,8 +279,8 @@ void TDamageGraphForm::Replot()
             top = std::max(top, y);
         }
         series->replace(points);
-        QColor colour = graph_.curves.size() > 1 ? kPalette[static_cast<size_t>(line.pair) % kPaletteSize]
-                                                 : KindColour(line.kind);
+        QColor colour =
+            graph_.curves.size() > 1 ? kPalette[static_cast<size_t>(line.pair) % kPaletteSize] : KindColour(line.kind);
         if (line.kind == TGraphLine::TKind::Charge) {
             const auto [it, fresh] = chargeColours.emplace(line.charge, QColor());
             // The palette without the drones' green and the grey of no charge.
@@ -329,9 +330,12 @@ QString TDamageGraphForm::ValuesAt(double axisValue) const
     double at = axisValue;
     if (!graph_.curves.empty() && !graph_.curves.front().points.empty()) {
         const auto& points = graph_.curves.front().points;
-        at = std::min_element(points.begin(), points.end(), [&](const auto& a, const auto& b) {
-                 return std::abs(a.at / scale - axisValue) < std::abs(b.at / scale - axisValue);
-             })->at / scale;
+        at = std::min_element(points.begin(), points.end(),
+                              [&](const auto& a, const auto& b) {
+                                  return std::abs(a.at / scale - axisValue) < std::abs(b.at / scale - axisValue);
+                              })
+                 ->at /
+             scale;
     }
     QStringList text{graph_.overSpeed ? QString("at %1 m/s").arg(ToQ(FormatFloat("0", at)))
                                       : QString("at %1 km").arg(ToQ(FormatFloat("0.0", at)))};

@@ -8,9 +8,9 @@
 #include "common/numbers.h"
 #include "rules/game_rules.h"
 #include "rules/rules.h"
-#include "ui/target_list.h"
 #include "ui/dialogs.h"
 #include "ui/qt_text.h"
+#include "ui/target_list.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>

@@ -64,7 +64,9 @@ TTargetDialog::TTargetDialog(const TTargetProfile& start, QWidget* parent)
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     // A target needs a name to be kept by.
-    auto named = [this, buttons] { buttons->button(QDialogButtonBox::Ok)->setEnabled(!name_->text().trimmed().isEmpty()); };
+    auto named = [this, buttons] {
+        buttons->button(QDialogButtonBox::Ok)->setEnabled(!name_->text().trimmed().isEmpty());
+    };
     connect(name_, &QLineEdit::textChanged, this, named);
     named();
     auto* layout = new QVBoxLayout(this);

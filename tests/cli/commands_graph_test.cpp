@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 namespace kh {
 namespace {
@@ -134,6 +135,36 @@ TEST_F(CliGraph, ThePlayersOwnTargets)
     EXPECT_DOUBLE_EQ(read[1].velocity, 200);
 }
 
+// The best charge of the Tech I crystals alone, or with the faction ones: never a Tech II one, and
+// never more than of every charge where the fitted crystals' own reach is the longest.
+TEST_F(CliGraph, BestChargeOfARange)
+{
+    const std::string setup = Setup("apocalypse_pulse");
+    std::map<std::string, json> got;
+    for (const char* range : {"all", "t1-faction", "t1"}) {
+        const CliRun r = Cli({"graph", "dps-distance", setup, "--target", "battleship", "--step", "5000", "--to",
+                              "60000", "--charges", range, "--all-skills", "5", "--program-folder", pf});
+        ASSERT_EQ(r.status, 0) << r.err;
+        got[range] = json::parse(r.out);
+    }
+    for (size_t i = 0; i < got["t1"]["points"].size(); ++i) {
+        const json& t1 = got["t1"]["points"][i]["bestCharge"][0]["charge"];
+        const json& faction = got["t1-faction"]["points"][i]["bestCharge"][0]["charge"];
+        if (t1.is_null())
+            continue;
+        for (const std::string& name : {t1.get<std::string>(), faction.get<std::string>()}) {
+            EXPECT_EQ(name.find("Scorch"), std::string::npos) << name;
+            EXPECT_EQ(name.find("Conflagration"), std::string::npos) << name;
+        }
+        EXPECT_TRUE(t1.get<std::string>().find("Navy") == std::string::npos &&
+                    t1.get<std::string>().find("Dark Blood") == std::string::npos)
+            << t1;
+        EXPECT_LE(got["t1"]["points"][i]["bestChargeTotal"].get<double>(),
+                  got["t1-faction"]["points"][i]["bestChargeTotal"].get<double>() + 1e-9);
+    }
+    EXPECT_EQ(got["all"]["points"][4]["bestCharge"][0]["charge"], "Conflagration L"); // 20 km
+}
+
 TEST_F(CliGraph, RefusesWhatIsNoGraph)
 {
     const std::string setup = Setup("atron_tackle");
@@ -147,6 +178,8 @@ TEST_F(CliGraph, RefusesWhatIsNoGraph)
         {"graph", "dps-distance", setup, "--target", "frigate", "--from", "5000", "--to", "1000"},
         {"graph", "dps-distance", setup, "--target", "frigate", "--step", "0"},
         {"graph", "dps-distance", setup, "--target", "frigate", "--to", "1e9", "--step", "1"},
+        {"graph", "dps-distance", setup, "--target", "frigate", "--charges", "t2"},
+        {"graph", "dps-speed", setup, "--target", "frigate", "--distance", "1000", "--charges", "t1"},
     };
     for (std::vector<std::string> line : lines) {
         line.insert(line.end(), {"--program-folder", pf});

@@ -59,11 +59,11 @@ TEST(ChargeRange, TechOneFactionAndTheRest)
         const char* charge;
         bool techOne, techOneAndFaction;
     };
-    for (const TCase& c : {TCase{"Multifrequency L", true, true}, TCase{"Imperial Navy Multifrequency L", false, true},
-                           TCase{"Scorch L", false, false}, TCase{"True Sanshas Gamma L", false, true},
-                           TCase{"Scourge Heavy Missile", true, true},
-                           TCase{"Caldari Navy Scourge Heavy Missile", false, true},
-                           TCase{"Scourge Fury Heavy Missile", false, false}}) {
+    for (const TCase& c :
+         {TCase{"Multifrequency L", true, true}, TCase{"Imperial Navy Multifrequency L", false, true},
+          TCase{"Scorch L", false, false}, TCase{"True Sanshas Gamma L", false, true},
+          TCase{"Scourge Heavy Missile", true, true}, TCase{"Caldari Navy Scourge Heavy Missile", false, true},
+          TCase{"Scourge Fury Heavy Missile", false, false}}) {
         const TDogmaType* t = data.TypeByName(c.charge);
         ASSERT_NE(t, nullptr) << c.charge;
         EXPECT_TRUE(InChargeRange(data, *t, TChargeRange::All)) << c.charge;
