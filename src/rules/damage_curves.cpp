@@ -150,7 +150,8 @@ TGraph DamageGraph(const std::vector<const TCurveFit*>& fits, const std::vector<
         using K = TGraphLine::TKind;
         const std::pair<K, const char*> kinds[] = {
             {K::Turret, "Turrets"}, {K::Missile, "Missiles"}, {K::Other, "Other weapons"}, {K::Drone, "Drones"}};
-        for (const auto& [kind, caption] : kinds) {
+        for (const auto& entry : kinds) {
+            const K kind = entry.first;
             auto value = [kind](const TCurvePoint& p) {
                 return kind == K::Turret    ? p.damage.turret
                        : kind == K::Missile ? p.damage.missile
@@ -158,7 +159,7 @@ TGraph DamageGraph(const std::vector<const TCurveFit*>& fits, const std::vector<
                                             : p.damage.drone;
             };
             if (any(value))
-                graph.lines.push_back(line(kind, caption, 0, value));
+                graph.lines.push_back(line(kind, entry.second, 0, value));
         }
         graph.lines.push_back(line(K::Total, "Total", 0, [](const TCurvePoint& p) { return p.damage.Total(); }));
         return graph;
