@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kh {
 
@@ -100,6 +101,9 @@ public:
     std::string name;
     std::string race, bloodline, gender, corporationName;
     TAttributes implants;
+    // The implants in the pilot's head (the game's ten slots, one each): a fit without implants of
+    // its own is computed with these.
+    std::vector<const TModule*> implantItems;
     TAttributes baseAttributes;
     TSkillSet skills;
     TAccount* account = nullptr;

@@ -89,14 +89,20 @@ const std::vector<TCliCommand>& CliCommands()
          {kProgramFolder, "--all-skills", "--character", "--roster", "--text", "--explain", "--jobs"},
          CmdFit},
         {"character",
-         "character NAME [--roster DIR] | character --sheet FILE [--training FILE] --name NAME [--program-folder DIR]",
-         "a pilot of the roster (or of files given): attributes, skills, training",
-         {kProgramFolder, "--roster", "--sheet", "--training", "--name"},
+         "character NAME [--roster DIR] | character --sheet FILE [--training FILE] --name NAME | character import "
+         "FILE --name NAME | character list | character show NAME | character export NAME [--out FILE] "
+         "[--program-folder DIR]",
+         "a character of your own or a pilot of the roster (or of files given): attributes, skills, training; "
+         "import: the skills of a skill list (\"Gunnery 5\" or \"Gunnery V\" a line), of the game's JSON of a "
+         "character's skills or of a character sheet into a character of your own (made when there is none of the "
+         "name); list: your characters and the roster's; export: the skills as a skill list",
+         {kProgramFolder, "--roster", "--sheet", "--training", "--name", "--out"},
          CmdCharacter},
         {"queue",
-         "queue SETUP.xml --character NAME [--roster DIR] [--program-folder DIR]",
-         "the skills the pilot still needs for a set-up, with training times",
-         {kProgramFolder, "--character", "--roster"},
+         "queue SETUP.xml [SETUP.xml...] --character NAME [--plan] [--roster DIR] [--program-folder DIR]",
+         "the skills the pilot still needs for set-ups (several: what they need together), with training times; "
+         "--plan prints them as the game's skill plan text, a line a level to train",
+         {kProgramFolder, "--character", "--roster", "--plan"},
          CmdQueue},
         {"simulate",
          "simulate SETUP.xml [--all-skills N | --character NAME [--roster DIR]] --seconds S [--log FILE.tab] "

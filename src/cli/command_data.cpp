@@ -20,7 +20,7 @@ TGameData& TCommandData::Data()
     return session->Data();
 }
 
-TCharacter* LoadPilot(TCommandData& d, const TOptions& o, const std::string& name, std::ostream& err)
+void OpenRosterForCommand(TCommandData& d, const TOptions& o)
 {
     std::string folder;
     if (!o.roster.empty()) {
@@ -33,9 +33,18 @@ TCharacter* LoadPilot(TCommandData& d, const TOptions& o, const std::string& nam
     }
     d.session->OpenRoster(folder);
     d.session->LoadRoster();
+}
+
+TCharacter* LoadPilot(TCommandData& d, const TOptions& o, const std::string& name, std::ostream& err)
+{
+    // One of the player's own characters (unless a roster is named), else a pilot of the roster.
+    if (o.roster.empty())
+        if (TCharacter* own = d.session->OwnCharacters().Find(name))
+            return own;
+    OpenRosterForCommand(d, o);
     TCharacter* c = d.session->FindPilot(name);
     if (!c)
-        err << "no character \"" << name << "\" in the roster\n";
+        err << "no character \"" << name << "\" of your own or in the roster\n";
     return c;
 }
 

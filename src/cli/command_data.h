@@ -58,6 +58,8 @@ std::unique_ptr<TCommandData> LoadForCommand(const TOptions& o, const TLoadWhat&
 // the folder given with --roster, and finds the named pilot; null with the error line when the
 // roster has none of that name.
 TCharacter* LoadPilot(TCommandData& d, const TOptions& o, const std::string& name, std::ostream& err);
+// Opens the roster of --roster DIR, or of the Rosterkeep installation the system names.
+void OpenRosterForCommand(TCommandData& d, const TOptions& o);
 
 } // namespace kh
 

@@ -42,6 +42,7 @@ constexpr TOptionRule kOptionRules[] = {
     {"--csv", false},
     {"--own-ewar", false},
     {"--charges", true},
+    {"--plan", false},
 };
 
 const TOptionRule* FindRule(std::string_view option)
@@ -149,6 +150,7 @@ TOptions ParseOptions(const std::vector<std::string>& args, const std::vector<st
              : option == "--plot"     ? o.plot
              : option == "--csv"      ? o.csv
              : option == "--own-ewar" ? o.ownEwar
+             : option == "--plan"     ? o.plan
                                       : o.explain) = true;
             continue;
         }

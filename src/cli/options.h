@@ -42,6 +42,7 @@ struct TOptions
     double from = kUnset, to = kUnset, step = kUnset, angle = kUnset, distance = kUnset;
     bool csv = false;
     bool ownEwar = false; // the fit's own webs and painters on the target
+    bool plan = false;    // `queue`: the game's skill plan text
     std::string charges;  // the charges a best one is picked of: "all" (empty too), "t1-faction", "t1"
 };
 

@@ -16,20 +16,6 @@ namespace {
 
 constexpr std::string_view kRackNames[kSlotRows] = {"high", "medium", "low", "rig"};
 
-TRack RackOfSlot(const TSlot& slot)
-{
-    switch (slot.SlotType) {
-    case kSlotMedium:
-        return TRack::Medium;
-    case kSlotLow:
-        return TRack::Low;
-    case kSlotRig:
-        return TRack::Rig;
-    default:
-        return TRack::High;
-    }
-}
-
 // The attributes the views read, by the game's names, found once per table (and thread: a batch
 // computes fits on several) rather than at every recalculation.
 struct TNamedAttributes
@@ -106,6 +92,8 @@ struct TGameResult final : TFitResult
         input.fill(-1);
     }
     std::unique_ptr<TDogmaFit> fit;
+    // Whether the implants are the pilot's (the fit having none of its own).
+    bool pilotImplants = false;
     // Each slot's module in the fit's input (-1: none).
     std::array<int32_t, kSlotCount> input{};
 };
@@ -242,66 +230,6 @@ std::optional<TDamageDealers> DamageDealersOf(const TFitResult& result)
     return DamageDealers(*game->fit, ComputeStats(*game->fit));
 }
 
-TModuleState RequestedState(const TSlot& slot)
-{
-    if (!slot.Active)
-        return TModuleState::Offline;
-    return slot.OnlineOnly ? TModuleState::Online : slot.Overloaded ? TModuleState::Overloaded : TModuleState::Active;
-}
-
-TDogmaFitInput GameFitInput(const TFitInput& in)
-{
-    TDogmaFitInput input;
-    input.shipTypeID = in.ship ? static_cast<uint32_t>(in.ship->typeID) : 0;
-    if (in.character) {
-        const TSkillSet& skills = in.character->skills;
-        input.skills.reserve(skills.Count());
-        for (size_t i = 0; i < skills.Count(); ++i) {
-            const TSkill* s = skills[i];
-            if (s && s->base && s->base->typeID > 0 && s->Level() > 0)
-                input.skills.emplace_back(static_cast<uint32_t>(s->base->typeID), s->Level());
-        }
-    }
-    if (in.slots) {
-        for (const auto& row : *in.slots) {
-            for (const TSlot& slot : row) {
-                if (!slot.Module || slot.Module->typeID <= 0)
-                    continue;
-                TDogmaFitInput::TModule m;
-                m.typeID = static_cast<uint32_t>(slot.Module->typeID);
-                m.chargeTypeID =
-                    slot.Charge && slot.Charge->typeID > 0 ? static_cast<uint32_t>(slot.Charge->typeID) : 0;
-                m.state = RequestedState(slot);
-                if (m.state == TModuleState::Active &&
-                    ((in.running == TRunningModules::Cycling && !in.cycling[static_cast<size_t>(slot.Index())]) ||
-                     (in.running == TRunningModules::Repeating && !slot.AutoRepeat)))
-                    m.state = TModuleState::Online;
-                m.rack = RackOfSlot(slot);
-                m.slot = slot.Index();
-                input.modules.push_back(m);
-            }
-        }
-    }
-    if (in.drones)
-        for (const TDroneStack& d : *in.drones)
-            if (d.drone && d.drone->typeID > 0 && d.count > 0)
-                input.drones.push_back({static_cast<uint32_t>(d.drone->typeID), d.count, d.launched});
-    if (in.body) {
-        auto id = [](const TModule* m) { return m && m->typeID > 0 ? static_cast<uint32_t>(m->typeID) : 0u; };
-        for (const TModule* m : in.body->implants)
-            if (id(m))
-                input.implants.push_back(id(m));
-        for (const TModule* m : in.body->boosters)
-            if (id(m))
-                input.boosters.push_back(id(m));
-        for (const TModule* m : in.body->subsystems)
-            if (id(m))
-                input.subsystems.push_back(id(m));
-        input.modeTypeID = in.body->mode > 0 ? static_cast<uint32_t>(in.body->mode) : 0;
-    }
-    return input;
-}
-
 bool TGameRules::Computes(const TShip* ship) const
 {
     return ship && ship->typeID > 0 && data_.Type(static_cast<uint32_t>(ship->typeID));
@@ -363,6 +291,7 @@ std::shared_ptr<const TFitResult> TGameRules::Compute(const TFitInput& in, TDate
     const TCapacitorRun capacitor = RunCapacitor(stats.capacitor, stats.rechargeMs, CapacitorUsers(*fit, stats));
 
     auto r = std::make_shared<TGameResult>(*this, now, std::move(fit));
+    r->pilotImplants = PilotImplants(in);
     // The input's drones are the bay's stacks in order, less those it left out.
     if (in.drones) {
         size_t next = 0;
@@ -587,6 +516,18 @@ std::vector<TEffectLogSection> TGameRules::EffectPage(const TFitResult& result, 
         if (const int32_t charge = fit.ChargeItem(i); charge >= 0)
             explain(charge, where + " charge: " + fit.Items()[static_cast<size_t>(charge)].type->name,
                     static_cast<int>(s));
+    }
+    // Where the implants come from: the fit's own, or the pilot's when the fit has none.
+    if (!fit.Input().implants.empty()) {
+        TEffectLogSection implants{game->pilotImplants && result.character
+                                       ? "implants: the pilot's (" + result.character->name + ")"
+                                       : std::string("implants: the fit's"),
+                                   {},
+                                   {}};
+        for (uint32_t id : fit.Input().implants)
+            if (const TDogmaType* t = fit.Data().Type(id))
+                implants.lines.push_back({t->name, -1});
+        sections.push_back(std::move(implants));
     }
     // The launched drones, which skills, the hull and drone modules change.
     for (size_t i = 0; i < fit.Input().drones.size(); ++i)

@@ -72,6 +72,8 @@ const TRules& RulesFor(const TRules& classic, const TGameRules* game, const TShi
 // the slots' modules, charges and rigs in their states and the drones in the bay (those launched
 // take part). No character: no skill is trained.
 TDogmaFitInput GameFitInput(const TFitInput& input);
+// Whether a fit is computed with its pilot's implants: it has none of its own and the pilot has.
+bool PilotImplants(const TFitInput& input);
 
 // Whether the game's rules let a module be activated (beyond online): a module the rules do not
 // know, or no rules, cannot be told apart and counts as one that can.

@@ -57,6 +57,34 @@ TCharacter* TSession::FindPilot(std::string_view name) const
     return accounts_->FindCharacterAnywhere(name);
 }
 
+TOwnCharacters& TSession::OwnCharacters()
+{
+    if (!own_) {
+        const TModuleList& modules = data_->modules;
+        own_ = std::make_unique<TOwnCharacters>(
+            paths_.PlayerFile("characters"), data_->skills,
+            [&modules](std::string_view name) -> const TModule* {
+                const TModule* m = modules.Find(name);
+                return m && m->typeSlot == kSlotImplant ? m : nullptr;
+            },
+            clock_);
+    }
+    // Their skills are the data's: read once the data is in.
+    if (!ownLoaded_ && data_->skills.Count() > 0) {
+        ownLoaded_ = true;
+        for (const std::string& problem : own_->Load())
+            messages_.Message(Format(kOwnCharacterUnread, problem), TMessageKind::Warning);
+    }
+    return *own_;
+}
+
+TCharacter* TSession::FindCharacter(std::string_view name)
+{
+    if (TCharacter* own = OwnCharacters().Find(name))
+        return own;
+    return FindPilot(name);
+}
+
 TCharacter* TSession::AllSkillsCharacter(int level)
 {
     if (level < 0 || level > 5)
@@ -75,6 +103,8 @@ std::vector<TCharacterChoice> TSession::CharacterList()
     for (const TCharacterListEntry& e : CharacterListEntries(accounts_.get()))
         if (e.character)
             list.push_back({e.caption, e.character, true, -1});
+    for (const auto& c : OwnCharacters().All())
+        list.push_back({c->name, c.get(), false, -1, true});
     return list;
 }
 

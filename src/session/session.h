@@ -1,6 +1,7 @@
 #pragma once
 
 #include "characters/accounts.h"
+#include "characters/own_characters.h"
 #include "characters/sibling.h"
 #include "common/app_paths.h"
 #include "common/clock.h"
@@ -20,14 +21,15 @@
 
 namespace kh {
 
-// One entry of the character list: "no skills", the six all-skills characters, then every
-// visible pilot of the roster.
+// One entry of the character list: "no skills", the six all-skills characters, every visible pilot
+// of the roster, then the player's own characters.
 struct TCharacterChoice
 {
     std::string caption;
     TCharacter* character = nullptr;
     bool fromRoster = false;
     int allSkillsLevel = -1; // the level of an "all skills N" entry; -1 for the others
+    bool own = false;        // one of the player's own characters
 };
 
 // What the window and keelhaven-cli share for one run of the program: the program folder and its
@@ -63,6 +65,12 @@ public:
     // The pilot of that name in any account, or none.
     TCharacter* FindPilot(std::string_view name) const;
 
+    // The player's own characters, kept in the "characters" folder of their folder; read (once) at
+    // the first call after the data is loaded, what could not be read reported.
+    TOwnCharacters& OwnCharacters();
+    // A character by name: one of the player's own, else a pilot of the roster; none when neither.
+    TCharacter* FindCharacter(std::string_view name);
+
     // The character every skill type has at `level` (0..5), made once.
     TCharacter* AllSkillsCharacter(int level);
     std::vector<TCharacterChoice> CharacterList();
@@ -95,6 +103,8 @@ private:
     TCFG siblingConfig_;
     std::unique_ptr<TAccounts> accounts_;
     std::array<std::unique_ptr<TCharacter>, 6> allSkills_;
+    std::unique_ptr<TOwnCharacters> own_;
+    bool ownLoaded_ = false;
     TAppConfig config_;
     std::unique_ptr<TFavourites> favourites_;
     TTextStyle styles_;
