@@ -181,6 +181,16 @@ TMainWindow::TMainWindow(AppPaths paths, std::unique_ptr<Dialogs> dialogs, const
         viewGroup->addAction(a);
         charList_->addAction(a);
     }
+    // The characters of one's own are made and changed from the list too; a file dropped onto it
+    // brings its skills.
+    auto* separator = new QAction(charList_);
+    separator->setSeparator(true);
+    charList_->addAction(separator);
+    for (const char* id : {"acNewCharacter", "acCopyCharacter", "acImportSkills", "acEditSkills", "acRenameCharacter",
+                           "acDeleteCharacter"})
+        charList_->addAction(commands_->Action(id));
+    charList_->setAcceptDrops(true);
+    charList_->viewport()->installEventFilter(this);
     connect(showPortraits_, &QAction::triggered, this, [this] { ShowPortraits(true); });
     connect(showNames_, &QAction::triggered, this, [this] { ShowPortraits(false); });
     connect(charList_, &QListWidget::currentRowChanged, this, [this](int row) {

@@ -128,9 +128,33 @@ public:
     void SelectCharacter(int index);
     // Fills the character list from the session, keeping the selected character.
     void FillCharacterList();
+    // Refills the list with a character of one's own selected, and computes the fit again.
+    void ShowOwnCharacter(const TCharacter* character);
+    // A file dropped onto the character list: true when the event was taken.
+    bool CharacterListDrop(QEvent* e);
     const std::vector<TCharacterChoice>& CharacterList() const { return characterList_; }
     // The selected character, as the list holds it (the fit keeps it read-only).
     TCharacter* SelectedPilot() const;
+    // The selected character when it is one of the player's own.
+    TCharacter* SelectedOwnCharacter() const;
+    // Characters of one's own (the Characters menu): made empty or as a copy of the selected one
+    // (an "all skills N" entry gives every skill at N), skills imported (pasted, a file's or a
+    // dropped file's) into a character of a name (made when there is none), edited, renamed,
+    // deleted (asking first); the fit's implants given to the pilot.
+    void NewCharacter(bool copySelected);
+    void ImportSkillsDialog(const std::string& file = {});
+    bool ImportSkills(const std::string& name, std::string_view text);
+    void EditSkills();
+    // What the skills editor's OK does: the levels set and saved, the fit computed again.
+    bool ApplySkillLevels(TCharacter& character, const std::vector<TSkillLevel>& levels);
+    void RenameCharacter();
+    void DeleteCharacter();
+    void GiveFitImplantsToPilot();
+    // The training plan as the game imports it: what the selected pilot still needs for the fit,
+    // copied to the clipboard; for several set-ups chosen, saved to a file.
+    std::string TrainingPlan();
+    void CopyTrainingPlan();
+    void PlanForSetups();
     // The save question of the shipyard: Yes saves as "Save" does (a save abandoned counts as
     // Cancel).
     TSaveAnswer AskSaveSetup();

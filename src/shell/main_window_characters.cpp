@@ -5,6 +5,7 @@
 
 #include "browsers/browser_page.h"
 #include "common/format.h"
+#include "shell/commands.h"
 #include "ui/pictures.h"
 #include "ui/qt_text.h"
 
@@ -119,8 +120,11 @@ void TMainWindow::FillCharacterList()
         // The roster's pilots by their portraits; the others by the level of their skills.
         const QString caption = ToQ(c.caption);
         const QString level = c.allSkillsLevel >= 0 ? QString::number(c.allSkillsLevel) : QString("-");
-        auto* item = new QListWidgetItem(
-            c.fromRoster ? PortraitOf(c.character) : QIcon(LevelBadge(level, devicePixelRatioF())), caption, charList_);
+        // One's own characters by the picture of a pilot without a portrait.
+        auto* item = new QListWidgetItem(c.fromRoster ? PortraitOf(c.character)
+                                         : c.own      ? QIcon(DefaultPortrait(devicePixelRatioF()))
+                                                      : QIcon(LevelBadge(level, devicePixelRatioF())),
+                                         caption, charList_);
         item->setToolTip(caption);
         if (c.character && c.character == selected)
             index = static_cast<int>(i);
@@ -141,6 +145,8 @@ void TMainWindow::SelectCharacter(int index)
         loadingCharacters_ = wasLoading;
     }
     fit_->SetCharacter(characterList_[static_cast<size_t>(index)].character);
+    // What the Characters menu offers follows the character chosen.
+    commands_->Update();
     // The browser in front follows the character at once; the others when they come to the front.
     // While loading, the load fills the browsers itself once the characters are in.
     if (!loadDone_)

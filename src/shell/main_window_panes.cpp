@@ -153,6 +153,8 @@ void TMainWindow::KeepPanes()
 
 bool TMainWindow::eventFilter(QObject* watched, QEvent* e)
 {
+    if (charList_ && watched == charList_->viewport() && CharacterListDrop(e))
+        return true;
     // The fitting view asks for more room or less (a line of problems, a longer number, another
     // ship): the panes follow while the program arranges them.
     if (e->type() == QEvent::LayoutRequest && !panesByPlayer_ && rows_ &&

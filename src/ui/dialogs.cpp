@@ -68,6 +68,15 @@ bool TQtDialogs::InputBox(std::string_view caption, std::string_view prompt, std
     return ok;
 }
 
+std::vector<std::string> TQtDialogs::OpenFileNames(std::string_view caption, std::string_view dir,
+                                                   std::string_view filter)
+{
+    std::vector<std::string> out;
+    for (const QString& f : QFileDialog::getOpenFileNames(parent_, ToQ(caption), ToQ(dir), ToQ(filter)))
+        out.push_back(FromQ(f));
+    return out;
+}
+
 std::string TQtDialogs::OpenFileName(std::string_view caption, std::string_view dir, std::string_view filter)
 {
     return FromQ(QFileDialog::getOpenFileName(parent_, ToQ(caption), ToQ(dir), ToQ(filter)));

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QWidget;
 
@@ -28,6 +29,13 @@ public:
     // Empty when the user cancels. `filter` uses Qt's "Name (*.ext)" form.
     virtual std::string OpenFileName(std::string_view caption, std::string_view dir, std::string_view filter) = 0;
     virtual std::string SaveFileName(std::string_view caption, std::string_view dir, std::string_view filter) = 0;
+    // Several files (none when the user cancels); by default the one file of OpenFileName.
+    virtual std::vector<std::string> OpenFileNames(std::string_view caption, std::string_view dir,
+                                                   std::string_view filter)
+    {
+        std::string one = OpenFileName(caption, dir, filter);
+        return one.empty() ? std::vector<std::string>{} : std::vector<std::string>{std::move(one)};
+    }
 };
 
 // Message boxes and file dialogs of Qt, parented to a window.
@@ -41,6 +49,8 @@ public:
     bool InputBox(std::string_view caption, std::string_view prompt, std::string& value) override;
     std::string OpenFileName(std::string_view caption, std::string_view dir, std::string_view filter) override;
     std::string SaveFileName(std::string_view caption, std::string_view dir, std::string_view filter) override;
+    std::vector<std::string> OpenFileNames(std::string_view caption, std::string_view dir,
+                                           std::string_view filter) override;
 
 private:
     QWidget* parent_;
