@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
+
+#include <sys/resource.h>
 
 namespace kh {
 namespace {
@@ -137,18 +140,29 @@ TEST(OwnCharacters, MadeKeptRenamedAndDeleted)
     ASSERT_TRUE(again.Remove(*again.Find("Bea"), &why)) << why;
     EXPECT_EQ(again.All().size(), 1u);
     EXPECT_FALSE(fs::exists(folder / "Bea.character"));
-    // A save that cannot be written keeps the old file whole.
+    // A save that cannot be written whole (the disk full: here a file size limit, which binds
+    // every user) keeps the old file as it was.
     const std::string before = WriteOwnCharacter(*ann);
-    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
     SetAllSkillLevels(*ann, 1);
+    ASSERT_GT(WriteOwnCharacter(*ann).size(), 256u);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 256;
+    setrlimit(RLIMIT_FSIZE, &small);
     const bool saved = again.Save(*ann, &why);
-    fs::permissions(folder, fs::perms::owner_all);
-    if (geteuid() != 0) { // root writes anywhere
-        EXPECT_FALSE(saved);
-        std::ifstream in(folder / "Ann.character");
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(text, before);
-    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(why.empty());
+    std::ifstream in(folder / "Ann.character");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, before);
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(folder))
+        left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"Ann.character"}); // no piece of the new one
 }
 
 TEST(OwnCharacters, FilesThatAreNoCharacterArePassedOverWithWhy)
