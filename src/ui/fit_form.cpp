@@ -219,6 +219,7 @@ TFitForm::TFitForm(TFit& fit, TGameData& data, TFitBridge& bridge, TFitHistory& 
         ShowProperties();
         ShowDerived();
         ShowDrones(); // how many of those launched fly is the rules' to say
+        ShowBody();   // the pilot's implants, where the fit has none, follow the pilot
     });
     ShowShipHeader();
     RefreshSlots(-1);

@@ -109,6 +109,14 @@ void TFitForm::ShowBody()
     }
     for (const TModule* m : body.implants)
         add(m->typeName, QString("implant %1").arg(BodySlotOf(*m)), m->typeID);
+    // A fit without implants of its own is computed with the pilot's: shown, greyed (they are the
+    // pilot's to change, under Characters).
+    if (body.implants.empty() && fit_.SelectedCharacter())
+        for (const TModule* m : fit_.SelectedCharacter()->implantItems) {
+            add(m->typeName, QString("the pilot's, %1").arg(BodySlotOf(*m)), 0);
+            bodyList_->topLevelItem(bodyList_->topLevelItemCount() - 1)
+                ->setToolTip(0, ToQ(m->typeName) + ": the pilot's implant (a fit's own take its place)");
+        }
     for (const TModule* m : body.boosters)
         add(m->typeName, QString("booster %1").arg(BodySlotOf(*m)), m->typeID);
     for (const TFitState::TSlotState& s : fit_.LeftOut())

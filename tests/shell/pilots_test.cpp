@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -135,6 +136,11 @@ TEST_F(PilotsTest, CopiedRenamedDeletedAndGivenTheFitsImplants)
     ASSERT_EQ(quad->implantItems.size(), 1u);
     EXPECT_EQ(DogmaFitOf(window->Fit().Result())->Input().implants,
               std::vector<uint32_t>{static_cast<uint32_t>(implant->typeID)});
+    QTreeWidget* body = window->FitForm().BodyList();
+    ASSERT_EQ(body->topLevelItemCount(), 1);
+    EXPECT_EQ(body->topLevelItem(0)->text(0).toStdString(), implant->typeName);
+    EXPECT_TRUE(body->topLevelItem(0)->text(1).startsWith("the pilot's"))
+        << body->topLevelItem(0)->text(1).toStdString();
     // Deleted after asking: No keeps it, Yes takes it and its file.
     dialogs->answers.push_back(TAnswer::No);
     window->DeleteCharacter();
