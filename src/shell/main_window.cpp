@@ -190,7 +190,8 @@ TMainWindow::TMainWindow(AppPaths paths, std::unique_ptr<Dialogs> dialogs, const
                            "acDeleteCharacter"})
         charList_->addAction(commands_->Action(id));
     charList_->setAcceptDrops(true);
-    charList_->viewport()->installEventFilter(this);
+    charListViewport_ = charList_->viewport();
+    charListViewport_->installEventFilter(this);
     connect(showPortraits_, &QAction::triggered, this, [this] { ShowPortraits(true); });
     connect(showNames_, &QAction::triggered, this, [this] { ShowPortraits(false); });
     connect(charList_, &QListWidget::currentRowChanged, this, [this](int row) {

@@ -291,6 +291,7 @@ private:
     // "no skills" and the roster's pilots, counted when the list is filled (the effect log's hint).
     int rosterEntries_ = 1;
     QListWidget* charList_ = nullptr;
+    QObject* charListViewport_ = nullptr; // where files are dropped to import their skills
     bool loadingCharacters_ = false;
     bool loadDone_ = false;
     QTabWidget* tabs_ = nullptr;

@@ -153,7 +153,8 @@ void TMainWindow::KeepPanes()
 
 bool TMainWindow::eventFilter(QObject* watched, QEvent* e)
 {
-    if (charList_ && watched == charList_->viewport() && CharacterListDrop(e))
+    // (The list's viewport is remembered, not asked for: the list may be going when its events come.)
+    if (watched == charListViewport_ && CharacterListDrop(e))
         return true;
     // The fitting view asks for more room or less (a line of problems, a longer number, another
     // ship): the panes follow while the program arranges them.
