@@ -79,14 +79,15 @@ const std::vector<TCliCommand>& CliCommands()
          {kProgramFolder},
          CmdTemplate},
         {"fit",
-         "fit FIT... [--all-skills N | --character NAME [--roster DIR]] [--text | --explain] [--jobs N] "
+         "fit FIT... [--all-skills N | --character NAME [--roster DIR]] [--text | --explain] [--jobs N] [--brief] "
          "[--program-folder DIR]",
          "the fitted ship's values, slots, effect log and the numbers players compare, with no character, one that "
          "has every skill at level N or a pilot of the roster (--explain: each changed number with the modifiers "
          "behind it); a FIT is a set-up file or fit text, - reads standard "
          "input (one fit or several fit texts); several fits, - or --jobs N: one JSON object a line, computed on N "
-         "threads",
-         {kProgramFolder, "--all-skills", "--character", "--roster", "--text", "--explain", "--jobs"},
+         "threads and written as each is ready, in order; --brief: a line of the numbers players compare, the "
+         "fitting use and the problems",
+         {kProgramFolder, "--all-skills", "--character", "--roster", "--text", "--explain", "--jobs", "--brief"},
          CmdFit},
         {"character",
          "character NAME [--roster DIR] | character --sheet FILE [--training FILE] --name NAME | character import "

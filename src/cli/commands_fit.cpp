@@ -1,5 +1,6 @@
 #include "cli/command_data.h"
 #include "cli/commands.h"
+#include "cli/fit_batch.h"
 #include "cli/json_out.h"
 
 #include "common/clock.h"
@@ -39,39 +40,6 @@ std::string Number(double v, const char* pattern = "0.##")
     return IsUnset(v) ? std::string("-") : FormatFloat(pattern, v);
 }
 
-// One fit of a batch: where it came from and what it holds (a set-up file or fit text).
-struct TFitSource
-{
-    std::string name;
-    std::string text;
-};
-
-// Standard input holds one fit, or several fit texts one after another, each from its header.
-std::vector<TFitSource> SplitStandardInput(const std::string& all)
-{
-    std::vector<TFitSource> fits;
-    if (all.find("<shipTemplate") != std::string::npos) {
-        fits.push_back({"-", all});
-        return fits;
-    }
-    size_t at = 0;
-    int n = 0;
-    while (at < all.size()) {
-        size_t end = all.find('\n', at);
-        end = end == std::string::npos ? all.size() : end + 1;
-        std::string line = Trim(std::string_view(all).substr(at, end - at));
-        if (line.starts_with("\xEF\xBB\xBF")) // files put one after another, each with its mark
-            line.erase(0, 3);
-        const bool header =
-            line.size() > 2 && line.front() == '[' && line.back() == ']' && line.find(',') != std::string::npos;
-        if (header || fits.empty())
-            fits.push_back({"-#" + std::to_string(++n), {}});
-        fits.back().text.append(all, at, end - at);
-        at = end;
-    }
-    return fits;
-}
-
 // Standard input holds one fit or a batch of them: larger than any batch a killboard feeds, it is
 // refused before it fills the memory (/dev/zero would never end).
 constexpr uint64_t kMostStandardInput = uint64_t{64} << 20;
@@ -85,106 +53,6 @@ std::optional<std::string> ReadFitArgument(const std::string& name, std::ostream
     if (!bytes)
         err << name << ": " << why << "\n";
     return bytes;
-}
-
-// Reads fit text or a set-up file into `fit`: why it could not (empty when it could), and in
-// `leftOut` what the text reader left out.
-std::string ReadFitSource(TGameData& d, TFit& fit, const std::string& source, std::string& leftOut)
-{
-    if (LooksLikeFitText(source)) {
-        const TFitText text = ReadFitText(source, d.ships, d.modules, d.gameRules.get());
-        leftOut = text.Report();
-        if (!text.ok)
-            return text.error;
-        std::vector<std::string> placed;
-        if (!ApplySetup(fit, text.setup, d.ships, d.modules, &placed) || !fit.ActiveShip())
-            return "unknown ship \"" + text.shipName + "\"";
-        if (!placed.empty())
-            leftOut += (leftOut.empty() ? "" : "\n") + JoinLeftOut(placed);
-        return {};
-    }
-    TSTProcessor reader;
-    const TShipSetup& setup = *reader.setup;
-    std::vector<std::string> placed;
-    if (reader.ReadSetupText(source) != 0 || !ApplySetup(fit, setup, d.ships, d.modules, &placed) || !fit.ActiveShip())
-        return std::string(kNotASetup);
-    leftOut = JoinLeftOut(placed);
-    return {};
-}
-
-// One line of a batch: the fit's report, or why it has none (and then `failed`).
-std::string FitLine(TCommandData& l, const TFitSource& source, bool& failed)
-{
-    TGameData& d = l.Data();
-    TJsonWriter w;
-    w.BeginObject();
-    w.Key("source").String(source.name);
-    TFit fit(&d.effects, d.gameRules.get());
-    fit.SetCharacter(l.character);
-    std::string leftOut;
-    const std::string error = ReadFitSource(d, fit, source.text, leftOut);
-    failed = !error.empty();
-    if (failed) {
-        w.Key("error").String(error);
-    } else {
-        WriteFitFields(w, fit, l.character);
-        w.Key("leftOut").String(leftOut);
-    }
-    w.EndObject();
-    return w.Text();
-}
-
-// Several fits (files, fit text, standard input) on --jobs threads, one JSON object a line in the
-// order given. A fit that cannot be read says why on its line; the status is 1 when one could not.
-int FitBatch(const TOptions& o, std::ostream& out, std::ostream& err)
-{
-    std::vector<TFitSource> sources;
-    for (const std::string& name : o.positional) {
-        std::optional<std::string> text = ReadFitArgument(name, err);
-        if (!text)
-            return 1;
-        if (name == "-") {
-            // Fit texts one after another, in whichever of their encodings they came.
-            const std::string all = LooksLikeFitText(*text) ? DecodeText(*text) : std::move(*text);
-            if (all.find_first_not_of(" \t\r\n") == std::string::npos) {
-                err << "-: standard input holds no fit\n";
-                return 1;
-            }
-            for (TFitSource& f : SplitStandardInput(all))
-                sources.push_back(std::move(f));
-            continue;
-        }
-        sources.push_back({name, std::move(*text)});
-    }
-    auto l = LoadForCommand(o, {.character = true}, err);
-    if (!l)
-        return 1;
-    std::vector<std::string> lines(sources.size());
-    std::vector<char> failed(sources.size(), 0);
-    auto compute = [&](size_t i) {
-        bool f = false;
-        lines[i] = FitLine(*l, sources[i], f);
-        failed[i] = f ? 1 : 0;
-    };
-    // The first fit on this thread: what the data builds on first use (name indexes, sorted
-    // effect lists) is built before any thread shares it.
-    if (!sources.empty())
-        compute(0);
-    const unsigned jobs = static_cast<unsigned>(std::clamp(o.jobs, 1, kMostJobs));
-    std::atomic<size_t> next{1};
-    auto work = [&] {
-        for (size_t i = next++; i < sources.size(); i = next++)
-            compute(i);
-    };
-    std::vector<std::thread> threads;
-    for (unsigned t = 1; t < jobs; ++t)
-        threads.emplace_back(work);
-    work();
-    for (std::thread& t : threads)
-        t.join();
-    for (const std::string& line : lines)
-        out << line << "\n";
-    return std::find(failed.begin(), failed.end(), 1) != failed.end() ? 1 : 0;
 }
 
 // The fit as a person reads it: the labels as the fitting view lays them out, the slots with their
@@ -234,10 +102,10 @@ int CmdFit(const TOptions& o, std::ostream& out, std::ostream& err)
 {
     if (o.positional.empty())
         throw TUsageError{"fit takes a set-up file (or fit text, or - for standard input)"};
-    if (o.positional.size() > 1 || o.positional[0] == "-" || o.jobs > 0) {
+    if (o.positional.size() > 1 || o.positional[0] == "-" || o.jobs > 0 || o.brief) {
         if (o.text || o.explain)
             throw TUsageError{"--text and --explain show one fit; a batch writes one JSON object a line"};
-        return FitBatch(o, out, err);
+        return FitBatch(o, out, err, std::cin);
     }
     // Fit text is read as Paste fit reads it; a set-up file as the window opens it.
     const std::string& name = o.positional[0];

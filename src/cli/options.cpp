@@ -43,6 +43,7 @@ constexpr TOptionRule kOptionRules[] = {
     {"--own-ewar", false},
     {"--charges", true},
     {"--plan", false},
+    {"--brief", false},
 };
 
 const TOptionRule* FindRule(std::string_view option)
@@ -151,6 +152,7 @@ TOptions ParseOptions(const std::vector<std::string>& args, const std::vector<st
              : option == "--csv"      ? o.csv
              : option == "--own-ewar" ? o.ownEwar
              : option == "--plan"     ? o.plan
+             : option == "--brief"    ? o.brief
                                       : o.explain) = true;
             continue;
         }

@@ -43,6 +43,7 @@ struct TOptions
     bool csv = false;
     bool ownEwar = false; // the fit's own webs and painters on the target
     bool plan = false;    // `queue`: the game's skill plan text
+    bool brief = false;   // `fit`: a lean line a fit
     std::string charges;  // the charges a best one is picked of: "all" (empty too), "t1-faction", "t1"
 };
 

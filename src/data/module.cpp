@@ -277,14 +277,6 @@ uint16_t TModuleList::LoadFromFile(const std::filesystem::path& file)
     return kResultOk;
 }
 
-TModule* TModuleList::FindByTypeID(int32_t id) const
-{
-    for (const auto& e : *this)
-        if (e.object->typeID == id)
-            return e.object;
-    return nullptr;
-}
-
 namespace {
 
 std::vector<std::string> TextLines(std::string text)

@@ -12,9 +12,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace kh {
@@ -106,11 +109,24 @@ public:
     std::array<std::string, kMaxMarketGroup + 1> groupNamePaths;
     std::array<std::string, kMaxMarketGroup + 1> groupIdPaths;
 
+private:
+    struct TTypeIndex
+    {
+        std::mutex guard;
+        size_t indexed = SIZE_MAX; // how many entries the map was made of
+        std::unordered_map<int32_t, TModule*> byId;
+    };
+    std::unique_ptr<TTypeIndex> typeIndex_ = std::make_unique<TTypeIndex>();
+
+public:
     // Reads module data text with progress and the final ("update", 0, 0) call.
     void Load(std::string_view text);
     // Reads from a file without progress (the search templates); 101 when it is missing.
     uint16_t LoadFromFile(const std::filesystem::path& file);
 
+    // By the game's type ID, through an index made at the first look after the list grew (a fit
+    // read looks up each of its items: a walk through every module each time would be most of a
+    // batch's work). Safe to call from several threads.
     TModule* FindByTypeID(int32_t id) const;
     bool LoadDescriptions(const std::filesystem::path& file);
     std::string DescriptionOf(const TModule& module) const;

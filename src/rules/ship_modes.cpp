@@ -9,10 +9,25 @@ std::vector<const TDogmaType*> ShipModes(const TDogmaData& data, std::string_vie
     std::vector<const TDogmaType*> modes;
     if (shipName.empty())
         return modes;
-    for (const TDogmaType& t : data.types)
-        if (t.groupID == game::group::kShipModifiers && t.name.size() > shipName.size() &&
-            t.name.starts_with(shipName) && t.name[shipName.size()] == ' ' && t.name.ends_with(" Mode"))
-            modes.push_back(&t);
+    // The types of the modes' group, found once per table (and thread: a batch reads fits on
+    // several) rather than by a walk through every type at every fit read.
+    struct TModeTypes
+    {
+        uint64_t generation = 0;
+        std::vector<const TDogmaType*> types;
+    };
+    thread_local TModeTypes group;
+    if (group.generation != data.Generation() || group.generation == 0) {
+        group.generation = data.Generation();
+        group.types.clear();
+        for (const TDogmaType& t : data.types)
+            if (t.groupID == game::group::kShipModifiers)
+                group.types.push_back(&t);
+    }
+    for (const TDogmaType* t : group.types)
+        if (t->name.size() > shipName.size() && t->name.starts_with(shipName) && t->name[shipName.size()] == ' ' &&
+            t->name.ends_with(" Mode"))
+            modes.push_back(t);
     return modes;
 }
 

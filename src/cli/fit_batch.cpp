@@ -1,0 +1,418 @@
+#include "cli/fit_batch.h"
+
+#include "cli/command_data.h"
+#include "cli/json_out.h"
+
+#include "common/file_io.h"
+#include "common/json.h"
+#include "common/text.h"
+#include "fit/fit.h"
+#include "formats/fit_text.h"
+#include "formats/setup_file.h"
+#include "rules/derived.h"
+#include "session/session.h"
+
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <istream>
+#include <map>
+#include <mutex>
+#include <ostream>
+#include <sstream>
+#include <thread>
+
+namespace kh {
+
+namespace {
+
+// One fit of a batch: where it came from and what it holds (a set-up file or fit text), or why it
+// could not be read.
+struct TFitSource
+{
+    std::string name;
+    std::string text;
+    std::string error;
+};
+
+// Standard input in one piece (a set-up file, or text in an encoding other than UTF-8): larger
+// than any batch a killboard feeds, it is refused before it fills the memory.
+constexpr uint64_t kMostStandardInput = uint64_t{64} << 20;
+
+bool IsHeader(std::string line)
+{
+    line = Trim(line);
+    if (line.starts_with("\xEF\xBB\xBF")) // files put one after another, each with its mark
+        line.erase(0, 3);
+    return line.size() > 2 && line.front() == '[' && line.back() == ']' && line.find(',') != std::string::npos;
+}
+
+// The fits of a batch in the order given: the files named (each read when its turn comes) and the
+// fits of standard input, each from its header line, read as they come.
+class TFitFeed
+{
+public:
+    TFitFeed(const std::vector<std::string>& names, std::istream& in) : names_(names), in_(in) {}
+
+    // The next fit; false at the end.
+    bool Next(TFitSource& out)
+    {
+        while (true) {
+            if (reading_) {
+                if (NextOfStandardInput(out))
+                    return true;
+                reading_ = false;
+                continue;
+            }
+            if (at_ >= names_.size())
+                return false;
+            const std::string& name = names_[at_++];
+            if (name == "-") {
+                StartStandardInput();
+                continue;
+            }
+            std::string why;
+            std::optional<std::string> text = ReadFileBytes(name, why, kMostFitBytes);
+            out = {name, text ? std::move(*text) : std::string(), text ? std::string() : why};
+            return true;
+        }
+    }
+    // Whether standard input held no fit.
+    bool EmptyInput() const { return sawInput_ && inputFits_ == 0 && fatal_.empty(); }
+    // Why standard input could not be read at all (empty when it could).
+    const std::string& Fatal() const { return fatal_; }
+
+private:
+    void StartStandardInput()
+    {
+        reading_ = true;
+        sawInput_ = true;
+        whole_.clear();
+        wholeAt_ = 0;
+        pending_.clear();
+        // A set-up file, or text in another encoding than UTF-8, is read in one piece; UTF-8 fit
+        // text as it comes.
+        const int first = in_.peek();
+        if (first == '<' || first == 0xFF || first == 0xFE || first == 0) {
+            std::string why;
+            std::optional<std::string> all = ReadStreamBytes(in_, why, kMostStandardInput);
+            if (!all) {
+                fatal_ = why;
+                reading_ = false;
+                return;
+            }
+            if (all->find("<shipTemplate") != std::string::npos) {
+                whole_ = {{"-", std::move(*all), {}}};
+                return;
+            }
+            // The fits of the decoded text, each from its header.
+            const std::string text = DecodeText(*all);
+            std::istringstream lines(text);
+            int n = 0;
+            for (std::string line; std::getline(lines, line);) {
+                if (IsHeader(line) || whole_.empty())
+                    whole_.push_back({"-#" + std::to_string(++n), {}, {}});
+                whole_.back().text += line + "\n";
+            }
+        }
+    }
+
+    bool NextOfStandardInput(TFitSource& out)
+    {
+        if (!whole_.empty() || wholeAt_ > 0) {
+            if (wholeAt_ >= whole_.size())
+                return false;
+            out = std::move(whole_[wholeAt_++]);
+            if (out.text.find_first_not_of(" \t\r\n") == std::string::npos && out.error.empty())
+                return NextOfStandardInput(out);
+            ++inputFits_;
+            return true;
+        }
+        // Lines up to the next header make a fit; a fit larger than a set-up file may be is cut
+        // off with why.
+        std::string line;
+        while (ReadLine(line)) {
+            if (IsHeader(line) && !pending_.empty()) {
+                if (Emit(out)) {
+                    pending_ = std::move(line);
+                    return true;
+                }
+            }
+            if (pending_.size() + line.size() <= kMostFitBytes)
+                pending_ += line;
+            else
+                tooLarge_ = true;
+        }
+        in_.clear();
+        return !pending_.empty() && Emit(out);
+    }
+
+    // A line with its line break; one longer than a fit may be is kept only as far as that (the
+    // fit is then too large), so that no line fills the memory.
+    bool ReadLine(std::string& line)
+    {
+        line.clear();
+        char buffer[4096];
+        uint64_t dropped = 0;
+        while (in_.get(buffer, sizeof buffer, '\n') || in_.gcount() > 0 || (!in_.eof() && !in_.bad())) {
+            if (in_.fail() && in_.gcount() == 0)
+                in_.clear(); // an empty line: get() stores nothing and fails
+            if (line.size() <= kMostFitBytes) {
+                line.append(buffer, static_cast<size_t>(in_.gcount()));
+            } else {
+                tooLarge_ = true;
+                // A line without end (a device of zeros, a stream of one character) is no fit.
+                if ((dropped += static_cast<uint64_t>(in_.gcount())) > kMostStandardInput) {
+                    fatal_ = "a line of over " + std::to_string(kMostStandardInput >> 20) + " MiB: no fit text";
+                    line.clear();
+                    return false;
+                }
+            }
+            if (in_.peek() == '\n') {
+                in_.get();
+                line += "\n";
+                return true;
+            }
+            if (in_.eof())
+                break;
+        }
+        return !line.empty();
+    }
+
+    // The fit gathered so far, unless it is only blank lines; false for none.
+    bool Emit(TFitSource& out)
+    {
+        const bool blank = pending_.find_first_not_of(" \t\r\n") == std::string::npos;
+        if (blank) {
+            pending_.clear();
+            return false;
+        }
+        out = {"-#" + std::to_string(++inputFits_), std::move(pending_), {}};
+        if (tooLarge_)
+            out.error = "a fit of over " + std::to_string(kMostFitBytes >> 20) + " MiB: no fit is that large";
+        tooLarge_ = false;
+        pending_.clear();
+        return true;
+    }
+
+    const std::vector<std::string>& names_;
+    std::istream& in_;
+    size_t at_ = 0;
+    bool reading_ = false;
+    bool sawInput_ = false;
+    size_t inputFits_ = 0;
+    std::string pending_;
+    bool tooLarge_ = false;
+    std::vector<TFitSource> whole_;
+    size_t wholeAt_ = 0;
+    std::string fatal_;
+};
+
+// The numbers players compare, the fitting use and the problems of a fit.
+void WriteBriefFields(TJsonWriter& w, const TFit& fit)
+{
+    const TFittedShip& ship = fit.DisplayShip();
+    const TDerived d = ComputeDerived(fit);
+    w.Key("ship").String(ship.typeName);
+    w.Key("name").String(fit.Name());
+    w.Key("dps").Number(d.dps);
+    w.Key("volley").Number(d.volley);
+    w.Key("droneDps").Number(d.droneDps);
+    w.Key("ehp").BeginArray().Number(d.ehpShield).Number(d.ehpArmor).Number(d.ehpHull).EndArray();
+    w.Key("ehpTotal").Number(d.ehpTotal);
+    w.Key("maxVelocity").Number(ship.maxVelocity);
+    w.Key("alignTime").Number(d.alignTime);
+    w.Key("capacitorStable");
+    if (d.capacitorStable)
+        w.Number(*d.capacitorStable);
+    else
+        w.Null();
+    w.Key("secondsToEmpty").Number(d.secondsToEmpty);
+    w.Key("cpu").BeginArray().Number(ship.cpuUsed).Number(ship.cpuOutput).EndArray();
+    w.Key("power").BeginArray().Number(ship.powerUsed).Number(ship.powerOutput).EndArray();
+    w.Key("problems").BeginArray();
+    for (const TFitProblem& p : FitProblems(fit))
+        w.String(std::string(ProblemCode(p.kind)));
+    w.EndArray();
+}
+
+// One line of a batch: the fit's report, or why it has none (and then `failed`).
+std::string FitLine(TCommandData& l, const TFitSource& source, bool brief, bool& failed)
+{
+    TGameData& d = l.Data();
+    TJsonWriter w;
+    w.BeginObject();
+    w.Key("source").String(source.name);
+    TFit fit(&d.effects, d.gameRules.get());
+    fit.SetCharacter(l.character);
+    std::string leftOut;
+    const std::string error = source.error.empty() ? ReadFitSource(d, fit, source.text, leftOut) : source.error;
+    failed = !error.empty();
+    if (failed) {
+        w.Key("error").String(error);
+    } else {
+        if (brief)
+            WriteBriefFields(w, fit);
+        else
+            WriteFitFields(w, fit, l.character);
+        w.Key("leftOut").String(leftOut);
+    }
+    w.EndObject();
+    return w.Text();
+}
+
+} // namespace
+
+std::string ReadFitSource(TGameData& d, TFit& fit, const std::string& source, std::string& leftOut)
+{
+    if (LooksLikeFitText(source)) {
+        const TFitText text = ReadFitText(source, d.ships, d.modules, d.gameRules.get());
+        leftOut = text.Report();
+        if (!text.ok)
+            return text.error;
+        std::vector<std::string> placed;
+        if (!ApplySetup(fit, text.setup, d.ships, d.modules, &placed) || !fit.ActiveShip())
+            return "unknown ship \"" + text.shipName + "\"";
+        if (!placed.empty())
+            leftOut += (leftOut.empty() ? "" : "\n") + JoinLeftOut(placed);
+        return {};
+    }
+    TSTProcessor reader;
+    const TShipSetup& setup = *reader.setup;
+    std::vector<std::string> placed;
+    if (reader.ReadSetupText(source) != 0 || !ApplySetup(fit, setup, d.ships, d.modules, &placed) || !fit.ActiveShip())
+        return std::string(kNotASetup);
+    leftOut = JoinLeftOut(placed);
+    return {};
+}
+
+int FitBatch(const TOptions& o, std::ostream& out, std::ostream& err, std::istream& in)
+{
+    // A file that is not there ends the batch before it starts, as a single fit's would.
+    for (const std::string& name : o.positional) {
+        std::error_code ec;
+        if (name != "-" && !std::filesystem::is_regular_file(name, ec)) {
+            std::string why;
+            ReadFileBytes(name, why, kMostFitBytes);
+            err << name << ": " << (why.empty() ? std::string("not a file") : why) << "\n";
+            return 1;
+        }
+    }
+    auto l = LoadForCommand(o, {.character = true}, err);
+    if (!l)
+        return 1;
+    TFitFeed feed(o.positional, in);
+    const unsigned jobs = static_cast<unsigned>(std::clamp(o.jobs, 1, kMostJobs));
+    bool anyFailed = false;
+    TFitSource source;
+    // The first fit on this thread: what the data builds on first use (name indexes, sorted effect
+    // lists) is built before any thread shares it.
+    if (!feed.Next(source)) {
+        if (!feed.Fatal().empty()) {
+            err << "-: " << feed.Fatal() << "\n";
+            return 1;
+        }
+        if (feed.EmptyInput()) {
+            err << "-: standard input holds no fit\n";
+            return 1;
+        }
+        return 0;
+    }
+    {
+        bool failed = false;
+        out << FitLine(*l, source, o.brief, failed) << "\n";
+        out.flush();
+        anyFailed = failed;
+    }
+    // The rest on the threads, a window of fits in flight; each line written once those before it
+    // are, the output flushed whenever the writer waits.
+    std::mutex m;
+    std::condition_variable changed;
+    std::deque<std::pair<size_t, TFitSource>> todo;
+    std::map<size_t, std::pair<std::string, bool>> done;
+    bool ended = false;
+    size_t fed = 0, written = 0;
+    const size_t window = 64 * static_cast<size_t>(jobs);
+    auto worker = [&] {
+        std::unique_lock lock(m);
+        while (true) {
+            changed.wait(lock, [&] { return !todo.empty() || ended; });
+            if (todo.empty())
+                return;
+            auto [index, src] = std::move(todo.front());
+            todo.pop_front();
+            lock.unlock();
+            bool failed = false;
+            std::string line = FitLine(*l, src, o.brief, failed);
+            lock.lock();
+            done.emplace(index, std::pair{std::move(line), failed});
+            changed.notify_all();
+        }
+    };
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < jobs; ++t)
+        threads.emplace_back(worker);
+    auto writeReady = [&](std::unique_lock<std::mutex>& lock) {
+        for (auto it = done.find(written); it != done.end(); it = done.find(written)) {
+            std::string line = std::move(it->second.first);
+            anyFailed = anyFailed || it->second.second;
+            done.erase(it);
+            ++written;
+            lock.unlock();
+            out << line << "\n";
+            lock.lock();
+        }
+    };
+    auto wait = [&](std::unique_lock<std::mutex>& lock, auto until) {
+        while (true) {
+            writeReady(lock);
+            if (until())
+                return;
+            lock.unlock();
+            out.flush();
+            lock.lock();
+            if (until() || done.count(written))
+                continue;
+            changed.wait(lock);
+        }
+    };
+    while (true) {
+        // What is done goes out before the next fit is read: a feed that trickles (a killboard's)
+        // gets each line as soon as it can.
+        {
+            std::unique_lock lock(m);
+            const size_t before = written;
+            writeReady(lock);
+            if (written != before) {
+                lock.unlock();
+                out.flush();
+            }
+        }
+        if (!feed.Next(source))
+            break;
+        std::unique_lock lock(m);
+        wait(lock, [&] { return fed - written < window; });
+        todo.emplace_back(fed++, std::move(source));
+        changed.notify_all();
+    }
+    {
+        std::unique_lock lock(m);
+        ended = true;
+        changed.notify_all();
+        wait(lock, [&] { return written == fed; });
+    }
+    for (std::thread& t : threads)
+        t.join();
+    out.flush();
+    if (!feed.Fatal().empty()) {
+        err << "-: " << feed.Fatal() << "\n";
+        return 1;
+    }
+    if (feed.EmptyInput()) {
+        err << "-: standard input holds no fit\n";
+        return 1;
+    }
+    return anyFailed ? 1 : 0;
+}
+
+} // namespace kh
