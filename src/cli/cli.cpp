@@ -141,6 +141,13 @@ const std::vector<TCliCommand>& CliCommands()
          "prints a set-up as fit text",
          {kProgramFolder, "--name"},
          CmdEftExport},
+        {"diff",
+         "diff FIT FIT... [--all-skills N | --character NAME [--roster DIR]] [--program-folder DIR]",
+         "fits side by side (set-up files or fit text, of one ship or several): every number players compare with "
+         "each fit's value, its difference from the first fit's and the best, and the items the fits do not hold "
+         "alike (modules by rack, charges, drones, implants, boosters, subsystems) with how many each holds",
+         {kProgramFolder, "--all-skills", "--character", "--roster"},
+         CmdDiff},
         {"graph",
          "graph dps-distance SETUP.xml --target NAME|SIG,SPEED,RADIUS[,EM,TH,KI,EX] [--from M --to M --step M] "
          "[--angle DEG] [--charges all|t1-faction|t1] | graph dps-speed SETUP.xml --target ... --distance M [--from "

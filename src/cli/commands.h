@@ -36,6 +36,7 @@ int CmdEftImport(const TOptions& o, std::ostream& out, std::ostream& err);
 int CmdEftExport(const TOptions& o, std::ostream& out, std::ostream& err);
 // `graph dps-distance FIT` and `graph dps-speed FIT`: applied damage against a target.
 int CmdGraph(const TOptions& o, std::ostream& out, std::ostream& err);
+int CmdDiff(const TOptions& o, std::ostream& out, std::ostream& err);
 
 // Pilots.
 int CmdCharacter(const TOptions& o, std::ostream& out, std::ostream& err);

@@ -1,12 +1,14 @@
 #include "cli/fit_batch.h"
 
 #include "cli/command_data.h"
+#include "cli/commands.h"
 #include "cli/json_out.h"
 
 #include "common/file_io.h"
 #include "common/json.h"
 #include "common/text.h"
 #include "fit/fit.h"
+#include "fit/fit_comparison.h"
 #include "formats/fit_text.h"
 #include "formats/setup_file.h"
 #include "rules/derived.h"
@@ -413,6 +415,98 @@ int FitBatch(const TOptions& o, std::ostream& out, std::ostream& err, std::istre
         return 1;
     }
     return anyFailed ? 1 : 0;
+}
+
+} // namespace kh
+
+namespace kh {
+
+int CmdDiff(const TOptions& o, std::ostream& out, std::ostream& err)
+{
+    if (o.positional.size() < 2)
+        throw TUsageError{"diff takes two fits or more"};
+    auto l = LoadForCommand(o, {.character = true}, err);
+    if (!l)
+        return 1;
+    TGameData& d = l->Data();
+    std::vector<std::unique_ptr<TFit>> fits;
+    for (const std::string& name : o.positional) {
+        std::string why;
+        const std::optional<std::string> text = ReadFileBytes(name, why, kMostFitBytes);
+        auto fit = std::make_unique<TFit>(&d.effects, d.gameRules.get());
+        fit->SetCharacter(l->character);
+        std::string leftOut;
+        if (!text || !(why = ReadFitSource(d, *fit, *text, leftOut)).empty()) {
+            err << name << ": " << why << "\n";
+            return 1;
+        }
+        fits.push_back(std::move(fit));
+    }
+    std::vector<const TFit*> all;
+    for (const auto& f : fits)
+        all.push_back(f.get());
+    const TFitComparison c = CompareFits(all);
+    TJsonWriter w;
+    w.BeginObject();
+    w.Key("character");
+    if (l->character)
+        w.String(l->character->name);
+    else
+        w.Null();
+    w.Key("fits").BeginArray();
+    for (size_t i = 0; i < all.size(); ++i) {
+        w.BeginObject();
+        w.Key("source").String(o.positional[i]);
+        w.Key("ship").String(c.ships[i]);
+        w.Key("name").String(c.names[i]);
+        w.EndObject();
+    }
+    w.EndArray();
+    auto number = [&](double v) {
+        if (IsUnset(v))
+            w.Null();
+        else
+            w.Number(v);
+    };
+    // Each number, its values, how far each fit is from the first and which is best.
+    w.Key("numbers").BeginArray();
+    for (const TComparedNumber& n : c.numbers) {
+        w.BeginObject();
+        w.Key("key").String(n.key);
+        w.Key("caption").String(n.caption);
+        w.Key("unit").String(n.unit);
+        w.Key("higherIsBetter").Bool(n.higherIsBetter);
+        w.Key("values").BeginArray();
+        for (double v : n.values)
+            number(v);
+        w.EndArray();
+        w.Key("differences").BeginArray();
+        for (double v : n.values)
+            number(IsUnset(v) || IsUnset(n.values[0]) ? kUnset : v - n.values[0]);
+        w.EndArray();
+        int best = -1;
+        for (size_t i = 0; i < n.values.size(); ++i)
+            if (!IsUnset(n.values[i]) &&
+                (best < 0 || (n.higherIsBetter ? n.values[i] > n.values[static_cast<size_t>(best)]
+                                               : n.values[i] < n.values[static_cast<size_t>(best)])))
+                best = static_cast<int>(i);
+        w.Key("best").Int(best);
+        w.EndObject();
+    }
+    w.EndArray();
+    w.Key("items").BeginArray();
+    for (const TComparedItem& item : c.differences) {
+        w.BeginObject();
+        w.Key("where").String(item.where);
+        w.Key("item").String(item.item);
+        w.Key("counts").BeginArray();
+        for (int n : item.counts)
+            w.Int(n);
+        w.EndArray();
+        w.EndObject();
+    }
+    w.EndArray();
+    return PrintWithMessages(w, *l, out);
 }
 
 } // namespace kh

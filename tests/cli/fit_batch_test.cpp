@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <streambuf>
 
@@ -127,6 +128,58 @@ TEST(FitBatch, LeanLinesInOrderEachOutBeforeTheNextIsRead)
     ASSERT_EQ(linesWhenAsked.size(), 4u);
     EXPECT_GE(linesWhenAsked[1], 1u);
     EXPECT_TRUE(std::is_sorted(linesWhenAsked.begin(), linesWhenAsked.end()));
+}
+
+} // namespace
+} // namespace kh
+
+namespace kh {
+namespace {
+
+// Fits side by side: a change of one module shows as that item alone, the numbers are each fit's
+// own (as `fit` reports them), across ships too.
+TEST(CliDiff, NumbersAndWhatTheFitsHoldDifferently)
+{
+    test::BundledProgramFolder folder;
+    const std::string pf = folder.Path().string();
+    const fs::path reference = fs::path(KH_FIXTURES_DIR) / "reference";
+    std::string changed = test::ReadAll(reference / "apocalypse_pulse.eft");
+    const size_t at = changed.find("Heat Sink II");
+    ASSERT_NE(at, std::string::npos);
+    changed.replace(at, std::string("Heat Sink II").size(), "Tracking Enhancer II");
+    const fs::path other = folder.Write("apoc_te.txt", changed);
+    const std::string original = (reference / "apocalypse_pulse.eft").string();
+    test::CliRun r = test::Cli({"diff", original, other.string(), (reference / "vexor_drones.eft").string(),
+                                "--all-skills", "5", "--program-folder", pf});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const json d = json::parse(r.out);
+    ASSERT_EQ(d["fits"].size(), 3u);
+    EXPECT_EQ(d["fits"][2]["ship"], "Vexor");
+    std::map<std::string, json> numbers;
+    for (const json& n : d["numbers"])
+        numbers[n["key"].get<std::string>()] = n;
+    const test::CliRun single = test::Cli({"fit", original, "--all-skills", "5", "--program-folder", pf});
+    const json own = json::parse(single.out);
+    EXPECT_DOUBLE_EQ(numbers["dps"]["values"][0].get<double>(), own["derived"]["dps"].get<double>());
+    EXPECT_DOUBLE_EQ(numbers["ehp"]["values"][0].get<double>(), own["derived"]["ehp"]["total"].get<double>());
+    EXPECT_LT(numbers["dps"]["differences"][1].get<double>(), 0); // a heat sink fewer
+    EXPECT_EQ(numbers["dps"]["best"], 0);
+    EXPECT_EQ(numbers["alignTime"]["best"], 2); // the cruiser, lower is better
+    // Between the two Apocalypses only the swapped module differs.
+    r = test::Cli({"diff", original, other.string(), "--all-skills", "5", "--program-folder", pf});
+    const json two = json::parse(r.out);
+    ASSERT_EQ(two["items"].size(), 2u) << two["items"].dump();
+    EXPECT_EQ(two["items"][0]["where"], "low");
+    std::map<std::string, json> items;
+    for (const json& i : two["items"])
+        items[i["item"].get<std::string>()] = i["counts"];
+    EXPECT_EQ(items["Heat Sink II"], json::parse("[3, 2]"));
+    EXPECT_EQ(items["Tracking Enhancer II"], json::parse("[0, 1]"));
+    // The same fit twice: nothing differs.
+    r = test::Cli({"diff", original, original, "--program-folder", pf});
+    EXPECT_TRUE(json::parse(r.out)["items"].empty());
+    EXPECT_EQ(test::Cli({"diff", original, "--program-folder", pf}).status, 2);
+    EXPECT_EQ(test::Cli({"diff", original, (folder.Path() / "none.txt").string(), "--program-folder", pf}).status, 1);
 }
 
 } // namespace
