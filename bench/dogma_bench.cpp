@@ -1,11 +1,13 @@
 // The game's rules: loading their table, computing a full battleship fit with every skill at V,
 // computing it again after one module changed, and many fits on every core. The fit is read as the
 // program reads a pasted fit.
+#include "characters/character.h"
 #include "dogma/dogma_applied.h"
 #include "dogma/dogma_data.h"
 #include "dogma/dogma_fit.h"
 #include "dogma/dogma_stats.h"
 #include "fit/fit.h"
+#include "fit/fit_preview.h"
 #include "formats/fit_text.h"
 #include "formats/setup_file.h"
 #include "rules/game_rules.h"
@@ -13,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <filesystem>
 #include <stdexcept>
 #include <thread>
@@ -206,6 +209,37 @@ void BM_OneModuleChanged(benchmark::State& state)
     }
 }
 BENCHMARK(BM_OneModuleChanged)->Unit(benchmark::kMicrosecond);
+
+// What 300 low-slot modules would each make of the battleship in its first low slot (every number
+// the browser's preview shows), on two workers; and one of them alone, as the hover tip asks.
+void BM_Preview300(benchmark::State& state)
+{
+    const kh::TGameData& d = Program();
+    static const auto pilot = kh::MakeAllSkillsCharacter(d.skills, 5);
+    const kh::TFitText text = kh::ReadFitText(kBattleship, d.ships, d.modules, d.gameRules.get());
+    kh::TFit fit(&d.effects, d.gameRules.get());
+    fit.SetCharacter(pilot.get());
+    kh::ApplySetup(fit, text.setup, d.ships, d.modules);
+    std::vector<const kh::TModule*> lows;
+    for (const auto& e : d.modules)
+        if (e.object->typeSlot == kh::kSlotLow && d.gameRules->Type(static_cast<uint32_t>(e.object->typeID)) &&
+            lows.size() < 300)
+            lows.push_back(e.object);
+    const kh::TFitSnapshot snapshot = kh::SnapshotOf(fit, 46000.0);
+    const int slot = fit.Slot(kh::kSlotLow, 1).Index();
+    const bool one = state.range(0) == 1;
+    for (auto _ : state) {
+        if (one) {
+            benchmark::DoNotOptimize(kh::PreviewWith(snapshot, slot, lows[7], false));
+            continue;
+        }
+        std::atomic<size_t> done{0};
+        kh::TPreviewRun run(snapshot, slot, lows, false, 2, [&](size_t, const kh::TPreviewNumbers&) { ++done; });
+        run.Wait();
+        benchmark::DoNotOptimize(done.load());
+    }
+}
+BENCHMARK(BM_Preview300)->Arg(300)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Many fits on every core, as a batch of a killboard's fits would be computed.
 void BM_BatchAllCores(benchmark::State& state)

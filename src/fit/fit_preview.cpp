@@ -1,0 +1,82 @@
+#include "fit/fit_preview.h"
+
+#include "rules/derived.h"
+
+namespace kh {
+
+TPreviewNumbers PreviewNumbersOf(const TFitResult& result)
+{
+    const TDerived d = ComputeDerived(result);
+    const TFittedShip& ship = result.ship;
+    TPreviewNumbers n;
+    n.dps = d.dps;
+    n.ehp = d.ehpTotal;
+    n.maxVelocity = ship.maxVelocity;
+    n.alignTime = d.alignTime;
+    if (d.capacitorStable && ship.capacitorCapacity > 0)
+        n.capacitorPercent = *d.capacitorStable / ship.capacitorCapacity * 100;
+    else if (!d.capacitorStable)
+        n.capacitorSeconds = d.secondsToEmpty;
+    n.cpuLeft = ship.cpuOutput - ship.cpuUsed;
+    n.powerLeft = ship.powerOutput - ship.powerUsed;
+    return n;
+}
+
+TFitSnapshot SnapshotOf(const TFit& fit, TDateTime now)
+{
+    return {&fit.Rules(), fit.ActiveShip(), fit.SelectedCharacter(), fit.Slots(), fit.Drones(), fit.Body(), now};
+}
+
+TPreviewNumbers PreviewWith(const TFitSnapshot& snapshot, int slotIndex, const TModule* module, bool asCharge)
+{
+    TFitSlots slots = snapshot.slots;
+    TSlot& s = slots[static_cast<size_t>(slotIndex / kSlotsPerRow)][static_cast<size_t>(slotIndex % kSlotsPerRow)];
+    // As the fit takes them (SetModule, SetCharge): a module put in is switched on with no charge,
+    // the same module too; a charge goes in alone.
+    if (asCharge) {
+        s.Charge = module;
+    } else {
+        s.Module = module;
+        s.Charge = nullptr;
+        s.Active = module != nullptr;
+        s.OnlineOnly = false;
+        s.Overloaded = false;
+    }
+    const TFitInput input{snapshot.ship, snapshot.character, &slots, &snapshot.drones, &snapshot.body};
+    return PreviewNumbersOf(*snapshot.rules->Compute(input, snapshot.now));
+}
+
+TPreviewRun::TPreviewRun(TFitSnapshot snapshot, int slotIndex, std::vector<const TModule*> candidates, bool asCharge,
+                         unsigned threads, std::function<void(size_t, const TPreviewNumbers&)> report)
+    : snapshot_(std::move(snapshot)), slot_(slotIndex), candidates_(std::move(candidates)), asCharge_(asCharge),
+      report_(std::move(report))
+{
+    for (unsigned t = 0; t < std::max(threads, 1u); ++t)
+        workers_.emplace_back([this] {
+            for (size_t i = next_++; i < candidates_.size() && !stopped_; i = next_++) {
+                const TPreviewNumbers n = PreviewWith(snapshot_, slot_, candidates_[i], asCharge_);
+                if (!stopped_)
+                    report_(i, n);
+            }
+        });
+}
+
+TPreviewRun::~TPreviewRun()
+{
+    Stop();
+}
+
+void TPreviewRun::Stop()
+{
+    stopped_ = true;
+    Wait();
+}
+
+void TPreviewRun::Wait()
+{
+    for (std::thread& t : workers_)
+        if (t.joinable())
+            t.join();
+}
+
+} // namespace kh
