@@ -78,13 +78,6 @@ TOwnCharacters& TSession::OwnCharacters()
     return *own_;
 }
 
-TCharacter* TSession::FindCharacter(std::string_view name)
-{
-    if (TCharacter* own = OwnCharacters().Find(name))
-        return own;
-    return FindPilot(name);
-}
-
 TCharacter* TSession::AllSkillsCharacter(int level)
 {
     if (level < 0 || level > 5)

@@ -68,8 +68,6 @@ public:
     // The player's own characters, kept in the "characters" folder of their folder; read (once) at
     // the first call after the data is loaded, what could not be read reported.
     TOwnCharacters& OwnCharacters();
-    // A character by name: one of the player's own, else a pilot of the roster; none when neither.
-    TCharacter* FindCharacter(std::string_view name);
 
     // The character every skill type has at `level` (0..5), made once.
     TCharacter* AllSkillsCharacter(int level);
