@@ -284,7 +284,10 @@ TMainWindow::TMainWindow(AppPaths paths, std::unique_ptr<Dialogs> dialogs, const
         ammoForm_->SetWeapon(slot);
         moduleForm_->SetSlot(slot);
     });
-    connect(bridge_.get(), &TFitBridge::recalculated, this, [this] { ammoForm_->FitChanged(); });
+    connect(bridge_.get(), &TFitBridge::recalculated, this, [this] {
+        ammoForm_->FitChanged();
+        moduleForm_->FitChanged(); // the preview columns follow the fit
+    });
     auto* find = new QShortcut(QKeySequence::Find, this);
     connect(find, &QShortcut::activated, this, [this] {
         if (tabs_->currentWidget() == ammoForm_ || tabs_->currentWidget() == droneForm_) {

@@ -4,6 +4,7 @@
 #include "shell/main_window.h"
 
 #include "browsers/browser_page.h"
+#include "browsers/modules/module_tree_form.h"
 #include "common/format.h"
 #include "shell/commands.h"
 #include "ui/pictures.h"
@@ -22,6 +23,7 @@ namespace kh {
 
 void TMainWindow::ReloadCharacterData()
 {
+    moduleForm_->StopPreview(); // the pilots' files are read into them again
     loadingCharacters_ = true;
     session_->ReloadRoster();
     FillCharacterList();

@@ -3,6 +3,7 @@
 
 #include "shell/main_window.h"
 
+#include "browsers/modules/module_tree_form.h"
 #include "characters/own_characters.h"
 #include "common/file_io.h"
 #include "fit/requirements.h"
@@ -72,6 +73,7 @@ bool TMainWindow::ImportSkills(const std::string& name, std::string_view text)
         dialogs_->ShowMessage(why);
         return false;
     }
+    moduleForm_->StopPreview(); // it reads the pilot's skills
     SetSkillLevels(*c, read.skills);
     if (!own.Save(*c, &why)) {
         dialogs_->ShowMessage(why);
@@ -119,6 +121,7 @@ void TMainWindow::EditSkills()
 
 bool TMainWindow::ApplySkillLevels(TCharacter& c, const std::vector<TSkillLevel>& levels)
 {
+    moduleForm_->StopPreview(); // it reads the pilot's skills
     SetSkillLevels(c, levels);
     std::string why;
     if (!session_->OwnCharacters().Save(c, &why)) {
@@ -147,7 +150,8 @@ void TMainWindow::DeleteCharacter()
     TCharacter* c = SelectedOwnCharacter();
     if (!c || !dialogs_->AskYesNo("Delete the character \"" + c->name + "\" and its file?"))
         return;
-    // The fit lets go of it before it goes.
+    // The fit (and a preview) let go of it before it goes.
+    moduleForm_->StopPreview();
     fit_->SetCharacter(nullptr);
     std::string why;
     if (!session_->OwnCharacters().Remove(*c, &why))
@@ -164,6 +168,7 @@ void TMainWindow::GiveFitImplantsToPilot()
     }
     // The fit's implants go into the pilot's head (none: the pilot's are taken out), and the fit
     // is left without its own, so that it shows the pilot's.
+    moduleForm_->StopPreview(); // it reads the pilot's implants
     c->implantItems.clear();
     const std::vector<const TModule*> implants = fit_->Body().implants;
     for (const TModule* m : implants)

@@ -6,6 +6,9 @@
 #include "browsers/modules/module_tree_form.h"
 #include "browsers/ships/ship_tree_form.h"
 #include "catalogue/market_tree.h"
+#include "fit/fit_preview.h"
+#include "formats/fit_text.h"
+#include "formats/setup_file.h"
 #include "rules/derived.h"
 #include "shell/main_window.h"
 #include "support/bundled_data.h"
@@ -678,6 +681,65 @@ TEST_F(BrowsersTest, ChargesGoIntoEveryWeaponThatTakesThem)
     ASSERT_NE(hi1.Module, nullptr);
     EXPECT_EQ(hi1.Module->typeName, "Small Energy Neutralizer II");
     EXPECT_EQ(hi1.Charge, nullptr);
+}
+
+} // namespace
+} // namespace kh
+
+namespace kh {
+namespace {
+
+// With a slot selected and the list narrowed to it, the module list shows what each module would
+// change (filled in from the workers); a change of the fit while they compute gives the values of
+// the new fit; a column sorts by the gain.
+TEST_F(BrowsersTest, ModuleListPreviewsWhatEachModuleWouldChange)
+{
+    const TGameData& d = window->Data();
+    window->SelectCharacter(6); // all skills 5
+    const TFitText read = ReadFitText("[Apocalypse, Preview]\nHeat Sink II\nDamage Control II\n\n\n"
+                                      "Mega Pulse Laser II, Conflagration L\nMega Pulse Laser II, Conflagration L\n",
+                                      d.ships, d.modules, d.gameRules.get());
+    ASSERT_TRUE(read.ok) << read.error;
+    ASSERT_TRUE(ApplySetup(fit(), read.setup, d.ships, d.modules));
+    TModuleTreeForm& modules = window->ModuleBrowser();
+    window->BrowserTabs()->setCurrentWidget(&modules);
+    const TSlot& low3 = fit().Slot(kSlotLow, 3);
+    window->FitForm().PressSlot(low3);
+    modules.SlotFilterButton()->setChecked(true);
+    modules.SearchBox()->setText("heat sink");
+    TModuleListModel& list = *modules.ListModel();
+    ASSERT_TRUE(list.Previewing());
+    ASSERT_GT(list.rowCount(), 3);
+    EXPECT_EQ(list.columnCount(), 1 + TModuleListModel::kPreviewColumns);
+    EXPECT_EQ(list.headerData(1, Qt::Horizontal).toString(), "DPS");
+    // The fit changes while the values come: those shown are the new fit's.
+    window->History().Run([&] { fit().SetModule(fit().Slot(kSlotLow, 1), d.modules.Find("Tracking Enhancer II")); });
+    for (int i = 0; i < 2000 && modules.PreviewRunning(); ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_FALSE(modules.PreviewRunning());
+    const TPreviewNumbers base = PreviewNumbersOf(fit().Result());
+    for (int r = 0; r < list.rowCount(); ++r) {
+        const std::optional<TPreviewNumbers> got = list.PreviewOf(r);
+        ASSERT_TRUE(got) << list.ModuleAt(r)->typeName;
+        const TPreviewNumbers want =
+            PreviewWith(SnapshotOf(fit(), SystemClock::Instance().Now()), low3.Index(), list.ModuleAt(r), false);
+        EXPECT_DOUBLE_EQ(got->dps, want.dps) << list.ModuleAt(r)->typeName;
+        EXPECT_DOUBLE_EQ(got->ehp, want.ehp) << list.ModuleAt(r)->typeName;
+    }
+    // A heat sink adds damage: green, "+" and the gain sorts it first.
+    const int sink = Row(list, "Heat Sink II");
+    ASSERT_GE(sink, 0);
+    EXPECT_GT(*list.PreviewGain(sink, 1), 0);
+    EXPECT_TRUE(list.data(list.index(sink, 1)).toString().startsWith("+"));
+    EXPECT_EQ(list.data(list.index(sink, 1), Qt::ForegroundRole).value<QColor>(), QColor(0x2e, 0x8b, 0x3e));
+    EXPECT_DOUBLE_EQ(*list.PreviewGain(sink, 1), list.PreviewOf(sink)->dps - base.dps);
+    modules.SortClicked(1);
+    for (int r = 1; r < list.rowCount(); ++r)
+        EXPECT_GE(*list.PreviewGain(r - 1, 1), *list.PreviewGain(r, 1));
+    // The slot let go: no preview.
+    modules.SlotFilterButton()->setChecked(false);
+    modules.RefreshModuleList();
+    EXPECT_FALSE(list.Previewing());
 }
 
 } // namespace

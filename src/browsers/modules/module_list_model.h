@@ -1,8 +1,12 @@
 #pragma once
 
 #include "catalogue/module_list.h"
+#include "fit/fit_preview.h"
 
 #include <QAbstractTableModel>
+
+#include <functional>
+#include <optional>
 
 namespace kh {
 
@@ -23,6 +27,18 @@ public:
     // Sorts by name (A-Z folded, empty names last), descending when not `ascending`.
     void SortByName(bool ascending);
 
+    // The preview columns: what each module would change in the fit's numbers (DPS, EHP, speed,
+    // align, capacitor, CPU and power left) against `base`, filled in as they come; off: none.
+    void SetPreview(bool on, const TPreviewNumbers& base = {});
+    bool Previewing() const { return previewing_; }
+    void SetPreviewValue(const TModule* module, const TPreviewNumbers& numbers);
+    std::optional<TPreviewNumbers> PreviewOf(int row) const;
+    // A preview column's change for a row, higher always better (none while it is computed).
+    std::optional<double> PreviewGain(int row, int column) const;
+    // Sorts by a preview column, the most gained first when not `ascending`; rows not computed last.
+    void SortByPreview(int column, bool ascending);
+    static constexpr int kPreviewColumns = 7;
+
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -33,7 +49,12 @@ public:
     Qt::DropActions supportedDragActions() const override;
 
 private:
+    void Reorder(const std::function<bool(size_t, size_t)>& before);
+
     std::vector<TModuleListRow> rows_;
+    std::vector<std::optional<TPreviewNumbers>> preview_;
+    TPreviewNumbers base_;
+    bool previewing_ = false;
     QString caption_;
 };
 

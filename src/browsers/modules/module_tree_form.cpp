@@ -121,7 +121,7 @@ TModuleTreeForm::TModuleTreeForm(TBrowserContext& context, QWidget* parent, bool
             list_->setCurrentIndex(i);
         ListMenu()->popup(list_->viewport()->mapToGlobal(at));
     });
-    connect(list_->header(), &QHeaderView::sectionClicked, this, [this] { SortClicked(); });
+    connect(list_->header(), &QHeaderView::sectionClicked, this, [this](int section) { SortClicked(section); });
     connect(split_, &QSplitter::splitterMoved, this,
             [this] { context_.session.Config().modulesTreeHeight = split_->sizes().value(0); });
 }
@@ -160,6 +160,12 @@ void TModuleTreeForm::BuildModuleTree(const TCharacter* character)
 
 void TModuleTreeForm::RefreshModuleList()
 {
+    // What the list holds next is previewed afresh.
+    struct TRestart
+    {
+        TModuleTreeForm& form;
+        ~TRestart() { form.StartPreview(); }
+    } restart{*this};
     const TModuleList& modules = context_.session.Data().modules;
     const TCharacter* character = context_.fit.SelectedCharacter();
     const TModuleBrowserOptions options{all_->isChecked(), favourites_->isChecked(), implants_};
@@ -292,12 +298,82 @@ void TModuleTreeForm::RemoveFromFavourites()
     }
 }
 
-void TModuleTreeForm::SortClicked()
+void TModuleTreeForm::SortClicked(int column)
 {
+    if (column > 0 && listModel_->Previewing()) {
+        // The most gained first, then the other way round.
+        sortAscending_ = column == sortColumn_ ? !sortAscending_ : false;
+        sortColumn_ = column;
+        sortCaption_.clear();
+        listModel_->SortByPreview(column, sortAscending_);
+        return;
+    }
     const QString caption = listModel_->Caption();
-    sortAscending_ = caption != sortCaption_ ? true : !sortAscending_;
+    sortAscending_ = caption != sortCaption_ || sortColumn_ != 0 ? true : !sortAscending_;
     sortCaption_ = caption;
+    sortColumn_ = 0;
     listModel_->SortByName(sortAscending_);
+}
+
+TModuleTreeForm::~TModuleTreeForm()
+{
+    StopPreview();
+}
+
+void TModuleTreeForm::StopPreview()
+{
+    preview_.reset(); // joins the workers
+    ++previewGeneration_;
+    previewCount_ = previewDelivered_ = 0;
+}
+
+void TModuleTreeForm::FitChanged()
+{
+    if (listModel_->Previewing())
+        StartPreview();
+}
+
+void TModuleTreeForm::StartPreview()
+{
+    StopPreview();
+    const TSlot* slot = SelectedSlot();
+    TFit& fit = context_.fit;
+    if (implants_ || !slot || !slot->Enabled || !slotFilter_->isChecked() || !fit.ActiveShip() || fit.Simulating()) {
+        if (listModel_->Previewing()) {
+            listModel_->SetPreview(false);
+            list_->header()->setStretchLastSection(true);
+        }
+        return;
+    }
+    listModel_->SetPreview(true, PreviewNumbersOf(fit.Result()));
+    std::vector<const TModule*> candidates;
+    for (int row = 0; row < listModel_->rowCount(); ++row)
+        candidates.push_back(listModel_->ModuleAt(row));
+    previewCount_ = candidates.size();
+    const int generation = previewGeneration_;
+    // Each value to the list on the window's thread, unless a newer preview took its place.
+    preview_ = std::make_unique<TPreviewRun>(SnapshotOf(fit, context_.clock.Now()), slot->Index(), candidates, false,
+                                             std::clamp(std::thread::hardware_concurrency(), 1u, 2u),
+                                             [this, generation, candidates](size_t i, const TPreviewNumbers& n) {
+                                                 QMetaObject::invokeMethod(
+                                                     this,
+                                                     [this, generation, module = candidates[i], n] {
+                                                         if (generation != previewGeneration_)
+                                                             return;
+                                                         listModel_->SetPreviewValue(module, n);
+                                                         ++previewDelivered_;
+                                                     },
+                                                     Qt::QueuedConnection);
+                                             });
+    // The names keep room to be read; the changes take what they need, the list scrolling sideways
+    // in a narrow column.
+    QHeaderView* header = list_->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Interactive);
+    if (header->sectionSize(0) < 150)
+        header->resizeSection(0, std::max(150, list_->viewport()->width() / 2));
+    for (int c = 1; c <= TModuleListModel::kPreviewColumns; ++c)
+        header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
 }
 
 void TModuleTreeForm::FocusSearch()

@@ -3,8 +3,11 @@
 #include "browsers/browser_context.h"
 #include "browsers/browser_page.h"
 #include "catalogue/module_list.h"
+#include "fit/fit_preview.h"
 
 #include <QWidget>
+
+#include <memory>
 
 class QComboBox;
 class QLineEdit;
@@ -30,6 +33,7 @@ class TModuleTreeForm final : public QWidget, public TBrowserPage
 public:
     // `implants`: the browser of implants and boosters, which works as the modules' does.
     explicit TModuleTreeForm(TBrowserContext& context, QWidget* parent = nullptr, bool implants = false);
+    ~TModuleTreeForm() override;
     bool BrowsesImplants() const { return implants_; }
 
     // Fills the search-template box (after the start-up load).
@@ -52,8 +56,17 @@ public:
     void AddToCompareList();
     void AddToFavourites();
     void RemoveFromFavourites();
-    // Sorts the list as a click on its column does.
-    void SortClicked();
+    // Sorts the list as a click on its column does (the name, or a preview column: the most gained
+    // first).
+    void SortClicked(int column = 0);
+    // With a slot selected and the list narrowed to what fits it, the preview columns: what each
+    // module would change, computed on worker threads and filled in as they come, computed again
+    // when the fit changes (the window calls FitChanged) and the list never waiting for them.
+    void FitChanged();
+    // Stops a preview under way (before what it reads, the pilot's skills, changes).
+    void StopPreview();
+    // Whether a preview's values are still coming.
+    bool PreviewRunning() const { return previewDelivered_ < previewCount_; }
     // Focuses the filter text.
     void FocusSearch();
     // The slot selected in the shipyard (-1: none): with "Slot" on, the list holds only what fits it.
@@ -83,6 +96,7 @@ private:
     bool built_ = false;
     const TModule* SelectedModule() const;
     const TSlot* SelectedSlot() const;
+    void StartPreview();
     void TextEdited();
     void TemplateChosen(int index);
 
@@ -111,6 +125,10 @@ private:
     bool sortAscending_ = true;
     bool changingText_ = false;
     bool changingTemplate_ = false;
+    std::unique_ptr<TPreviewRun> preview_;
+    int previewGeneration_ = 0;
+    size_t previewCount_ = 0, previewDelivered_ = 0;
+    int sortColumn_ = 0;
 };
 
 } // namespace kh
