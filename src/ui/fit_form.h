@@ -209,6 +209,10 @@ public:
     bool AcceptsDrop(const TDragPayload& payload, const TSlot* target) const;
     // `oneOnly`: a charge into the target alone (Shift held), not into every module that loads it.
     void Drop(const TDragPayload& payload, const TSlot* target, bool oneOnly = false);
+    // What the fit would be with what a drag carries dropped onto a slot (a module from a browser
+    // or comparer, or a charge): its numbers and their changes, for the tip shown before the drop;
+    // empty for anything else.
+    QString DropPreviewTip(const TDragPayload& payload, const TSlot& target);
     // Starts dragging the module of a slot (a left press that moves).
     void StartSlotDrag(const TSlot& slot);
 
@@ -323,6 +327,14 @@ private:
     bool showingCharge_ = false;
     TSimulation* simulation_ = nullptr;
     TSimulationPage* simulationPage_ = nullptr;
+    // The last drop tip, kept while the drag stays over the same slot with the same item.
+    struct TDropTip
+    {
+        int slot = -1;
+        int32_t typeID = 0;
+        const TFitResult* of = nullptr;
+        QString text;
+    } dropTip_;
 };
 
 } // namespace kh

@@ -1,11 +1,16 @@
 #include "ui/fit_form.h"
 
+#include "common/numbers.h"
+#include "fit/fit_preview.h"
 #include "simulation/simulation.h"
 #include "ui/pictures.h"
+#include "ui/qt_text.h"
 
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QKeyEvent>
+
+#include <cmath>
 
 // The fitting view's slot actions: drops, drags, clicks and keys, each one step of the history.
 
@@ -47,6 +52,38 @@ bool TFitForm::AcceptsDrop(const TDragPayload& payload, const TSlot* target) con
         return !target && AcceptsDroneDrop(payload);
     const TDrag drag = DragOf(payload);
     return target ? fit_.AcceptsDropOnSlot(*target, drag) : fit_.AcceptsDropOnBackground(drag);
+}
+
+QString TFitForm::DropPreviewTip(const TDragPayload& payload, const TSlot& target)
+{
+    const TDrag drag = DragOf(payload);
+    const bool charge = drag.charge != nullptr && !drag.module;
+    const TModule* item = charge ? drag.charge : drag.module;
+    // Modules from a browser or comparer and charges; a module moved between slots shows none.
+    if (!item || drag.fromSlot || !fit_.ActiveShip() || fit_.Simulating())
+        return {};
+    if (dropTip_.slot == target.Index() && dropTip_.typeID == item->typeID && dropTip_.of == &fit_.Result())
+        return dropTip_.text;
+    const TPreviewNumbers base = PreviewNumbersOf(fit_.Result());
+    const TPreviewNumbers with = PreviewWith(SnapshotOf(fit_, fit_.clock().Now()), target.Index(), item, charge);
+    auto row = [](const char* caption, double now, double was, const char* pattern, const char* unit) {
+        const double change = now - was;
+        QString text = QString("%1: %2%3").arg(caption, ToQ(FormatFloat(pattern, now)), unit);
+        if (std::abs(change) >= 0.005)
+            text += QString(" (%1%2)").arg(change > 0 ? "+" : "", ToQ(FormatFloat(pattern, change)));
+        return text;
+    };
+    QStringList lines{QString("With %1:").arg(ToQ(item->typeName)), row("DPS", with.dps, base.dps, "#,##0.0", ""),
+                      row("EHP", with.ehp, base.ehp, "#,##0", ""),
+                      row("Velocity", with.maxVelocity, base.maxVelocity, "0.0", " m/s"),
+                      row("Align time", with.alignTime, base.alignTime, "0.00", " s")};
+    lines << (!IsUnset(with.capacitorPercent)
+                  ? QString("Capacitor: stable at %1 %").arg(ToQ(FormatFloat("0", with.capacitorPercent)))
+                  : QString("Capacitor: lasts %1 s").arg(ToQ(FormatFloat("0", with.capacitorSeconds))));
+    lines << row("CPU left", with.cpuLeft, base.cpuLeft, "0.0", "")
+          << row("Power left", with.powerLeft, base.powerLeft, "#,##0.0", "");
+    dropTip_ = {target.Index(), item->typeID, &fit_.Result(), lines.join("\n")};
+    return dropTip_.text;
 }
 
 void TFitForm::Drop(const TDragPayload& payload, const TSlot* target, bool oneOnly)

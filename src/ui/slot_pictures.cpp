@@ -1,5 +1,8 @@
 #include "ui/fit_form.h"
 
+#include <QCursor>
+#include <QToolTip>
+
 #include "rules/rules.h"
 #include "simulation/simulation.h"
 #include "ui/pictures.h"
@@ -25,10 +28,15 @@ constexpr const char* kEmptyPictures[] = {"32_HISLOT", "32_MEDSLOT", "32_LOSLOT"
 void ConsiderDrop(TFitForm& form, const TSlot* slot, QDragMoveEvent* e)
 {
     const auto payload = DragPayloadOf(e->mimeData());
-    if (payload && form.AcceptsDrop(*payload, slot))
+    if (payload && form.AcceptsDrop(*payload, slot)) {
         e->acceptProposedAction();
-    else
+        // Before the drop, what the fit would be with it.
+        if (const QString tip = slot ? form.DropPreviewTip(*payload, *slot) : QString(); !tip.isEmpty())
+            QToolTip::showText(QCursor::pos(), tip, &form);
+    } else {
         e->ignore();
+        QToolTip::hideText();
+    }
 }
 
 // ---- slot pictures ---------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // and the damage graphs.
 #include "characters/character.h"
 #include "common/numbers.h"
+#include "fit/fit_preview.h"
 #include "formats/fit_text.h"
 #include "formats/setup_file.h"
 #include "rules/game_rules.h"
@@ -261,6 +262,50 @@ TEST_F(AppliedDamageTest, GraphTipAndPoints)
     EXPECT_EQ(head, "distance_km,turret,missile,other,drone,total");
     ASSERT_TRUE(graphs.SavePicture((dir.Path() / "graph.png").string(), &why)) << why;
     EXPECT_GT(fs::file_size(dir.Path() / "graph.png"), 1000u);
+}
+
+} // namespace
+} // namespace kh
+
+namespace kh {
+namespace {
+
+// Before the drop, a tip over the slot says what the fit would be with what is dragged there.
+TEST_F(AppliedDamageTest, DropTipTellsTheFitWithTheModule)
+{
+    Paste("vexor_drones");
+    view.resize(view.sizeHint());
+    view.show();
+    const TSlot* low = &game.Slot(kSlotLow, 1); // a module there: the dragged one would take its place
+    ASSERT_TRUE(low->Module);
+    // A module other than the one there, which changes the damage.
+    const TModule* amplifier =
+        Data().modules.Find(low->Module->typeName == "Drone Damage Amplifier II" ? "Drone Damage Amplifier I"
+                                                                                 : "Drone Damage Amplifier II");
+    ASSERT_NE(amplifier, nullptr);
+    const TDragPayload drag{TDragSource::ModuleBrowser, amplifier->typeID, -1};
+    const QString tip = view.DropPreviewTip(drag, *low);
+    const TPreviewNumbers with = PreviewWith(SnapshotOf(game, clock.Now()), low->Index(), amplifier, false);
+    const TPreviewNumbers base = PreviewNumbersOf(game.Result());
+    EXPECT_TRUE(tip.startsWith(ToQ("With " + amplifier->typeName + ":"))) << tip.toStdString();
+    const double change = with.dps - base.dps;
+    ASSERT_GT(std::abs(change), 1.0);
+    EXPECT_NE(tip.indexOf(QString("DPS: %1 (%2%3)")
+                              .arg(ToQ(FormatFloat("#,##0.0", with.dps)), change > 0 ? "+" : "",
+                                   ToQ(FormatFloat("#,##0.0", change)))),
+              -1)
+        << tip.toStdString();
+    // A real drag over the slot shows it.
+    QMimeData mime;
+    mime.setData(kDragMimeType, EncodeDrag(drag));
+    QWidget* picture = view.SlotPicture(*low);
+    const QPoint at = picture->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(picture, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_EQ(QToolTip::text(), tip);
+    // A module moved from another slot, or a ship, gives none.
+    EXPECT_TRUE(view.DropPreviewTip({TDragSource::ShipBrowser, game.ActiveShip()->typeID, -1}, *low).isEmpty());
 }
 
 } // namespace
