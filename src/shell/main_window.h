@@ -38,6 +38,7 @@ class TAmmoForm;
 class TBrowserPage;
 class TCompareForm;
 class TDamageGraphForm;
+class TFitComparisonForm;
 class TTargetList;
 class TCommandSet;
 struct TCommand;
@@ -113,6 +114,9 @@ public:
     // Opens the damage graphs (or brings them to the front).
     void ShowDamageGraphs();
     TDamageGraphForm* DamageGraphs() const { return damageGraph_; }
+    // Compare > "Fits Side by Side": the fit beside set-ups added.
+    void ShowFitComparison();
+    TFitComparisonForm* FitComparison() const { return fitComparison_; }
     TEffectTree* EffectLog() const { return effectLog_; }
     // The bar of notices and warnings over the window's content (errors come as dialogs).
     TNoticeBar& Notices() { return *notices_; }
@@ -272,6 +276,7 @@ private:
     QTabWidget* pages_ = nullptr;
     TTargetList* targets_ = nullptr; // the targets the applied damage is for, built-in and the player's
     TDamageGraphForm* damageGraph_ = nullptr;
+    TFitComparisonForm* fitComparison_ = nullptr;
     TSplashForm* about_ = nullptr;
     // The commands of the menus and the tool bar (made from CommandTable and MenuLayout).
     std::unique_ptr<TCommandSet> commands_;

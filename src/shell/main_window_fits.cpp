@@ -6,9 +6,12 @@
 
 #include "browsers/library/my_fits_form.h"
 #include "catalogue/my_fits.h"
+#include "common/file_io.h"
+#include "formats/fit_text.h"
 #include "formats/setup_file.h"
 #include "ui/damage_graph_form.h"
 #include "ui/dialogs.h"
+#include "ui/fit_comparison_form.h"
 #include "ui/fit_form.h"
 
 #include <memory>
@@ -229,6 +232,41 @@ void TMainWindow::ShowDamageGraphs()
     damageGraph_->show();
     damageGraph_->raise();
     damageGraph_->activateWindow();
+}
+
+} // namespace kh
+
+namespace kh {
+
+void TMainWindow::ShowFitComparison()
+{
+    if (!fitComparison_) {
+        fitComparison_ = new TFitComparisonForm(*fit_, *bridge_, *dialogs_, this);
+        // A set-up file or fit text beside the fit, computed for the pilot selected.
+        fitComparison_->loadSetup = [this](const std::string& file, std::string* why) -> std::unique_ptr<TFit> {
+            auto other = std::make_unique<TFit>(&Data().effects, Data().gameRules.get(), clock_);
+            other->SetCharacter(fit_->SelectedCharacter());
+            std::string reason;
+            const std::optional<std::string> bytes = ReadFileBytes(file, reason, kMostFitBytes);
+            if (bytes && LooksLikeFitText(*bytes)) {
+                const TFitText text = ReadFitText(*bytes, Data().ships, Data().modules, Data().gameRules.get());
+                if (text.ok)
+                    ApplySetup(*other, text.setup, Data().ships, Data().modules);
+                else
+                    reason = text.error;
+            } else if (bytes) {
+                session_->LoadSetup(*other, file);
+            }
+            if (!other->ActiveShip()) {
+                *why = file + ": " + (reason.empty() ? std::string("no ship the data knows") : reason);
+                return nullptr;
+            }
+            return other;
+        };
+    }
+    fitComparison_->show();
+    fitComparison_->raise();
+    fitComparison_->activateWindow();
 }
 
 } // namespace kh

@@ -9,6 +9,7 @@
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 #include "ui/damage_graph_form.h"
+#include "ui/fit_comparison_form.h"
 #include "ui/qt_text.h"
 #include "ui/target_dialog.h"
 #include "ui/target_list.h"
@@ -26,6 +27,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QToolTip>
+#include <QTreeWidget>
 #include <QValueAxis>
 
 #include <fstream>
@@ -306,6 +308,52 @@ TEST_F(AppliedDamageTest, DropTipTellsTheFitWithTheModule)
     EXPECT_EQ(QToolTip::text(), tip);
     // A module moved from another slot, or a ship, gives none.
     EXPECT_TRUE(view.DropPreviewTip({TDragSource::ShipBrowser, game.ActiveShip()->typeID, -1}, *low).isEmpty());
+}
+
+} // namespace
+} // namespace kh
+
+namespace kh {
+namespace {
+
+// Fits side by side in the window: a column a fit, the changes coloured by whether they are
+// better, and the items held differently.
+TEST_F(AppliedDamageTest, FitsSideBySide)
+{
+    Paste("vexor_drones");
+    test::ScriptedDialogs dialogs;
+    TFitComparisonForm form(game, signals, dialogs);
+    form.loadSetup = [&](const std::string&, std::string*) {
+        auto other = std::make_unique<TFit>(&Data().effects, Data().gameRules.get(), clock);
+        other->SetCharacter(pilot.get());
+        const TFitText read = ReadFitText(test::ReadAll(fs::path(KH_FIXTURES_DIR) / "reference" / "vexor_drones.eft"),
+                                          Data().ships, Data().modules, Data().gameRules.get());
+        EXPECT_TRUE(ApplySetup(*other, read.setup, Data().ships, Data().modules));
+        other->SetModule(other->Slot(kSlotLow, 1), Data().modules.Find("Damage Control II"));
+        return other;
+    };
+    form.show();
+    ASSERT_TRUE(form.AddSetup("the same with a damage control"));
+    QTreeWidget* table = form.Table();
+    EXPECT_EQ(table->columnCount(), 3);
+    const QTreeWidgetItem* numbers = table->topLevelItem(0);
+    const QTreeWidgetItem* ehp = nullptr;
+    for (int i = 0; i < numbers->childCount(); ++i)
+        if (numbers->child(i)->text(0) == "EHP")
+            ehp = numbers->child(i);
+    ASSERT_NE(ehp, nullptr);
+    EXPECT_TRUE(ehp->text(2).contains("(+")) << ehp->text(2).toStdString();
+    EXPECT_EQ(ehp->foreground(2).color(), QColor(0x2e, 0x8b, 0x3e));
+    const QTreeWidgetItem* held = table->topLevelItem(1);
+    bool control = false;
+    for (int i = 0; i < held->childCount(); ++i)
+        control = control || held->child(i)->text(0) == "low: Damage Control II";
+    EXPECT_TRUE(control);
+    // The fit changes: the table follows.
+    steps.Run([&] { game.SetModule(game.Slot(kSlotLow, 1), Data().modules.Find("Damage Control II")); });
+    EXPECT_EQ(form.Comparison().differences.size(), 0u);
+    form.RemoveLast();
+    EXPECT_EQ(form.Table()->columnCount(), 2);
 }
 
 } // namespace
