@@ -1,5 +1,6 @@
 // Damage where it lands, against the peer's applied damage for the reference fits: every target
 // profile, over distance (moving and still) and over the target's speed.
+#include "bundled_program.h"
 #include "dogma/dogma_applied.h"
 #include "dogma/dogma_best_charge.h"
 #include "dogma/dogma_fit.h"
@@ -9,7 +10,6 @@
 #include "formats/setup_file.h"
 #include "rules/game_rules.h"
 #include "session/game_data.h"
-#include "session/recorder.h"
 #include "support/bundled_data.h"
 #include "support/temp_dir.h"
 
@@ -29,14 +29,7 @@ const fs::path kReference = fs::path(KH_FIXTURES_DIR) / "reference";
 
 const TGameData& Program()
 {
-    static const TGameData* data = [] {
-        static test::BundledProgramFolder folder;
-        auto* d = new TGameData();
-        test::Recorder recorder;
-        RunDataLoadSteps(*d, AppPaths(folder.Path()), recorder, SystemClock::Instance());
-        return d;
-    }();
-    return *data;
+    return test::BundledProgram();
 }
 
 // A reference fit read as a paste is, computed for every skill at 5, and its damage dealers.

@@ -1,5 +1,6 @@
 // The damage graph's lines, tip and points for reference fits, as the graphs window and `graph`
 // draw them; and which charges a range of charges holds.
+#include "bundled_program.h"
 #include "characters/character.h"
 #include "dogma/game_ids.h"
 #include "fit/fit.h"
@@ -8,7 +9,6 @@
 #include "rules/damage_curves.h"
 #include "rules/game_rules.h"
 #include "session/game_data.h"
-#include "session/recorder.h"
 #include "support/bundled_data.h"
 
 #include <gtest/gtest.h>
@@ -25,14 +25,7 @@ namespace fs = std::filesystem;
 
 const TGameData& Program()
 {
-    static const TGameData* data = [] {
-        static test::BundledProgramFolder folder;
-        auto* d = new TGameData();
-        test::Recorder recorder;
-        RunDataLoadSteps(*d, AppPaths(folder.Path()), recorder, SystemClock::Instance());
-        return d;
-    }();
-    return *data;
+    return test::BundledProgram();
 }
 
 // A reference fit as pasted, computed for every skill at 5.

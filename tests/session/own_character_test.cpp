@@ -1,6 +1,7 @@
 // A pilot of the player's own computes fits as the same skills anywhere else do: every skill at 5
 // pasted as a skill list is "all skills 5" on every reference fit, and the pilot's implants count
 // where the fit has none of its own.
+#include "bundled_program.h"
 #include "characters/own_characters.h"
 #include "characters/skill_import.h"
 #include "dogma/dogma_stats.h"
@@ -9,7 +10,6 @@
 #include "formats/setup_file.h"
 #include "rules/game_rules.h"
 #include "session/game_data.h"
-#include "session/recorder.h"
 #include "support/bundled_data.h"
 
 #include <gtest/gtest.h>
@@ -25,14 +25,7 @@ namespace fs = std::filesystem;
 
 const TGameData& Program()
 {
-    static const TGameData* data = [] {
-        static test::BundledProgramFolder folder;
-        auto* d = new TGameData();
-        test::Recorder recorder;
-        RunDataLoadSteps(*d, AppPaths(folder.Path()), recorder, SystemClock::Instance());
-        return d;
-    }();
-    return *data;
+    return test::BundledProgram();
 }
 
 std::string Eft(const fs::path& file)

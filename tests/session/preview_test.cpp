@@ -1,11 +1,11 @@
 // What a module would make of a fit before it is fitted: the numbers equal those after fitting it,
 // on the workers as alone, and a stopped run reports no more.
+#include "bundled_program.h"
 #include "characters/character.h"
 #include "fit/fit_preview.h"
 #include "formats/fit_text.h"
 #include "formats/setup_file.h"
 #include "session/game_data.h"
-#include "session/recorder.h"
 #include "support/bundled_data.h"
 
 #include <gtest/gtest.h>
@@ -22,14 +22,7 @@ namespace fs = std::filesystem;
 
 const TGameData& Program()
 {
-    static const TGameData* data = [] {
-        static test::BundledProgramFolder folder;
-        auto* d = new TGameData();
-        test::Recorder recorder;
-        RunDataLoadSteps(*d, AppPaths(folder.Path()), recorder, SystemClock::Instance());
-        return d;
-    }();
-    return *data;
+    return test::BundledProgram();
 }
 
 void Read(TFit& fit, const char* reference)

@@ -1,5 +1,6 @@
 // The reference fits, read by the program's own fit-text reader and computed by the game's rules:
 // every attribute and number against the peer's.
+#include "bundled_program.h"
 #include "common/text.h"
 #include "dogma/dogma_data.h"
 #include "dogma/dogma_fit.h"
@@ -9,7 +10,6 @@
 #include "formats/setup_file.h"
 #include "rules/game_rules.h"
 #include "session/game_data.h"
-#include "session/recorder.h"
 #include "support/bundled_data.h"
 #include "support/temp_dir.h"
 
@@ -28,19 +28,9 @@ using nlohmann::json;
 
 const fs::path kReference = fs::path(KH_FIXTURES_DIR) / "reference";
 
-// The bundled program folder's data, loaded once.
 const TGameData& Program()
 {
-    static const TGameData* data = [] {
-        static test::BundledProgramFolder folder;
-        auto* d = new TGameData();
-        test::Recorder recorder;
-        RunDataLoadSteps(*d, AppPaths(folder.Path()), recorder, SystemClock::Instance());
-        if (!d->gameRules)
-            ADD_FAILURE() << "the bundled folder holds the game's rules";
-        return d;
-    }();
-    return *data;
+    return test::BundledProgram();
 }
 
 const TDogmaData& GameData()
