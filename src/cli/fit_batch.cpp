@@ -304,22 +304,22 @@ int FitBatch(const TOptions& o, std::ostream& out, std::ostream& err, std::istre
     if (!l)
         return 1;
     TFitFeed feed(o.positional, in);
+    // Standard input that could not be read, or held no fit: said, and the batch failed.
+    auto inputFault = [&] {
+        const std::string why = !feed.Fatal().empty() ? feed.Fatal()
+                                : feed.EmptyInput()   ? std::string("standard input holds no fit")
+                                                      : std::string();
+        if (!why.empty())
+            err << "-: " << why << "\n";
+        return !why.empty();
+    };
     const unsigned jobs = static_cast<unsigned>(std::clamp(o.jobs, 1, kMostJobs));
     bool anyFailed = false;
     TFitSource source;
     // The first fit on this thread: what the data builds on first use (name indexes, sorted effect
     // lists) is built before any thread shares it.
-    if (!feed.Next(source)) {
-        if (!feed.Fatal().empty()) {
-            err << "-: " << feed.Fatal() << "\n";
-            return 1;
-        }
-        if (feed.EmptyInput()) {
-            err << "-: standard input holds no fit\n";
-            return 1;
-        }
-        return 0;
-    }
+    if (!feed.Next(source))
+        return inputFault() ? 1 : 0;
     {
         bool failed = false;
         out << FitLine(*l, source, o.brief, failed) << "\n";
@@ -406,15 +406,7 @@ int FitBatch(const TOptions& o, std::ostream& out, std::ostream& err, std::istre
     for (std::thread& t : threads)
         t.join();
     out.flush();
-    if (!feed.Fatal().empty()) {
-        err << "-: " << feed.Fatal() << "\n";
-        return 1;
-    }
-    if (feed.EmptyInput()) {
-        err << "-: standard input holds no fit\n";
-        return 1;
-    }
-    return anyFailed ? 1 : 0;
+    return inputFault() || anyFailed ? 1 : 0;
 }
 
 } // namespace kh

@@ -333,9 +333,17 @@ void TModuleTreeForm::FitChanged()
         StartPreview();
 }
 
+void TModuleTreeForm::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (previewStale_)
+        StartPreview();
+}
+
 void TModuleTreeForm::StartPreview()
 {
     StopPreview();
+    previewStale_ = false;
     const TSlot* slot = SelectedSlot();
     TFit& fit = context_.fit;
     if (implants_ || !slot || !slot->Enabled || !slotFilter_->isChecked() || !fit.ActiveShip() || fit.Simulating()) {
@@ -346,6 +354,10 @@ void TModuleTreeForm::StartPreview()
         return;
     }
     listModel_->SetPreview(true, PreviewNumbersOf(fit.Result()));
+    if (!isVisible()) {
+        previewStale_ = true; // computed when the browser comes to the front
+        return;
+    }
     std::vector<const TModule*> candidates;
     for (int row = 0; row < listModel_->rowCount(); ++row)
         candidates.push_back(listModel_->ModuleAt(row));

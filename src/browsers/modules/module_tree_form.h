@@ -90,6 +90,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     bool implants_ = false;
@@ -128,6 +129,7 @@ private:
     std::unique_ptr<TPreviewRun> preview_;
     int previewGeneration_ = 0;
     size_t previewCount_ = 0, previewDelivered_ = 0;
+    bool previewStale_ = false; // the fit changed while the browser was out of sight
     int sortColumn_ = 0;
 };
 
