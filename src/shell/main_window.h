@@ -114,6 +114,9 @@ public:
     // Opens the damage graphs (or brings them to the front).
     void ShowDamageGraphs();
     TDamageGraphForm* DamageGraphs() const { return damageGraph_; }
+    // A set-up file or fit text beside the fit (graphs, comparison, training plans), computed for the
+    // pilot selected; none, with why, when it names no ship the data knows.
+    std::unique_ptr<TFit> LoadFitBeside(const std::string& file, std::string* why);
     // Compare > "Fits Side by Side": the fit beside set-ups added.
     void ShowFitComparison();
     TFitComparisonForm* FitComparison() const { return fitComparison_; }

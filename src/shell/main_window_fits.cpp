@@ -208,7 +208,7 @@ void TMainWindow::ShowDamageGraphs()
 {
     if (!damageGraph_) {
         damageGraph_ = new TDamageGraphForm(*fit_, *bridge_, *targets_, *dialogs_, this);
-        // A set-up beside the fit: computed for the pilot selected, its fit kept with its result.
+        // A set-up beside the fit, its fit kept with its result.
         damageGraph_->loadSetup = [this](const std::string& file, std::string& name,
                                          std::string* why) -> std::shared_ptr<const TFitResult> {
             struct THeld
@@ -217,13 +217,8 @@ void TMainWindow::ShowDamageGraphs()
                 std::shared_ptr<const TFitResult> result;
             };
             auto held = std::make_shared<THeld>();
-            held->fit = std::make_unique<TFit>(&Data().effects, Data().gameRules.get(), clock_);
-            held->fit->SetCharacter(fit_->SelectedCharacter());
-            const TLoadSetupResult r = session_->LoadSetup(*held->fit, file);
-            if (!held->fit->ActiveShip()) {
-                *why = file + ": " + (r.why.empty() ? std::string("no ship the data knows") : r.why);
+            if (!(held->fit = LoadFitBeside(file, why)))
                 return nullptr;
-            }
             name = held->fit->ShownName();
             held->result = held->fit->SharedResult();
             return std::shared_ptr<const TFitResult>(held, held->result.get());
@@ -238,30 +233,34 @@ void TMainWindow::ShowDamageGraphs()
 
 namespace kh {
 
+std::unique_ptr<TFit> TMainWindow::LoadFitBeside(const std::string& file, std::string* why)
+{
+    auto other = std::make_unique<TFit>(&Data().effects, Data().gameRules.get(), clock_);
+    other->SetCharacter(fit_->SelectedCharacter());
+    std::string reason;
+    const std::optional<std::string> bytes = ReadFileBytes(file, reason, kMostFitBytes);
+    if (bytes && LooksLikeFitText(*bytes)) {
+        const TFitText text = ReadFitText(*bytes, Data().ships, Data().modules, Data().gameRules.get());
+        if (text.ok)
+            ApplySetup(*other, text.setup, Data().ships, Data().modules);
+        else
+            reason = text.error;
+    } else if (bytes) {
+        session_->LoadSetup(*other, file);
+    }
+    if (!other->ActiveShip()) {
+        *why = file + ": " + (reason.empty() ? std::string("no ship the data knows") : reason);
+        return nullptr;
+    }
+    return other;
+}
+
 void TMainWindow::ShowFitComparison()
 {
     if (!fitComparison_) {
         fitComparison_ = new TFitComparisonForm(*fit_, *bridge_, *dialogs_, this);
-        // A set-up file or fit text beside the fit, computed for the pilot selected.
-        fitComparison_->loadSetup = [this](const std::string& file, std::string* why) -> std::unique_ptr<TFit> {
-            auto other = std::make_unique<TFit>(&Data().effects, Data().gameRules.get(), clock_);
-            other->SetCharacter(fit_->SelectedCharacter());
-            std::string reason;
-            const std::optional<std::string> bytes = ReadFileBytes(file, reason, kMostFitBytes);
-            if (bytes && LooksLikeFitText(*bytes)) {
-                const TFitText text = ReadFitText(*bytes, Data().ships, Data().modules, Data().gameRules.get());
-                if (text.ok)
-                    ApplySetup(*other, text.setup, Data().ships, Data().modules);
-                else
-                    reason = text.error;
-            } else if (bytes) {
-                session_->LoadSetup(*other, file);
-            }
-            if (!other->ActiveShip()) {
-                *why = file + ": " + (reason.empty() ? std::string("no ship the data knows") : reason);
-                return nullptr;
-            }
-            return other;
+        fitComparison_->loadSetup = [this](const std::string& file, std::string* why) {
+            return LoadFitBeside(file, why);
         };
     }
     fitComparison_->show();

@@ -215,10 +215,10 @@ void TMainWindow::PlanForSetups()
     std::vector<std::unique_ptr<TFit>> fits;
     std::vector<const TFit*> all;
     for (const std::string& file : files) {
-        auto f = std::make_unique<TFit>(&Data().effects, Data().gameRules.get(), clock_);
-        f->SetCharacter(pilot);
-        if (session_->LoadSetup(*f, file); !f->ActiveShip()) {
-            dialogs_->ShowMessage(file + ": no ship the data knows; the plan is not made");
+        std::string why;
+        std::unique_ptr<TFit> f = LoadFitBeside(file, &why);
+        if (!f) {
+            dialogs_->ShowMessage(why + "; the plan is not made");
             return;
         }
         all.push_back(f.get());
