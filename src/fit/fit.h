@@ -151,6 +151,10 @@ public:
     void MarkSaved() { savedState_ = State(); }
     // The fit as it stands is what no file holds (a fit restored from the last run unsaved).
     void MarkUnsaved() { savedState_ = {}; }
+    // What the fit was when last saved or loaded, to park it with the fit and bring both back (a
+    // fit in a tab of its own).
+    const TFitState& SavedState() const { return savedState_; }
+    void SetSavedState(TFitState saved) { savedState_ = std::move(saved); }
 
     // The fit's name as the player gave it (a pasted fit's, a saved file's; empty: none yet), and
     // the name it goes by: its own, or "<ship> fit".

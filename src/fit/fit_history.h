@@ -3,6 +3,7 @@
 #include "fit/fit.h"
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace kh {
@@ -30,6 +31,14 @@ public:
     void Undo();
     void Redo();
     void Clear();
+    // Trades steps with another history of the same fit: each fit in a tab keeps its own steps,
+    // the one shown lending them to the fit's history.
+    void SwapSteps(TFitHistory& other)
+    {
+        steps_.swap(other.steps_);
+        std::swap(done_, other.done_);
+        Changed();
+    }
     // Called when the history changes (the window enables its actions).
     std::function<void()> onChanged;
 

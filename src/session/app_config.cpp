@@ -2,6 +2,8 @@
 
 #include "common/numbers.h"
 
+#include <algorithm>
+
 namespace kh {
 
 namespace {
@@ -58,6 +60,12 @@ void TAppConfig::Read(const TIniFile& ini, int screenWidth, int screenHeight)
     character = ini.ReadString("session", "character", "");
     fitFile = ini.ReadString("session", "fitFile", "");
     fitSaved = ini.ReadBool("session", "fitSaved", false);
+    moreFits.clear();
+    const int open = std::clamp(ini.ReadInteger("openFits", "count", 1), 1, 64);
+    for (int i = 2; i <= open; ++i)
+        moreFits.push_back({ini.ReadString("openFits", "file" + std::to_string(i), ""),
+                            ini.ReadBool("openFits", "saved" + std::to_string(i), false)});
+    shownFit = std::clamp(ini.ReadInteger("openFits", "shown", 0), 0, open - 1);
 }
 
 void TAppConfig::Write(TIniFile& ini, bool maximized, const TWindowRect& window) const
@@ -89,6 +97,16 @@ void TAppConfig::Write(TIniFile& ini, bool maximized, const TWindowRect& window)
     ini.WriteString("session", "character", character);
     ini.WriteString("session", "fitFile", fitFile);
     ini.WriteBool("session", "fitSaved", fitSaved);
+    // A single fit leaves the file as it always was.
+    ini.EraseSection("openFits");
+    if (moreFits.empty())
+        return;
+    ini.WriteInteger("openFits", "count", static_cast<int>(moreFits.size()) + 1);
+    ini.WriteInteger("openFits", "shown", shownFit);
+    for (size_t i = 0; i < moreFits.size(); ++i) {
+        ini.WriteString("openFits", "file" + std::to_string(i + 2), moreFits[i].file);
+        ini.WriteBool("openFits", "saved" + std::to_string(i + 2), moreFits[i].saved);
+    }
 }
 
 TWindowPlacement ReadWindowPlacement(const TIniFile& ini)

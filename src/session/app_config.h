@@ -3,6 +3,7 @@
 #include "common/ini_file.h"
 
 #include <string>
+#include <vector>
 
 namespace kh {
 
@@ -40,6 +41,16 @@ struct TAppConfig
     std::string character;
     std::string fitFile;
     bool fitSaved = false;
+    // The fits open in further tabs (after the first, which is the fit above), each's own file and
+    // whether it was saved there, and which tab was shown (0: the first).
+    struct TOpenFitMemo
+    {
+        std::string file;
+        bool saved = false;
+        bool operator==(const TOpenFitMemo&) const = default;
+    };
+    std::vector<TOpenFitMemo> moreFits;
+    int shownFit = 0;
 
     // Reads every key; the comparers default to 80 % of the screen, centred.
     void Read(const TIniFile& ini, int screenWidth, int screenHeight);

@@ -229,6 +229,7 @@ TMainWindow::TMainWindow(AppPaths paths, std::unique_ptr<Dialogs> dialogs, const
         if (kind == TSimulationEvent::Started || kind == TSimulationEvent::Stopped)
             commands_->Update();
     });
+    BuildFitTabs(*shipyardLayout);
     shipyardLayout->addWidget(fitForm_);
     pages_ = new QTabWidget(middle);
     pages_->setObjectName("pages");
@@ -275,6 +276,9 @@ TMainWindow::TMainWindow(AppPaths paths, std::unique_ptr<Dialogs> dialogs, const
     myFits_ = new TMyFitsForm(
         *browserContext_, FitsFolder(), paths_.ProgramDir() / "library",
         [this](const std::filesystem::path& file, bool own) { return OpenSetupFile(file, own); }, tabs_);
+    myFits_->openInNewTab = [this](const std::filesystem::path& file, bool own) {
+        return OpenSetupInNewTab(file, own);
+    };
     myFits_->fileChanged = [this](const std::filesystem::path& from, const std::filesystem::path& to,
                                   const std::string& name) { MyFitFileChanged(from, to, name); };
     tabs_->addTab(myFits_, "My fits");
@@ -501,20 +505,18 @@ void TMainWindow::closeEvent(QCloseEvent* event)
 {
     // A running simulation ends first: no timer outlives the window.
     fitForm_->ShowFitTab();
-    // The autosave, which is the window's and never counts as the player's save: the question
-    // that follows still asks for a fit not saved.
-    RememberSession();
-    // Clear the shipyard; Cancel in its save question keeps the window open.
-    savedByQuestion_.clear();
-    if (!fit_->SetShip(nullptr)) {
+    // Every fit not saved is asked about, shown first; Cancel keeps the window open.
+    if (!AskSaveOpenFits()) {
         event->ignore();
         return;
     }
-    // A fit saved at the question comes back saved, in its file.
-    if (!savedByQuestion_.empty()) {
-        Config().fitSaved = true;
-        Config().fitFile = savedByQuestion_.string();
-    }
+    // The open fits as they are, for the next start (a fit saved at the question comes back saved,
+    // in its file; one not saved comes back as not saved).
+    RememberSession();
+    // The shipyard cleared and the other tabs closed, every question answered.
+    CloseOtherFitTabs();
+    fit_->MarkSaved();
+    fit_->SetShip(nullptr);
     // The comparers' column files, while a failure can still be shown.
     for (TCompareForm* comparer : {shipComparer_, moduleComparer_})
         if (comparer && comparer->isVisible())

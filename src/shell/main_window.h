@@ -23,6 +23,7 @@ class QScrollArea;
 class QSplitter;
 class QTabBar;
 class QTabWidget;
+class QVBoxLayout;
 
 namespace kh {
 
@@ -179,6 +180,25 @@ public:
     std::filesystem::path FitsFolder() const;
     // The file the open fit is saved to (empty: none yet).
     const std::filesystem::path& FitFile() const { return fitFile_; }
+    // Fits open in tabs over the fitting view (the bar shows once there are two): the one shown is
+    // the fit every view follows; the others wait as they were left, each with its own undo steps,
+    // file and save state.
+    int FitTabCount() const;
+    int CurrentFitTab() const;
+    QTabBar* FitTabs() const { return fitTabs_; }
+    // File > "New Fit Tab" (Ctrl+T): an empty shipyard in a tab of its own, after the one shown.
+    void NewFitTab();
+    // Shows a tab's fit, the one shown waiting as it is.
+    void SelectFitTab(int index);
+    // File > "Close Fit Tab" (Ctrl+W): through the save question (Cancel keeps it; false); the last
+    // tab closed leaves an empty shipyard.
+    bool CloseFitTab(int index);
+    // My fits' "Open in New Tab": a set-up file in a tab of its own (where it is open already, that
+    // tab is shown).
+    bool OpenSetupInNewTab(const std::filesystem::path& file, bool own);
+    // Every open fit in the tabs' order: the one shown as it is, the others each computed for the
+    // pilot selected (the comparison's columns); an empty tab other than the shown one is left out.
+    std::vector<std::shared_ptr<const TFit>> OpenFits() const;
     TMyFitsForm& MyFits() { return *myFits_; }
     // "Clear Shipyard".
     void ClearShipyard();
@@ -239,6 +259,13 @@ protected:
     void RestoreSession();
     bool RememberSession();
     bool SaveSetupTo(const std::filesystem::path& file);
+    // The fits of the tabs after the first, kept between runs as the first one is.
+    void RestoreOpenFits();
+    bool RememberOpenFits();
+    // Asks for every modified open fit, each shown first; false when one was cancelled.
+    bool AskSaveOpenFits();
+    // Every tab but the one shown closed without asking (the window is closing).
+    void CloseOtherFitTabs();
     bool NameFitIfUnnamed();
     void MyFitFileChanged(const std::filesystem::path& from, const std::filesystem::path& to, const std::string& name);
     bool event(QEvent* e) override;
@@ -265,9 +292,27 @@ private:
     std::unique_ptr<TSession> session_;
     std::unique_ptr<TFit> fit_;
     std::filesystem::path fitFile_;
-    // The file the save question saved the fit to (empty: it did not).
-    std::filesystem::path savedByQuestion_;
     std::unique_ptr<TFitHistory> history_;
+    // A fit waiting in its tab; the shown tab's entry is filled when another is chosen.
+    struct TParkedFit
+    {
+        TFitState state;
+        TFitState saved;
+        std::filesystem::path file;
+        std::unique_ptr<TFitHistory> history; // its steps, lent to the fit's history while shown
+    };
+    TParkedFit EmptyParkedFit();
+    void BuildFitTabs(QVBoxLayout& layout);
+    void ParkShownFit();
+    void ShowParkedFit(int index);
+    void UpdateFitTabText();
+    // A fit apart from the shown one, with the game's rules and the pilot selected.
+    std::unique_ptr<TFit> NewFitBeside() const;
+    QTabBar* fitTabs_ = nullptr;
+    QWidget* fitTabRow_ = nullptr;
+    std::vector<TParkedFit> parked_;
+    int shownFit_ = 0;
+    bool switchingFits_ = false;
     // Destroyed in reverse: the bridge leaves the simulation and the fit before they go.
     std::unique_ptr<TSimulation> simulation_;
     std::unique_ptr<TFitBridge> bridge_;

@@ -3,6 +3,7 @@
 
 #include "shell/main_window.h"
 
+#include "browsers/ammo/ammo_form.h"
 #include "browsers/browser_page.h"
 #include "browsers/modules/module_tree_form.h"
 #include "common/format.h"
@@ -24,6 +25,7 @@ namespace kh {
 void TMainWindow::ReloadCharacterData()
 {
     moduleForm_->StopPreview(); // the pilots' files are read into them again
+    ammoForm_->StopPreview();
     loadingCharacters_ = true;
     session_->ReloadRoster();
     FillCharacterList();

@@ -13,6 +13,9 @@
 #include "ui/dialogs.h"
 #include "ui/fit_comparison_form.h"
 #include "ui/fit_form.h"
+#include "ui/qt_text.h"
+
+#include <QTabBar>
 
 #include <memory>
 #include <system_error>
@@ -52,7 +55,6 @@ TSaveAnswer TMainWindow::AskSaveSetup()
     case TAnswer::Yes:
         if (!SaveSetup())
             return TSaveAnswer::Cancel;
-        savedByQuestion_ = fitFile_;
         return TSaveAnswer::Yes;
     case TAnswer::No:
         return TSaveAnswer::No;
@@ -112,6 +114,7 @@ bool TMainWindow::SaveSetupTo(const fs::path& file)
         return false;
     }
     fitFile_ = file;
+    UpdateFitTabText(); // saved: the star goes
     if (myFits_)
         myFits_->Rebuild();
     return true;
@@ -146,6 +149,24 @@ bool TMainWindow::OpenSetupFile(const fs::path& file, bool own)
 
 void TMainWindow::MyFitFileChanged(const fs::path& from, const fs::path& to, const std::string& name)
 {
+    // A fit waiting in another tab follows its file as the shown one does.
+    for (size_t i = 0; i < parked_.size(); ++i) {
+        TParkedFit& parked = parked_[i];
+        if (static_cast<int>(i) == shownFit_ || parked.file.empty() || parked.file != from)
+            continue;
+        parked.file = to;
+        const bool saved = parked.state.ship && parked.state == parked.saved;
+        if (to.empty()) {
+            parked.saved = {};
+            if (const QString text = fitTabs_->tabText(static_cast<int>(i)); !text.endsWith(" *"))
+                fitTabs_->setTabText(static_cast<int>(i), text + " *");
+            continue;
+        }
+        parked.state.name = name;
+        if (saved)
+            parked.saved = parked.state;
+        fitTabs_->setTabText(static_cast<int>(i), ToQ(name) + (saved ? "" : " *"));
+    }
     if (fitFile_.empty() || from != fitFile_)
         return;
     fitFile_ = to;
@@ -170,6 +191,8 @@ void TMainWindow::RestoreSession()
             fit_->MarkUnsaved();
         fitFile_ = Config().fitFile.empty() ? fs::path() : AppPaths::FromStoredPath(Config().fitFile);
     }
+    if (Config().loadKitOnStartup)
+        RestoreOpenFits();
     for (size_t i = 0; i < characterList_.size(); ++i)
         if (!Config().character.empty() && characterList_[i].caption == Config().character)
             SelectCharacter(static_cast<int>(i));
@@ -181,23 +204,8 @@ bool TMainWindow::RememberSession()
     for (const TCharacterChoice& c : characterList_)
         if (c.character == fit_->SelectedCharacter())
             Config().character = c.caption;
-    Config().fitFile = fitFile_.string();
-    Config().fitSaved = !fit_->Modified();
-    // The autosave; an empty shipyard leaves none behind, so it stays empty next time.
-    if (!Config().loadKitOnStartup)
-        return true;
-    const auto autosave = paths_.UserFile("autosave.xml");
-    std::string why;
-    if (fit_->ActiveShip()) {
-        if (!WriteSetupFile(*fit_, autosave, &why)) {
-            dialogs_->ShowMessage(why);
-            return false;
-        }
-    } else {
-        std::error_code ec;
-        fs::remove(autosave, ec);
-    }
-    return true;
+    // The autosaves (an empty shipyard leaves none behind, so it stays empty next time).
+    return RememberOpenFits();
 }
 
 } // namespace kh
@@ -235,8 +243,7 @@ namespace kh {
 
 std::unique_ptr<TFit> TMainWindow::LoadFitBeside(const std::string& file, std::string* why)
 {
-    auto other = std::make_unique<TFit>(&Data().effects, Data().gameRules.get(), clock_);
-    other->SetCharacter(fit_->SelectedCharacter());
+    std::unique_ptr<TFit> other = NewFitBeside();
     std::string reason;
     const std::optional<std::string> bytes = ReadFileBytes(file, reason, kMostFitBytes);
     if (bytes && LooksLikeFitText(*bytes)) {
@@ -262,6 +269,7 @@ void TMainWindow::ShowFitComparison()
         fitComparison_->loadSetup = [this](const std::string& file, std::string* why) {
             return LoadFitBeside(file, why);
         };
+        fitComparison_->openFits = [this] { return OpenFits(); };
     }
     fitComparison_->show();
     fitComparison_->raise();

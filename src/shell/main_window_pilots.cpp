@@ -3,6 +3,7 @@
 
 #include "shell/main_window.h"
 
+#include "browsers/ammo/ammo_form.h"
 #include "browsers/modules/module_tree_form.h"
 #include "characters/own_characters.h"
 #include "common/file_io.h"
@@ -74,6 +75,7 @@ bool TMainWindow::ImportSkills(const std::string& name, std::string_view text)
         return false;
     }
     moduleForm_->StopPreview(); // it reads the pilot's skills
+    ammoForm_->StopPreview();
     SetSkillLevels(*c, read.skills);
     if (!own.Save(*c, &why)) {
         dialogs_->ShowMessage(why);
@@ -122,6 +124,7 @@ void TMainWindow::EditSkills()
 bool TMainWindow::ApplySkillLevels(TCharacter& c, const std::vector<TSkillLevel>& levels)
 {
     moduleForm_->StopPreview(); // it reads the pilot's skills
+    ammoForm_->StopPreview();
     SetSkillLevels(c, levels);
     std::string why;
     if (!session_->OwnCharacters().Save(c, &why)) {
@@ -152,6 +155,7 @@ void TMainWindow::DeleteCharacter()
         return;
     // The fit (and a preview) let go of it before it goes.
     moduleForm_->StopPreview();
+    ammoForm_->StopPreview();
     fit_->SetCharacter(nullptr);
     std::string why;
     if (!session_->OwnCharacters().Remove(*c, &why))
@@ -169,6 +173,7 @@ void TMainWindow::GiveFitImplantsToPilot()
     // The fit's implants go into the pilot's head (none: the pilot's are taken out), and the fit
     // is left without its own, so that it shows the pilot's.
     moduleForm_->StopPreview(); // it reads the pilot's implants
+    ammoForm_->StopPreview();
     c->implantItems.clear();
     const std::vector<const TModule*> implants = fit_->Body().implants;
     for (const TModule* m : implants)

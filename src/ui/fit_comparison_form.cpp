@@ -5,6 +5,7 @@
 #include "ui/fit_bridge.h"
 #include "ui/qt_text.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
@@ -41,6 +42,11 @@ TFitComparisonForm::TFitComparisonForm(TFit& fit, TFitBridge& bridge, Dialogs& d
     table_->setAlternatingRowColors(true);
     auto* add = new QPushButton("&Add set-up...", this);
     auto* remove = new QPushButton("&Remove last", this);
+    openFits_ = new QCheckBox("&Open fits", this);
+    openFits_->setObjectName("cbOpenFits");
+    openFits_->setToolTip("every fit open in the window's tabs (unchecked: the fit shown only)");
+    openFits_->setChecked(true);
+    connect(openFits_, &QCheckBox::toggled, this, [this] { Refresh(); });
     connect(add, &QPushButton::clicked, this, [this] {
         for (const std::string& file : dialogs_.OpenFileNames("Fits to put beside this one", "",
                                                               "set-ups and fit text (*.xml *.txt);;all files (*)"))
@@ -50,6 +56,8 @@ TFitComparisonForm::TFitComparisonForm(TFit& fit, TFitBridge& bridge, Dialogs& d
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(add);
     buttons->addWidget(remove);
+    buttons->addSpacing(12);
+    buttons->addWidget(openFits_);
     buttons->addStretch(1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
@@ -80,9 +88,22 @@ void TFitComparisonForm::RemoveLast()
     Refresh();
 }
 
+void TFitComparisonForm::ShowOpenFits(bool on)
+{
+    openFits_->setChecked(on);
+}
+
 void TFitComparisonForm::Refresh()
 {
-    std::vector<const TFit*> fits{&fit_};
+    // The open fits held while they are compared (those of other tabs are made for it).
+    std::vector<std::shared_ptr<const TFit>> open;
+    if (openFits && openFits_->isChecked())
+        open = openFits();
+    std::vector<const TFit*> fits;
+    for (const auto& o : open)
+        fits.push_back(o.get());
+    if (fits.empty())
+        fits.push_back(&fit_);
     for (const auto& o : others_)
         fits.push_back(o.get());
     comparison_ = CompareFits(fits);

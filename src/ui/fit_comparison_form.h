@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class QCheckBox;
 class QTreeWidget;
 
 namespace kh {
@@ -28,12 +29,17 @@ public:
 
     // A set-up file's fit, computed for the fit's pilot; none, with why, when it cannot be read.
     std::function<std::unique_ptr<TFit>(const std::string& file, std::string* why)> loadSetup;
+    // The fits open in the window's tabs, in their order, the one shown among them (none: the fit
+    // alone); shown first while "Open fits" is checked.
+    std::function<std::vector<std::shared_ptr<const TFit>>()> openFits;
     // Adds a set-up's fit as a column; false (the reason shown) when it cannot be read.
     bool AddSetup(const std::string& file);
     // Takes the last added fit out.
     void RemoveLast();
     void Refresh();
     QTreeWidget* Table() const { return table_; }
+    // "Open fits": every open fit (checked) or the one shown.
+    void ShowOpenFits(bool on);
     const TFitComparison& Comparison() const { return comparison_; }
 
 protected:
@@ -44,6 +50,7 @@ private:
     Dialogs& dialogs_;
     std::vector<std::unique_ptr<TFit>> others_;
     TFitComparison comparison_;
+    QCheckBox* openFits_;
     QTreeWidget* table_;
 };
 

@@ -82,6 +82,11 @@ TMyFitsForm::TMyFitsForm(TBrowserContext& context, std::filesystem::path mine, s
     duplicate_ = button("btnDuplicateFit", "Duplicate", "a copy of the fit beside it", &TMyFitsForm::DuplicateSelected);
     delete_ = button("btnDeleteFit", "Delete", "delete the fit's file (asks first)", &TMyFitsForm::DeleteSelected);
     layout->addLayout(buttons);
+    // Beside the fit shown, in the menu only (the window shows its tabs once there are two).
+    openInNewTab_ = new QAction("Open in New Tab", tree_);
+    openInNewTab_->setObjectName("acOpenFitInNewTab");
+    connect(openInNewTab_, &QAction::triggered, this, [this] { OpenSelectedInNewTab(); });
+    tree_->insertAction(tree_->actions().value(1), openInNewTab_);
 
     connect(search_, &QLineEdit::textChanged, this, [this] { ShowTree(); });
     connect(tree_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
@@ -133,6 +138,13 @@ void TMyFitsForm::UpdateButtons()
     const QList<QAction*> actions = tree_->actions();
     for (int i = 0; i < actions.size(); ++i)
         actions[i]->setEnabled(i == 0 ? f != nullptr : f && !f->starter);
+    openInNewTab_->setEnabled(f && openInNewTab);
+}
+
+bool TMyFitsForm::OpenSelectedInNewTab()
+{
+    const TMyFit* f = Selected();
+    return f && openInNewTab && openInNewTab(f->file, !f->starter);
 }
 
 bool TMyFitsForm::OpenSelected()

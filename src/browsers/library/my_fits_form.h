@@ -31,6 +31,10 @@ public:
     std::function<void(const std::filesystem::path& from, const std::filesystem::path& to, const std::string& name)>
         fileChanged;
 
+    // "Open in New Tab": a fit's file into a shipyard of its own (the window's tabs; none: not
+    // offered).
+    std::function<bool(const std::filesystem::path&, bool own)> openInNewTab;
+
     // Reads both folders again and shows them, keeping the search.
     void Rebuild();
     const TMyFits& Fits() const { return fits_; }
@@ -40,6 +44,7 @@ public:
     const TMyFit* Selected() const;
     // What the buttons and the menu do, on the selected fit.
     bool OpenSelected();
+    bool OpenSelectedInNewTab();
     bool RenameSelected();
     bool DuplicateSelected();
     bool DeleteSelected();
@@ -58,6 +63,7 @@ private:
     QToolButton* rename_;
     QToolButton* duplicate_;
     QToolButton* delete_;
+    QAction* openInNewTab_;
 };
 
 } // namespace kh
