@@ -230,11 +230,12 @@ void BM_Preview300(benchmark::State& state)
     const bool one = state.range(0) == 1;
     for (auto _ : state) {
         if (one) {
-            benchmark::DoNotOptimize(kh::PreviewWith(snapshot, slot, lows[7], false));
+            benchmark::DoNotOptimize(kh::PreviewWith(snapshot, slot, lows[7], kh::TPreviewAs::Module));
             continue;
         }
         std::atomic<size_t> done{0};
-        kh::TPreviewRun run(snapshot, slot, lows, false, 2, [&](size_t, const kh::TPreviewNumbers&) { ++done; });
+        kh::TPreviewRun run(snapshot, slot, lows, kh::TPreviewAs::Module, 2,
+                            [&](size_t, const kh::TPreviewNumbers&) { ++done; });
         run.Wait();
         benchmark::DoNotOptimize(done.load());
     }

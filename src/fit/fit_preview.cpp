@@ -22,39 +22,54 @@ TPreviewNumbers PreviewNumbersOf(const TFitResult& result)
     return n;
 }
 
+double CapacitorScore(const TPreviewNumbers& n)
+{
+    return !IsUnset(n.capacitorPercent)   ? 1e9 + n.capacitorPercent
+           : !IsUnset(n.capacitorSeconds) ? n.capacitorSeconds
+                                          : 0;
+}
+
 TFitSnapshot SnapshotOf(const TFit& fit, TDateTime now)
 {
     return {&fit.Rules(), fit.ActiveShip(), fit.SelectedCharacter(), fit.Slots(), fit.Drones(), fit.Body(), now};
 }
 
-TPreviewNumbers PreviewWith(const TFitSnapshot& snapshot, int slotIndex, const TModule* module, bool asCharge)
+TPreviewNumbers PreviewWith(const TFitSnapshot& snapshot, int slotIndex, const TModule* module, TPreviewAs as)
 {
     TFitSlots slots = snapshot.slots;
-    TSlot& s = slots[static_cast<size_t>(slotIndex / kSlotsPerRow)][static_cast<size_t>(slotIndex % kSlotsPerRow)];
-    // As the fit takes them (SetModule, SetCharge): a module put in is switched on with no charge,
-    // the same module too; a charge goes in alone.
-    if (asCharge) {
-        s.Charge = module;
+    if (as == TPreviewAs::ChargeInEvery) {
+        // As LoadChargeIntoAll takes it.
+        for (auto& row : slots)
+            for (TSlot& s : row)
+                if (module && s.Enabled && s.Module && snapshot.rules->LoadsCharge(*module, *s.Module))
+                    s.Charge = module;
     } else {
-        s.Module = module;
-        s.Charge = nullptr;
-        s.Active = module != nullptr;
-        s.OnlineOnly = false;
-        s.Overloaded = false;
+        TSlot& s = slots[static_cast<size_t>(slotIndex / kSlotsPerRow)][static_cast<size_t>(slotIndex % kSlotsPerRow)];
+        // As the fit takes them (SetModule, SetCharge): a module put in is switched on with no
+        // charge, the same module too; a charge goes in alone.
+        if (as == TPreviewAs::Charge) {
+            s.Charge = module;
+        } else {
+            s.Module = module;
+            s.Charge = nullptr;
+            s.Active = module != nullptr;
+            s.OnlineOnly = false;
+            s.Overloaded = false;
+        }
     }
     const TFitInput input{snapshot.ship, snapshot.character, &slots, &snapshot.drones, &snapshot.body};
     return PreviewNumbersOf(*snapshot.rules->Compute(input, snapshot.now));
 }
 
-TPreviewRun::TPreviewRun(TFitSnapshot snapshot, int slotIndex, std::vector<const TModule*> candidates, bool asCharge,
+TPreviewRun::TPreviewRun(TFitSnapshot snapshot, int slotIndex, std::vector<const TModule*> candidates, TPreviewAs as,
                          unsigned threads, std::function<void(size_t, const TPreviewNumbers&)> report)
-    : snapshot_(std::move(snapshot)), slot_(slotIndex), candidates_(std::move(candidates)), asCharge_(asCharge),
+    : snapshot_(std::move(snapshot)), slot_(slotIndex), candidates_(std::move(candidates)), as_(as),
       report_(std::move(report))
 {
     for (unsigned t = 0; t < std::max(threads, 1u); ++t)
         workers_.emplace_back([this] {
             for (size_t i = next_++; i < candidates_.size() && !stopped_; i = next_++) {
-                const TPreviewNumbers n = PreviewWith(snapshot_, slot_, candidates_[i], asCharge_);
+                const TPreviewNumbers n = PreviewWith(snapshot_, slot_, candidates_[i], as_);
                 if (!stopped_)
                     report_(i, n);
             }

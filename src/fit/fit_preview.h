@@ -25,6 +25,18 @@ struct TPreviewNumbers
     bool operator==(const TPreviewNumbers&) const = default;
 };
 TPreviewNumbers PreviewNumbersOf(const TFitResult& result);
+// A capacitor as one number to compare, higher better: a stable one by its level above any that
+// runs out, one that runs out by how long it lasts.
+double CapacitorScore(const TPreviewNumbers& n);
+
+// What a candidate is made in the fit: the slot's module, the slot's charge, or the charge of every
+// fitted module that loads it (as a double-click loads a rack of guns).
+enum class TPreviewAs
+{
+    Module,
+    Charge,
+    ChargeInEvery
+};
 
 // The fit as it stands, to compute candidates from on other threads while the fit goes on.
 struct TFitSnapshot
@@ -39,8 +51,9 @@ struct TFitSnapshot
 };
 // `now`: the moment the fit is computed for (the capacitor full then).
 TFitSnapshot SnapshotOf(const TFit& fit, TDateTime now);
-// The snapshot's numbers with a module in a slot (none: the slot emptied), or with a charge in it.
-TPreviewNumbers PreviewWith(const TFitSnapshot& snapshot, int slotIndex, const TModule* module, bool asCharge);
+// The snapshot's numbers with a module in a slot (none: the slot emptied), or with a charge in it
+// (or in every module that loads it: the slot is not looked at).
+TPreviewNumbers PreviewWith(const TFitSnapshot& snapshot, int slotIndex, const TModule* module, TPreviewAs as);
 
 // A preview of candidates for one slot, computed on `threads` workers; `report(i, numbers)` is
 // called on a worker for candidate i as it is done. Stop() (and the destructor) ends it: workers
@@ -48,7 +61,7 @@ TPreviewNumbers PreviewWith(const TFitSnapshot& snapshot, int slotIndex, const T
 class TPreviewRun
 {
 public:
-    TPreviewRun(TFitSnapshot snapshot, int slotIndex, std::vector<const TModule*> candidates, bool asCharge,
+    TPreviewRun(TFitSnapshot snapshot, int slotIndex, std::vector<const TModule*> candidates, TPreviewAs as,
                 unsigned threads, std::function<void(size_t, const TPreviewNumbers&)> report);
     ~TPreviewRun();
     TPreviewRun(const TPreviewRun&) = delete;
@@ -62,7 +75,7 @@ private:
     TFitSnapshot snapshot_;
     int slot_;
     std::vector<const TModule*> candidates_;
-    bool asCharge_;
+    TPreviewAs as_;
     std::function<void(size_t, const TPreviewNumbers&)> report_;
     std::atomic<size_t> next_{0};
     std::atomic<bool> stopped_{false};

@@ -65,7 +65,8 @@ QString TFitForm::DropPreviewTip(const TDragPayload& payload, const TSlot& targe
     if (dropTip_.slot == target.Index() && dropTip_.typeID == item->typeID && dropTip_.of == &fit_.Result())
         return dropTip_.text;
     const TPreviewNumbers base = PreviewNumbersOf(fit_.Result());
-    const TPreviewNumbers with = PreviewWith(SnapshotOf(fit_, fit_.clock().Now()), target.Index(), item, charge);
+    const TPreviewNumbers with = PreviewWith(SnapshotOf(fit_, fit_.clock().Now()), target.Index(), item,
+                                             charge ? TPreviewAs::Charge : TPreviewAs::Module);
     auto row = [](const char* caption, double now, double was, const char* pattern, const char* unit) {
         const double change = now - was;
         QString text = QString("%1: %2%3").arg(caption, ToQ(FormatFloat(pattern, now)), unit);

@@ -65,13 +65,14 @@ TEST(Preview, TheNumbersAreThoseAfterFitting)
                 // A charge taken out, previewed and then done.
                 if (charge) {
                     const TPreviewNumbers preview =
-                        PreviewWith(SnapshotOf(fit, clock.Now()), slot.Index(), nullptr, true);
+                        PreviewWith(SnapshotOf(fit, clock.Now()), slot.Index(), nullptr, TPreviewAs::Charge);
                     fit.SetCharge(slot, nullptr);
                     EXPECT_EQ(preview, PreviewNumbersOf(fit.Result())) << "slot " << slot.Index() << " unloaded";
                     fit.SetCharge(slot, charge);
                 }
                 for (const TModule* m : candidates) {
-                    const TPreviewNumbers preview = PreviewWith(SnapshotOf(fit, clock.Now()), slot.Index(), m, false);
+                    const TPreviewNumbers preview =
+                        PreviewWith(SnapshotOf(fit, clock.Now()), slot.Index(), m, TPreviewAs::Module);
                     fit.SetModule(slot, m);
                     EXPECT_EQ(preview, PreviewNumbersOf(fit.Result()))
                         << "slot " << slot.Index() << " with " << (m ? m->typeName : "none");
@@ -103,7 +104,7 @@ TEST(Preview, OnWorkersAsAloneAndStoppedAtOnce)
     std::mutex m;
     std::vector<TPreviewNumbers> got(lows.size());
     std::vector<int> reports(lows.size(), 0);
-    TPreviewRun run(snapshot, slot.Index(), lows, false, 2, [&](size_t i, const TPreviewNumbers& n) {
+    TPreviewRun run(snapshot, slot.Index(), lows, TPreviewAs::Module, 2, [&](size_t i, const TPreviewNumbers& n) {
         const std::lock_guard lock(m);
         got[i] = n;
         ++reports[i];
@@ -111,13 +112,13 @@ TEST(Preview, OnWorkersAsAloneAndStoppedAtOnce)
     run.Wait();
     for (size_t i = 0; i < lows.size(); ++i) {
         EXPECT_EQ(reports[i], 1) << lows[i]->typeName;
-        EXPECT_EQ(got[i], PreviewWith(snapshot, slot.Index(), lows[i], false)) << lows[i]->typeName;
+        EXPECT_EQ(got[i], PreviewWith(snapshot, slot.Index(), lows[i], TPreviewAs::Module)) << lows[i]->typeName;
     }
     // Stopped after the first report: nothing comes after Stop returns.
     std::atomic<int> after{0};
     std::atomic<bool> stopping{false};
     {
-        TPreviewRun stopped(snapshot, slot.Index(), lows, false, 2, [&](size_t, const TPreviewNumbers&) {
+        TPreviewRun stopped(snapshot, slot.Index(), lows, TPreviewAs::Module, 2, [&](size_t, const TPreviewNumbers&) {
             if (stopping)
                 ++after;
         });

@@ -721,8 +721,8 @@ TEST_F(BrowsersTest, ModuleListPreviewsWhatEachModuleWouldChange)
     for (int r = 0; r < list.rowCount(); ++r) {
         const std::optional<TPreviewNumbers> got = list.PreviewOf(r);
         ASSERT_TRUE(got) << list.ModuleAt(r)->typeName;
-        const TPreviewNumbers want =
-            PreviewWith(SnapshotOf(fit(), SystemClock::Instance().Now()), low3.Index(), list.ModuleAt(r), false);
+        const TPreviewNumbers want = PreviewWith(SnapshotOf(fit(), SystemClock::Instance().Now()), low3.Index(),
+                                                 list.ModuleAt(r), TPreviewAs::Module);
         EXPECT_DOUBLE_EQ(got->dps, want.dps) << list.ModuleAt(r)->typeName;
         EXPECT_DOUBLE_EQ(got->ehp, want.ehp) << list.ModuleAt(r)->typeName;
     }
@@ -740,6 +740,71 @@ TEST_F(BrowsersTest, ModuleListPreviewsWhatEachModuleWouldChange)
     modules.SlotFilterButton()->setChecked(false);
     modules.RefreshModuleList();
     EXPECT_FALSE(list.Previewing());
+}
+
+} // namespace
+} // namespace kh
+
+namespace kh {
+namespace {
+
+// The selected weapon's charges show what each makes of the whole fit in every weapon that loads
+// it (its DPS change and capacitor), filled in from the workers; those shown after a change of the
+// fit under way are the new fit's, and each equals the fit with the charge loaded.
+TEST_F(BrowsersTest, AmmoListPreviewsTheFitWithEachCharge)
+{
+    const TGameData& d = window->Data();
+    window->SelectCharacter(6); // all skills 5
+    const TFitText read = ReadFitText("[Apocalypse, Lasers]\nDamage Control II\n\nCap Recharger II\n\n"
+                                      "Mega Pulse Laser II, Conflagration L\nMega Pulse Laser II, Conflagration L\n"
+                                      "Mega Pulse Laser II, Conflagration L\n",
+                                      d.ships, d.modules, d.gameRules.get());
+    ASSERT_TRUE(read.ok) << read.error;
+    ASSERT_TRUE(ApplySetup(fit(), read.setup, d.ships, d.modules));
+    TAmmoForm& ammo = window->AmmoBrowser();
+    window->BrowserTabs()->setCurrentWidget(&ammo);
+    window->FitForm().PressSlot(fit().Slot(kSlotHigh, 2));
+    ASSERT_TRUE(ammo.ShowsWeapon());
+    window->History().Run([&] { fit().SetModule(fit().Slot(kSlotLow, 2), d.modules.Find("Heat Sink II")); });
+    for (int i = 0; i < 2000 && ammo.PreviewRunning(); ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_FALSE(ammo.PreviewRunning());
+    QTreeWidget* list = ammo.WeaponList();
+    ASSERT_GT(list->topLevelItemCount(), 10);
+    const double dpsNow = PreviewNumbersOf(fit().Result()).dps;
+    // What the rows show, read before loading anything (a load lists the charges anew).
+    struct TShown
+    {
+        const TModule* charge;
+        double change;
+        QString capacitor;
+        QColor colour;
+        QColor capacitorColour;
+    };
+    std::vector<TShown> shown;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = list->topLevelItem(i);
+        shown.push_back({d.modules.FindByTypeID(item->data(0, Qt::UserRole).toInt()),
+                         item->data(5, Qt::UserRole + 1).toDouble(), item->text(6), item->foreground(5).color(),
+                         item->foreground(6).color()});
+    }
+    bool someBetter = false, someWorse = false;
+    for (const TShown& row : shown) {
+        ASSERT_NE(row.charge, nullptr);
+        SCOPED_TRACE(row.charge->typeName);
+        const TFitState before = fit().State();
+        fit().LoadChargeIntoAll(row.charge);
+        const TPreviewNumbers loaded = PreviewNumbersOf(fit().Result());
+        fit().Restore(before);
+        EXPECT_NEAR(row.change, loaded.dps - dpsNow, 1e-9);
+        EXPECT_EQ(row.capacitor, CapacitorText(loaded));
+        EXPECT_FALSE(row.capacitor.isEmpty());
+        someWorse |= row.colour == QColor(0xc6, 0x28, 0x28);
+        someBetter |= row.capacitorColour == QColor(0x2e, 0x8b, 0x3e);
+    }
+    // Conflagration hits hardest and takes the most capacitor of them all.
+    EXPECT_TRUE(someWorse);
+    EXPECT_TRUE(someBetter);
 }
 
 } // namespace

@@ -287,7 +287,8 @@ TEST_F(AppliedDamageTest, DropTipTellsTheFitWithTheModule)
     ASSERT_NE(amplifier, nullptr);
     const TDragPayload drag{TDragSource::ModuleBrowser, amplifier->typeID, -1};
     const QString tip = view.DropPreviewTip(drag, *low);
-    const TPreviewNumbers with = PreviewWith(SnapshotOf(game, clock.Now()), low->Index(), amplifier, false);
+    const TPreviewNumbers with =
+        PreviewWith(SnapshotOf(game, clock.Now()), low->Index(), amplifier, TPreviewAs::Module);
     const TPreviewNumbers base = PreviewNumbersOf(game.Result());
     EXPECT_TRUE(tip.startsWith(ToQ("With " + amplifier->typeName + ":"))) << tip.toStdString();
     const double change = with.dps - base.dps;

@@ -4,6 +4,7 @@
 #include "browsers/browser_widgets.h"
 #include "browsers/busy_cursor.h"
 #include "browsers/item_details.h"
+#include "browsers/modules/module_list_model.h"
 #include "catalogue/weapon_charges.h"
 #include "common/format.h"
 #include "common/numbers.h"
@@ -24,6 +25,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
+#include <thread>
 
 namespace kh {
 
@@ -114,7 +117,11 @@ TAmmoForm::TAmmoForm(TBrowserContext& context, QWidget* parent, TItemTreeKind ki
         weaponCaption_->setWordWrap(true);
         weaponList_ = new TChargeList(top);
         weaponList_->setObjectName("lvWeaponCharges");
-        weaponList_->setHeaderLabels({"Charge", "Volley", "DPS", "Range", "Tracking"});
+        weaponList_->setHeaderLabels({"Charge", "Volley", "DPS", "Range", "Tracking", "Fit DPS", "Cap"});
+        weaponList_->headerItem()->setToolTip(5, "the fit's DPS with the charge in every weapon that loads it, "
+                                                 "against the fit as it is");
+        weaponList_->headerItem()->setToolTip(6, "the fit's capacitor with the charge in every weapon that loads "
+                                                 "it: the level it settles at, or the seconds it lasts");
         weaponList_->setRootIsDecorated(false);
         weaponList_->setUniformRowHeights(true);
         // A charge's maker and its kind stand at the ends of its name: a narrow list keeps both.
@@ -127,6 +134,8 @@ TAmmoForm::TAmmoForm(TBrowserContext& context, QWidget* parent, TItemTreeKind ki
         weaponList_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
         for (int c = 1; c < 5; ++c)
             weaponList_->header()->setSectionResizeMode(c, QHeaderView::Interactive);
+        for (int c = 5; c < 7; ++c)
+            weaponList_->header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
         topLayout->addWidget(weaponCaption_);
         topLayout->addWidget(weaponList_, 1);
         weaponCaption_->hide();
@@ -189,6 +198,11 @@ TAmmoForm::TAmmoForm(TBrowserContext& context, QWidget* parent, TItemTreeKind ki
                 context_.dialogs.ShowMessage(context_.fit.LastRefusal());
         });
     }
+}
+
+TAmmoForm::~TAmmoForm()
+{
+    StopPreview();
 }
 
 void TAmmoForm::SelectionChanged(const QModelIndex& index)
@@ -270,10 +284,63 @@ void TAmmoForm::showEvent(QShowEvent* e)
     }
 }
 
+void TAmmoForm::StopPreview()
+{
+    preview_.reset(); // joins the workers
+    ++previewGeneration_;
+    previewCount_ = previewDelivered_ = 0;
+}
+
+void TAmmoForm::StartPreview(std::vector<const TModule*> charges, std::vector<QTreeWidgetItem*> items)
+{
+    const TFit& fit = context_.fit;
+    if (!fit.ActiveShip() || fit.Simulating() || charges.empty())
+        return;
+    previewBase_ = PreviewNumbersOf(fit.Result());
+    previewCount_ = charges.size();
+    const int generation = previewGeneration_;
+    // Each value to its row on the window's thread, unless a newer list took its place.
+    preview_ = std::make_unique<TPreviewRun>(SnapshotOf(fit, context_.clock.Now()), weaponSlot_, charges,
+                                             TPreviewAs::ChargeInEvery,
+                                             std::clamp(std::thread::hardware_concurrency(), 1u, 2u),
+                                             [this, generation, charges, items](size_t i, const TPreviewNumbers& n) {
+                                                 QMetaObject::invokeMethod(
+                                                     this,
+                                                     [this, generation, item = items[i], charge = charges[i], n] {
+                                                         if (generation != previewGeneration_)
+                                                             return;
+                                                         ShowPreviewValue(item, charge, n);
+                                                         ++previewDelivered_;
+                                                     },
+                                                     Qt::QueuedConnection);
+                                             });
+}
+
+void TAmmoForm::ShowPreviewValue(QTreeWidgetItem* item, const TModule* charge, const TPreviewNumbers& n)
+{
+    auto* row = static_cast<TNumberItem*>(item);
+    const double dps = n.dps - previewBase_.dps;
+    row->SetNumber(5, dps, std::abs(dps) < 0.05 ? QString("0") : (dps > 0 ? "+" : "") + ToQ(FormatFloat("0.0", dps)));
+    const double cap = CapacitorScore(n) - CapacitorScore(previewBase_);
+    row->SetNumber(6, CapacitorScore(n), CapacitorText(n));
+    const QColor better(0x2e, 0x8b, 0x3e), worse(0xc6, 0x28, 0x28);
+    if (std::abs(dps) >= 0.05)
+        row->setForeground(5, dps > 0 ? better : worse);
+    if (std::abs(cap) >= 0.5)
+        row->setForeground(6, cap > 0 ? better : worse);
+    const QString tip =
+        QString("with %1 in every weapon that loads it: %2 DPS (now %3), capacitor %4 (now %5)")
+            .arg(ToQ(charge->typeName), ToQ(FormatFloat("0.0", n.dps)), ToQ(FormatFloat("0.0", previewBase_.dps)),
+                 CapacitorText(n), CapacitorText(previewBase_));
+    row->setToolTip(5, tip);
+    row->setToolTip(6, tip);
+}
+
 void TAmmoForm::ShowWeaponList()
 {
     if (!weaponList_)
         return;
+    StopPreview();
     const TSlot* slot = weapon_->isChecked() ? Weapon() : nullptr;
     tree_->setVisible(!slot);
     weaponCaption_->setVisible(slot);
@@ -289,8 +356,12 @@ void TAmmoForm::ShowWeaponList()
     weaponList_->setSortingEnabled(false);
     weaponList_->clear();
     auto km = [](double m) { return IsUnset(m) ? QString() : ToQ(FormatFloat("0.0", m / 1000) + " km"); };
+    std::vector<const TModule*> charges;
+    std::vector<QTreeWidgetItem*> items;
     for (const TChargeChoice& c : choices) {
         auto* item = new TNumberItem(weaponList_);
+        charges.push_back(c.charge);
+        items.push_back(item);
         item->setText(0, ToQ(c.charge->typeName));
         item->setData(0, Qt::UserRole, c.charge->typeID);
         item->setToolTip(0, ToQ(c.charge->typeName));
@@ -317,7 +388,7 @@ void TAmmoForm::ShowWeaponList()
         if (c.loaded) {
             QFont bold = item->font(0);
             bold.setBold(true);
-            for (int col = 0; col < 5; ++col)
+            for (int col = 0; col < 7; ++col)
                 item->setFont(col, bold);
         }
         if (!c.usable)
@@ -336,6 +407,7 @@ void TAmmoForm::ShowWeaponList()
         weaponList_->header()->resizeSection(col, width);
     }
     weaponList_->setSortingEnabled(true);
+    StartPreview(std::move(charges), std::move(items));
 }
 
 bool TAmmoForm::LoadCharge(const TModule* charge, bool oneOnly)

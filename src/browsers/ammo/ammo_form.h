@@ -3,12 +3,17 @@
 #include "browsers/browser_context.h"
 #include "browsers/browser_page.h"
 #include "catalogue/ammo_tree.h"
+#include "fit/fit_preview.h"
 
 #include <QWidget>
+
+#include <memory>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
 class QTreeWidget;
+class QTreeWidgetItem;
 class QToolButton;
 class QTreeView;
 
@@ -28,6 +33,7 @@ class TAmmoForm final : public QWidget, public TBrowserPage
 public:
     explicit TAmmoForm(TBrowserContext& context, QWidget* parent = nullptr,
                        TItemTreeKind kind = TItemTreeKind::Charges);
+    ~TAmmoForm() override;
 
     void BuildAmmoTree(const TCharacter* character);
     bool Built() const { return built_; }
@@ -37,11 +43,17 @@ public:
     void ApplyFilter();
     void FocusSearch();
     // The weapon selected on the fitting view (none: -1): with "Weapon" on, the list narrows to the
-    // charges it loads, each with what it makes of the weapon.
+    // charges it loads, each with what it makes of the weapon, and what it would make of the fit
+    // in every weapon that loads it (its DPS and capacitor, filled in as they are computed on
+    // worker threads).
     void SetWeapon(int slotIndex);
     // The fit changed: the weapon's list is computed again when it is shown.
     void FitChanged();
     bool ShowsWeapon() const;
+    // Stops the fit's numbers under way (before what they read, the pilot's skills, changes).
+    void StopPreview();
+    // Whether the fit's numbers are still coming.
+    bool PreviewRunning() const { return previewDelivered_ < previewCount_; }
     QTreeWidget* WeaponList() const { return weaponList_; }
     QToolButton* WeaponButton() const { return weapon_; }
     // A charge for the fit: into every module that loads it, or into the selected weapon alone
@@ -62,6 +74,8 @@ private:
     void SelectionChanged(const QModelIndex& index);
     void ShowWeaponList();
     const TSlot* Weapon() const;
+    void StartPreview(std::vector<const TModule*> charges, std::vector<QTreeWidgetItem*> items);
+    void ShowPreviewValue(QTreeWidgetItem* item, const TModule* charge, const TPreviewNumbers& n);
 
     TBrowserContext& context_;
     TItemTreeKind kind_;
@@ -76,6 +90,10 @@ private:
     QTreeWidget* weaponList_ = nullptr;
     int weaponSlot_ = -1;
     bool weaponStale_ = false;
+    std::unique_ptr<TPreviewRun> preview_;
+    int previewGeneration_ = 0;
+    size_t previewCount_ = 0, previewDelivered_ = 0;
+    TPreviewNumbers previewBase_;
     bool built_ = false;
     const TCharacter* builtFor_ = nullptr;
     bool filterActive_ = false;

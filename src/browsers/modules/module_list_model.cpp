@@ -22,15 +22,6 @@ const char* const kPreviewTips[] = {"damage per second",
                                     "CPU left",
                                     "power grid left"};
 
-// A capacitor as one number to compare, higher better: a stable one by its level above any that
-// runs out, one that runs out by how long it lasts.
-double CapacitorScore(const TPreviewNumbers& n)
-{
-    return !IsUnset(n.capacitorPercent)   ? 1e9 + n.capacitorPercent
-           : !IsUnset(n.capacitorSeconds) ? n.capacitorSeconds
-                                          : 0;
-}
-
 double Value(const TPreviewNumbers& n, int column)
 {
     switch (column) {
@@ -51,6 +42,8 @@ double Value(const TPreviewNumbers& n, int column)
     }
 }
 
+} // namespace
+
 QString CapacitorText(const TPreviewNumbers& n)
 {
     if (!IsUnset(n.capacitorPercent))
@@ -59,8 +52,6 @@ QString CapacitorText(const TPreviewNumbers& n)
         return QString("%1 s").arg(n.capacitorSeconds, 0, 'f', 0);
     return {};
 }
-
-} // namespace
 
 void TModuleListModel::SetContents(TModuleListContents contents)
 {

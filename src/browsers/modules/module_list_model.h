@@ -10,6 +10,10 @@
 
 namespace kh {
 
+// A preview's capacitor as it is shown: the level it settles at ("45 %") or the seconds it lasts
+// ("120 s").
+QString CapacitorText(const TPreviewNumbers& n);
+
 // The module list: one "Name" column captioned with the place and the count, red rows for
 // modules the character cannot equip, a hint with the slot and needs, drags of the modules.
 class TModuleListModel final : public QAbstractTableModel

@@ -364,19 +364,20 @@ void TModuleTreeForm::StartPreview()
     previewCount_ = candidates.size();
     const int generation = previewGeneration_;
     // Each value to the list on the window's thread, unless a newer preview took its place.
-    preview_ = std::make_unique<TPreviewRun>(SnapshotOf(fit, context_.clock.Now()), slot->Index(), candidates, false,
-                                             std::clamp(std::thread::hardware_concurrency(), 1u, 2u),
-                                             [this, generation, candidates](size_t i, const TPreviewNumbers& n) {
-                                                 QMetaObject::invokeMethod(
-                                                     this,
-                                                     [this, generation, module = candidates[i], n] {
-                                                         if (generation != previewGeneration_)
-                                                             return;
-                                                         listModel_->SetPreviewValue(module, n);
-                                                         ++previewDelivered_;
-                                                     },
-                                                     Qt::QueuedConnection);
-                                             });
+    preview_ =
+        std::make_unique<TPreviewRun>(SnapshotOf(fit, context_.clock.Now()), slot->Index(), candidates,
+                                      TPreviewAs::Module, std::clamp(std::thread::hardware_concurrency(), 1u, 2u),
+                                      [this, generation, candidates](size_t i, const TPreviewNumbers& n) {
+                                          QMetaObject::invokeMethod(
+                                              this,
+                                              [this, generation, module = candidates[i], n] {
+                                                  if (generation != previewGeneration_)
+                                                      return;
+                                                  listModel_->SetPreviewValue(module, n);
+                                                  ++previewDelivered_;
+                                              },
+                                              Qt::QueuedConnection);
+                                      });
     // The names keep room to be read; the changes take what they need, the list scrolling sideways
     // in a narrow column.
     QHeaderView* header = list_->header();
