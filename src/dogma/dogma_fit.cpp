@@ -45,18 +45,35 @@ struct TDogmaFit::TSkillLayer
     std::vector<TPending> pending;
 };
 
+namespace {
+
+// A skill layer's key: the data's generation, the one level of every skill (or -1) and the levels
+// listed. Looked up without copying the pilot's skills: a fit is computed many times a second.
+using TSkills = std::vector<std::pair<uint32_t, int>>;
+using TLayerKey = std::tuple<uint64_t, int, TSkills>;
+using TLayerView = std::tuple<uint64_t, int, const TSkills&>;
+struct TLayerLess
+{
+    using is_transparent = void;
+    static TLayerView View(const TLayerKey& k) { return {std::get<0>(k), std::get<1>(k), std::get<2>(k)}; }
+    static TLayerView View(const TLayerView& v) { return v; }
+    bool operator()(const auto& a, const auto& b) const { return View(a) < View(b); }
+};
+
+} // namespace
+
 std::shared_ptr<const TDogmaFit::TSkillLayer> TDogmaFit::SkillLayer(const TDogmaData& data, const TDogmaFitInput& input)
 {
-    using TKey = std::tuple<uint64_t, int, std::vector<std::pair<uint32_t, int>>>;
     static std::mutex lock;
-    static std::map<TKey, std::shared_ptr<const TSkillLayer>> layers;
-    TKey key{data.Generation(), input.allSkills,
-             input.allSkills >= 0 ? std::vector<std::pair<uint32_t, int>>{} : input.skills};
+    static std::map<TLayerKey, std::shared_ptr<const TSkillLayer>, TLayerLess> layers;
+    static const TSkills kNoList;
+    const TLayerView view{data.Generation(), input.allSkills, input.allSkills >= 0 ? kNoList : input.skills};
     {
         std::lock_guard guard(lock);
-        if (auto it = layers.find(key); it != layers.end())
+        if (auto it = layers.find(view); it != layers.end())
             return it->second;
     }
+    TLayerKey key{std::get<0>(view), std::get<1>(view), std::get<2>(view)};
     TDogmaFitInput skillsOnly;
     skillsOnly.allSkills = input.allSkills;
     skillsOnly.skills = std::get<2>(key);
@@ -123,6 +140,9 @@ void TDogmaFit::AddItems()
 
     // Skills: every one at the level asked for, or those listed.
     if (layer_) {
+        items_.reserve(items_.size() + layer_->skills.size() + input_.modules.size() * 2 + input_.drones.size() +
+                       input_.implants.size() + input_.boosters.size() + input_.subsystems.size() + 2);
+        skills_.reserve(layer_->skills.size());
         for (const TDogmaItem& skill : layer_->skills) {
             skills_.push_back(static_cast<uint32_t>(items_.size()));
             items_.push_back(skill);
@@ -445,6 +465,9 @@ void TDogmaFit::RegisterModifiers()
     if (layerOnly_)
         return;
     if (layer_) {
+        // Room for the skills' and what the pending modifiers and mechanics add after (some ten
+        // for each item that is no skill).
+        modifiers_.reserve(modifiers_.size() + layer_->modifiers.size() + 16 * (items_.size() - skills_.size()) + 64);
         modifiers_.insert(modifiers_.end(), layer_->modifiers.begin(), layer_->modifiers.end());
     }
     for (uint32_t i = 0; i < items_.size(); ++i)
@@ -482,11 +505,13 @@ void TDogmaFit::RegisterModifiers()
     std::vector<uint32_t> next(start.begin(), start.end() - 1);
     for (const TAppliedModifier& m : modifiers_)
         sorted[next[m.target]++] = m;
+    // (The skills' own modifiers come in order already: most targets need no sorting.)
+    const auto before = [](const TAppliedModifier& a, const TAppliedModifier& b) {
+        return a.attribute != b.attribute ? a.attribute < b.attribute : a.order < b.order;
+    };
     for (size_t i = 0; i + 1 < start.size(); ++i)
-        std::sort(sorted.begin() + start[i], sorted.begin() + start[i + 1],
-                  [](const TAppliedModifier& a, const TAppliedModifier& b) {
-                      return a.attribute != b.attribute ? a.attribute < b.attribute : a.order < b.order;
-                  });
+        if (!std::is_sorted(sorted.begin() + start[i], sorted.begin() + start[i + 1], before))
+            std::sort(sorted.begin() + start[i], sorted.begin() + start[i + 1], before);
     modifiers_ = std::move(sorted);
     firstModifier_ = std::move(start);
 }

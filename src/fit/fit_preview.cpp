@@ -1,6 +1,7 @@
 #include "fit/fit_preview.h"
 
 #include "rules/derived.h"
+#include "rules/game_rules.h"
 
 namespace kh {
 
@@ -31,7 +32,12 @@ double CapacitorScore(const TPreviewNumbers& n)
 
 TFitSnapshot SnapshotOf(const TFit& fit, TDateTime now)
 {
-    return {&fit.Rules(), fit.ActiveShip(), fit.SelectedCharacter(), fit.Slots(), fit.Drones(), fit.Body(), now};
+    TFitSnapshot snapshot{
+        &fit.Rules(), fit.ActiveShip(), fit.SelectedCharacter(), fit.Slots(), fit.Drones(), fit.Body(), now, nullptr};
+    if (dynamic_cast<const TGameRules*>(&fit.Rules()) && snapshot.character)
+        snapshot.skillLevels =
+            std::make_shared<const std::vector<std::pair<uint32_t, int>>>(GameSkillLevels(snapshot.character));
+    return snapshot;
 }
 
 TPreviewNumbers PreviewWith(const TFitSnapshot& snapshot, int slotIndex, const TModule* module, TPreviewAs as)
@@ -57,7 +63,9 @@ TPreviewNumbers PreviewWith(const TFitSnapshot& snapshot, int slotIndex, const T
             s.Overloaded = false;
         }
     }
-    const TFitInput input{snapshot.ship, snapshot.character, &slots, &snapshot.drones, &snapshot.body};
+    TFitInput input{snapshot.ship, snapshot.character, &slots, &snapshot.drones, &snapshot.body};
+    input.skillLevels = snapshot.skillLevels.get();
+    input.numbersOnly = true;
     return PreviewNumbersOf(*snapshot.rules->Compute(input, snapshot.now));
 }
 

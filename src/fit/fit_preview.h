@@ -48,6 +48,8 @@ struct TFitSnapshot
     TDroneBay drones;
     TFitBody body;
     TDateTime now = 0;
+    // The character's skills read once for every candidate (the game's rules; none: the classic).
+    std::shared_ptr<const std::vector<std::pair<uint32_t, int>>> skillLevels;
 };
 // `now`: the moment the fit is computed for (the capacitor full then).
 TFitSnapshot SnapshotOf(const TFit& fit, TDateTime now);

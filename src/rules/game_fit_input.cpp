@@ -34,19 +34,27 @@ bool PilotImplants(const TFitInput& in)
     return (!in.body || in.body->implants.empty()) && in.character && !in.character->implantItems.empty();
 }
 
+std::vector<std::pair<uint32_t, int>> GameSkillLevels(const TCharacter* character)
+{
+    std::vector<std::pair<uint32_t, int>> levels;
+    if (!character)
+        return levels;
+    const TSkillSet& skills = character->skills;
+    levels.reserve(skills.Count());
+    for (size_t i = 0; i < skills.Count(); ++i) {
+        const TSkill* s = skills[i];
+        if (s && s->base && s->base->typeID > 0 && s->Level() > 0)
+            levels.emplace_back(static_cast<uint32_t>(s->base->typeID), s->Level());
+    }
+    return levels;
+}
+
 TDogmaFitInput GameFitInput(const TFitInput& in)
 {
     TDogmaFitInput input;
     input.shipTypeID = in.ship ? static_cast<uint32_t>(in.ship->typeID) : 0;
-    if (in.character) {
-        const TSkillSet& skills = in.character->skills;
-        input.skills.reserve(skills.Count());
-        for (size_t i = 0; i < skills.Count(); ++i) {
-            const TSkill* s = skills[i];
-            if (s && s->base && s->base->typeID > 0 && s->Level() > 0)
-                input.skills.emplace_back(static_cast<uint32_t>(s->base->typeID), s->Level());
-        }
-    }
+    if (in.character)
+        input.skills = in.skillLevels ? *in.skillLevels : GameSkillLevels(in.character);
     if (in.slots) {
         for (const auto& row : *in.slots) {
             for (const TSlot& slot : row) {

@@ -332,13 +332,20 @@ std::shared_ptr<const TFitResult> TGameRules::Compute(const TFitInput& in, TDate
             g.state = modules[i].state;
             if (RequestedState(slot) >= TModuleState::Active && g.state < TModuleState::Active)
                 g.heldOnline = std::string(HeldOnlineWhy(modules[i].held));
-            g.values = ValuesOf(f, f.ModuleItem(i), f.ChargeItem(i));
+            if (!in.numbersOnly)
+                g.values = ValuesOf(f, f.ModuleItem(i), f.ChargeItem(i));
             if (i < stats.modules.size()) {
                 // A module not running (held online, or not cycling in the simulation) has its
                 // cycle all the same, for when it starts.
                 TModuleNumbers numbers = stats.modules[i];
-                if (numbers.cycleMs <= 0 && !IsUnset(g.values.cycleTime))
-                    numbers.cycleMs = g.values.cycleTime;
+                if (numbers.cycleMs <= 0) {
+                    const int32_t module = f.ModuleItem(i);
+                    const double cycle = !in.numbersOnly ? g.values.cycleTime
+                                         : module >= 0   ? CycleTimeMs(f, static_cast<uint32_t>(module))
+                                                         : 0;
+                    if (!IsUnset(cycle) && cycle > 0)
+                        numbers.cycleMs = cycle;
+                }
                 g.capacitor = CapacitorUserOf(f, i, numbers);
             }
         }

@@ -72,6 +72,9 @@ const TRules& RulesFor(const TRules& classic, const TGameRules* game, const TShi
 // the slots' modules, charges and rigs in their states and the drones in the bay (those launched
 // take part). No character: no skill is trained.
 TDogmaFitInput GameFitInput(const TFitInput& input);
+// The character's trained skills as the game's rules take them: type ID and level, those at 0
+// left out (none: no character).
+std::vector<std::pair<uint32_t, int>> GameSkillLevels(const TCharacter* character);
 // Whether a fit is computed with its pilot's implants: it has none of its own and the pilot has.
 bool PilotImplants(const TFitInput& input);
 

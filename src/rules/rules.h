@@ -38,6 +38,12 @@ struct TFitInput
     TRunningModules running = TRunningModules::SwitchedOn;
     // With Cycling: the slots whose cycles run.
     TSlotMask cycling{};
+    // The character's trained skills as the game's rules take them (type ID and level), when read
+    // already: a preview of many candidates reads them once (none: read from the character).
+    const std::vector<std::pair<uint32_t, int>>* skillLevels = nullptr;
+    // Only the fit's numbers are wanted (a preview): each slot's own values (range, tracking and
+    // the like) may be left unset.
+    bool numbersOnly = false;
 };
 
 // What the rules found for one slot, for the module and charge it held.
