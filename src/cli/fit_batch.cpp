@@ -12,6 +12,7 @@
 #include "formats/fit_text.h"
 #include "formats/setup_file.h"
 #include "rules/derived.h"
+#include "rules/game_rules.h"
 #include "session/session.h"
 
 #include <condition_variable>
@@ -239,7 +240,9 @@ void WriteBriefFields(TJsonWriter& w, const TFit& fit)
 }
 
 // One line of a batch: the fit's report, or why it has none (and then `failed`).
-std::string FitLine(TCommandData& l, const TFitSource& source, bool brief, bool& failed)
+using TSkillLevels = std::shared_ptr<const std::vector<std::pair<uint32_t, int>>>;
+
+std::string FitLine(TCommandData& l, const TSkillLevels& skills, const TFitSource& source, bool brief, bool& failed)
 {
     TGameData& d = l.Data();
     TJsonWriter w;
@@ -247,6 +250,9 @@ std::string FitLine(TCommandData& l, const TFitSource& source, bool brief, bool&
     w.Key("source").String(source.name);
     TFit fit(&d.effects, d.gameRules.get());
     fit.SetCharacter(l.character);
+    // Every fit of the batch is the one pilot's; a lean line wants the numbers alone.
+    fit.ShareSkillLevels(skills);
+    fit.ComputeNumbersOnly(brief);
     std::string leftOut;
     const std::string error = source.error.empty() ? ReadFitSource(d, fit, source.text, leftOut) : source.error;
     failed = !error.empty();
@@ -316,13 +322,15 @@ int FitBatch(const TOptions& o, std::ostream& out, std::ostream& err, std::istre
     const unsigned jobs = static_cast<unsigned>(std::clamp(o.jobs, 1, kMostJobs));
     bool anyFailed = false;
     TFitSource source;
+    const TSkillLevels skills =
+        std::make_shared<const std::vector<std::pair<uint32_t, int>>>(GameSkillLevels(l->character));
     // The first fit on this thread: what the data builds on first use (name indexes, sorted effect
     // lists) is built before any thread shares it.
     if (!feed.Next(source))
         return inputFault() ? 1 : 0;
     {
         bool failed = false;
-        out << FitLine(*l, source, o.brief, failed) << "\n";
+        out << FitLine(*l, skills, source, o.brief, failed) << "\n";
         out.flush();
         anyFailed = failed;
     }
@@ -345,7 +353,7 @@ int FitBatch(const TOptions& o, std::ostream& out, std::ostream& err, std::istre
             todo.pop_front();
             lock.unlock();
             bool failed = false;
-            std::string line = FitLine(*l, src, o.brief, failed);
+            std::string line = FitLine(*l, skills, src, o.brief, failed);
             lock.lock();
             done.emplace(index, std::pair{std::move(line), failed});
             changed.notify_all();

@@ -265,6 +265,8 @@ bool TFit::SetShip(const TShip* ship)
 
 void TFit::SetCharacter(const TCharacter* character)
 {
+    if (character != character_)
+        skillLevels_.reset(); // another pilot's
     character_ = character;
     Recalculate();
 }

@@ -192,6 +192,14 @@ public:
     bool SetShip(const TShip* ship);
     // The character the fit is computed for.
     void SetCharacter(const TCharacter* character);
+    // For a batch of many fits of one pilot: the pilot's skills as the game's rules take them,
+    // read once for them all (GameSkillLevels; dropped when another character is chosen), and
+    // only the numbers computed (each slot's own values, range and the like, left unset).
+    void ShareSkillLevels(std::shared_ptr<const std::vector<std::pair<uint32_t, int>>> levels)
+    {
+        skillLevels_ = std::move(levels);
+    }
+    void ComputeNumbersOnly(bool on) { numbersOnly_ = on; }
     // Installs or removes a module; a new module is switched on and any charge is unloaded.
     void SetModule(const TSlot& slot, const TModule* module);
     void SetCharge(const TSlot& slot, const TModule* charge);
@@ -331,6 +339,8 @@ private:
     std::shared_ptr<const TFitResult> result_;
     const TShip* activeShip_ = nullptr;
     const TCharacter* character_ = nullptr;
+    std::shared_ptr<const std::vector<std::pair<uint32_t, int>>> skillLevels_;
+    bool numbersOnly_ = false;
     const TEffects* effects_;
     const Clock& clock_;
     const TFitRunner* runner_ = nullptr; // while one runs

@@ -44,7 +44,10 @@ std::shared_ptr<const TFitResult> TFit::ComputeWith(const TSlot& slot, const TMo
 
 void TFit::Compute()
 {
-    result_ = Rules().Compute(FitInput(*this), clock_.Now());
+    TFitInput input = FitInput(*this);
+    input.skillLevels = skillLevels_.get();
+    input.numbersOnly = numbersOnly_;
+    result_ = Rules().Compute(input, clock_.Now());
 }
 
 TFitInput FitInput(const TFit& fit, TRunningModules running, const TSlotMask& cycling)

@@ -162,7 +162,8 @@ std::vector<TCommand> TMainWindow::CommandTable()
          {}},
         {"acCompareFits",
          "Fits Side by Side...",
-         "the fit beside set-ups or fit texts: every number players compare and what they hold differently",
+         "the open fits side by side (and set-ups or fit texts added): every number players compare and what "
+         "they hold differently",
          {},
          [this] { ShowFitComparison(); },
          {}},
