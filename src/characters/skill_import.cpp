@@ -1,6 +1,7 @@
 #include "characters/skill_import.h"
 
 #include "characters/character.h"
+#include "common/json.h"
 #include "common/text.h"
 
 #include <nlohmann/json.hpp>
@@ -112,26 +113,9 @@ TSkillImport ReadSkillJson(std::string_view text, const TBaseSkillSet& skills)
     if (text.size() > kMostSkillSourceBytes)
         return refuse(TooLarge(text.size()));
     text = WithoutMark(text);
-    // The interface's answer is an object of an array of objects: nothing deeper is read (a
-    // document of nothing but brackets would take the parser's memory).
-    int depth = 0;
-    bool inString = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '{' || c == '[') {
-            if (++depth > 3)
-                return refuse("nested deeper than the game's skills are (byte " + std::to_string(i + 1) + ")");
-        } else if (c == '}' || c == ']') {
-            --depth;
-        }
-    }
+    // The interface's answer is an object of an array of objects: nothing deeper is read.
+    if (const std::optional<size_t> deep = DeeperThan(text, 3))
+        return refuse("nested deeper than the game's skills are (byte " + std::to_string(*deep + 1) + ")");
     json doc;
     try {
         doc = json::parse(text);

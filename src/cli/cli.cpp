@@ -83,8 +83,9 @@ const std::vector<TCliCommand>& CliCommands()
          "[--program-folder DIR]",
          "the fitted ship's values, slots, effect log and the numbers players compare, with no character, one that "
          "has every skill at level N or a pilot of the roster (--explain: each changed number with the modifiers "
-         "behind it); a FIT is a set-up file or fit text, - reads standard "
-         "input (one fit or several fit texts); several fits, - or --jobs N: one JSON object a line, computed on N "
+         "behind it); a FIT is a set-up file, fit text, a ship DNA, the game's fitting file or the web interface's "
+         "fit JSON (a file of several fits gives a line each), - reads standard input (one fit or several fit "
+         "texts or DNA lines); several fits, - or --jobs N: one JSON object a line, computed on N "
          "threads and written as each is ready, in order; --brief: a line of the numbers players compare, the "
          "fitting use and the problems",
          {kProgramFolder, "--all-skills", "--character", "--roster", "--text", "--explain", "--jobs", "--brief"},
@@ -148,6 +149,14 @@ const std::vector<TCliCommand>& CliCommands()
          "alike (modules by rack, charges, drones, implants, boosters, subsystems) with how many each holds",
          {kProgramFolder, "--all-skills", "--character", "--roster"},
          CmdDiff},
+        {"convert",
+         "convert IN --to text|xml|dna|json [--out FILE] [--program-folder DIR]",
+         "fits from one form into another: fit text, the game's fitting file (many fits; XML), a ship DNA or the "
+         "game's web interface's fit JSON (one, or an array), the input's form told from what it holds (a set-up "
+         "file too; - reads standard input); several fits are written into one file (text and DNA: one after "
+         "another); what a fit left out is said on standard error",
+         {kProgramFolder, "--to", "--out"},
+         CmdConvert},
         {"graph",
          "graph dps-distance SETUP.xml --target NAME|SIG,SPEED,RADIUS[,EM,TH,KI,EX] [--from M --to M --step M] "
          "[--angle DEG] [--charges all|t1-faction|t1] | graph dps-speed SETUP.xml --target ... --distance M [--from "
@@ -180,6 +189,11 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (command == commands.end()) {
         err << "keelhaven-cli: unknown command \"" << EscapeForTerminal(args[0]) << "\"\n" << Usage();
         return 2;
+    }
+    // Each command's own usage, asked for after its name.
+    if (std::any_of(args.begin() + 1, args.end(), [](const std::string& a) { return a == "--help" || a == "-h"; })) {
+        out << "usage: keelhaven-cli " << command->synopsis << "\n  " << command->description << "\n";
+        return 0;
     }
     // Error lines name files and echo what was read from them: nothing of that reaches the
     // terminal raw.

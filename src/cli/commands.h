@@ -37,6 +37,7 @@ int CmdEftExport(const TOptions& o, std::ostream& out, std::ostream& err);
 // `graph dps-distance FIT` and `graph dps-speed FIT`: applied damage against a target.
 int CmdGraph(const TOptions& o, std::ostream& out, std::ostream& err);
 int CmdDiff(const TOptions& o, std::ostream& out, std::ostream& err);
+int CmdConvert(const TOptions& o, std::ostream& out, std::ostream& err);
 
 // Pilots.
 int CmdCharacter(const TOptions& o, std::ostream& out, std::ostream& err);

@@ -41,6 +41,8 @@ int CmdGraph(const TOptions& o, std::ostream& out, std::ostream& err)
     if (o.positional.size() != 2 || (o.positional[0] != "dps-distance" && o.positional[0] != "dps-speed"))
         throw TUsageError{"graph takes dps-distance or dps-speed and one set-up file"};
     const bool overSpeed = o.positional[0] == "dps-speed";
+    if (!o.toText.empty() && IsUnset(o.to))
+        throw TUsageError{"--to needs a number"};
     if (o.target.empty())
         throw TUsageError{"graph needs --target"};
     if (overSpeed == IsUnset(o.distance))

@@ -5,10 +5,12 @@
 #include "cli/json_out.h"
 
 #include "common/file_io.h"
+#include "common/format.h"
 #include "common/json.h"
 #include "common/text.h"
 #include "fit/fit.h"
 #include "fit/fit_comparison.h"
+#include "formats/fit_exchange.h"
 #include "formats/fit_text.h"
 #include "formats/setup_file.h"
 #include "rules/derived.h"
@@ -18,6 +20,7 @@
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <istream>
 #include <map>
 #include <mutex>
@@ -42,12 +45,10 @@ struct TFitSource
 // than any batch a killboard feeds, it is refused before it fills the memory.
 constexpr uint64_t kMostStandardInput = uint64_t{64} << 20;
 
-bool IsHeader(std::string line)
+// A fit of text starts at its header line, a ship DNA on a line of its own.
+bool StartsFit(const std::string& line)
 {
-    line = Trim(line);
-    if (line.starts_with("\xEF\xBB\xBF")) // files put one after another, each with its mark
-        line.erase(0, 3);
-    return line.size() > 2 && line.front() == '[' && line.back() == ']' && line.find(',') != std::string::npos;
+    return IsFitTextHeader(line) || DetectFitFormat(line) == TFitFormat::Dna;
 }
 
 // The fits of a batch in the order given: the files named (each read when its turn comes) and the
@@ -96,6 +97,25 @@ private:
         // A set-up file, or text in another encoding than UTF-8, is read in one piece; UTF-8 fit
         // text as it comes.
         const int first = in_.peek();
+        // The web interface's fits are read whole too: an object, or an array (which a fit text's
+        // header line is not).
+        if (first == '{' || first == '[') {
+            std::string line;
+            ReadLine(line);
+            if (first == '[' && IsFitTextHeader(line) && line.find('"') == std::string::npos) {
+                pending_ = std::move(line);
+                return;
+            }
+            std::string why;
+            std::optional<std::string> rest = ReadStreamBytes(in_, why, kMostStandardInput);
+            if (!rest) {
+                fatal_ = why;
+                reading_ = false;
+                return;
+            }
+            whole_ = {{"-", line + *rest, {}}};
+            return;
+        }
         if (first == '<' || first == 0xFF || first == 0xFE || first == 0) {
             std::string why;
             std::optional<std::string> all = ReadStreamBytes(in_, why, kMostStandardInput);
@@ -104,7 +124,7 @@ private:
                 reading_ = false;
                 return;
             }
-            if (all->find("<shipTemplate") != std::string::npos) {
+            if (all->find("<shipTemplate") != std::string::npos || DetectFitFormat(*all) == TFitFormat::GameXml) {
                 whole_ = {{"-", std::move(*all), {}}};
                 return;
             }
@@ -113,7 +133,7 @@ private:
             std::istringstream lines(text);
             int n = 0;
             for (std::string line; std::getline(lines, line);) {
-                if (IsHeader(line) || whole_.empty())
+                if (IsFitTextHeader(line) || whole_.empty())
                     whole_.push_back({"-#" + std::to_string(++n), {}, {}});
                 whole_.back().text += line + "\n";
             }
@@ -135,7 +155,7 @@ private:
         // off with why.
         std::string line;
         while (ReadLine(line)) {
-            if (IsHeader(line) && !pending_.empty()) {
+            if (StartsFit(line) && !pending_.empty()) {
                 if (Emit(out)) {
                     pending_ = std::move(line);
                     return true;
@@ -239,51 +259,87 @@ void WriteBriefFields(TJsonWriter& w, const TFit& fit)
     w.EndArray();
 }
 
-// One line of a batch: the fit's report, or why it has none (and then `failed`).
 using TSkillLevels = std::shared_ptr<const std::vector<std::pair<uint32_t, int>>>;
 
-std::string FitLine(TCommandData& l, const TSkillLevels& skills, const TFitSource& source, bool brief, bool& failed)
+// The lines of a batch for one source: each fit's report, or why it has none (and then `failed`).
+// Most sources hold one fit; the game's fitting file and the web interface's may hold many, a line
+// each ("file.xml#2").
+std::string FitLines(TCommandData& l, const TSkillLevels& skills, const TFitSource& source, bool brief, bool& failed)
 {
     TGameData& d = l.Data();
-    TJsonWriter w;
-    w.BeginObject();
-    w.Key("source").String(source.name);
-    TFit fit(&d.effects, d.gameRules.get());
-    fit.SetCharacter(l.character);
-    // Every fit of the batch is the one pilot's; a lean line wants the numbers alone.
-    fit.ShareSkillLevels(skills);
-    fit.ComputeNumbersOnly(brief);
-    std::string leftOut;
-    const std::string error = source.error.empty() ? ReadFitSource(d, fit, source.text, leftOut) : source.error;
-    failed = !error.empty();
-    if (failed) {
-        w.Key("error").String(error);
-    } else {
-        if (brief)
-            WriteBriefFields(w, fit);
-        else
-            WriteFitFields(w, fit, l.character);
-        w.Key("leftOut").String(leftOut);
+    failed = false;
+    auto line = [&](const std::string& name, const std::function<std::string(TFit&, std::string&)>& read) {
+        TJsonWriter w;
+        w.BeginObject();
+        w.Key("source").String(name);
+        TFit fit(&d.effects, d.gameRules.get());
+        fit.SetCharacter(l.character);
+        // Every fit of the batch is the one pilot's; a lean line wants the numbers alone.
+        fit.ShareSkillLevels(skills);
+        fit.ComputeNumbersOnly(brief);
+        std::string leftOut;
+        const std::string error = read(fit, leftOut);
+        if (!error.empty()) {
+            failed = true;
+            w.Key("error").String(error);
+        } else {
+            if (brief)
+                WriteBriefFields(w, fit);
+            else
+                WriteFitFields(w, fit, l.character);
+            w.Key("leftOut").String(leftOut);
+        }
+        w.EndObject();
+        return w.Text();
+    };
+    if (!source.error.empty())
+        return line(source.name, [&](TFit&, std::string&) { return source.error; });
+    const TFitFormat form = DetectFitFormat(source.text);
+    if (form != TFitFormat::GameXml && form != TFitFormat::EsiJson && form != TFitFormat::Dna)
+        return line(source.name,
+                    [&](TFit& fit, std::string& leftOut) { return ReadFitSource(d, fit, source.text, leftOut); });
+    const TFitsRead read = ReadFits(source.text, d.ships, d.modules, d.gameRules.get());
+    if (!read.error.empty())
+        return line(source.name, [&](TFit&, std::string&) { return read.error; });
+    std::string lines;
+    for (size_t k = 0; k < read.fits.size(); ++k) {
+        const std::string name = read.fits.size() > 1 ? source.name + "#" + std::to_string(k + 1) : source.name;
+        lines += (k ? "\n" : "") + line(name, [&](TFit& fit, std::string& leftOut) {
+                     return ApplyFitRead(d, fit, read.fits[k], leftOut);
+                 });
     }
-    w.EndObject();
-    return w.Text();
+    return lines;
 }
 
 } // namespace
 
+std::string ApplyFitRead(TGameData& d, TFit& fit, const TFitText& text, std::string& leftOut)
+{
+    leftOut = text.Report();
+    if (!text.ok)
+        return text.error;
+    std::vector<std::string> placed;
+    if (!ApplySetup(fit, text.setup, d.ships, d.modules, &placed) || !fit.ActiveShip())
+        return "unknown ship \"" + text.shipName + "\"";
+    if (!placed.empty())
+        leftOut += (leftOut.empty() ? "" : "\n") + JoinLeftOut(placed);
+    return {};
+}
+
 std::string ReadFitSource(TGameData& d, TFit& fit, const std::string& source, std::string& leftOut)
 {
-    if (LooksLikeFitText(source)) {
-        const TFitText text = ReadFitText(source, d.ships, d.modules, d.gameRules.get());
-        leftOut = text.Report();
-        if (!text.ok)
-            return text.error;
-        std::vector<std::string> placed;
-        if (!ApplySetup(fit, text.setup, d.ships, d.modules, &placed) || !fit.ActiveShip())
-            return "unknown ship \"" + text.shipName + "\"";
-        if (!placed.empty())
-            leftOut += (leftOut.empty() ? "" : "\n") + JoinLeftOut(placed);
-        return {};
+    if (LooksLikeFitText(source))
+        return ApplyFitRead(d, fit, ReadFitText(source, d.ships, d.modules, d.gameRules.get()), leftOut);
+    if (const TFitFormat form = DetectFitFormat(source); form != TFitFormat::SetupFile && form != TFitFormat::Unknown) {
+        // One fit: the first of a file of several.
+        const TFitsRead read = ReadFits(source, d.ships, d.modules, d.gameRules.get());
+        if (!read.error.empty())
+            return read.error;
+        const std::string error = ApplyFitRead(d, fit, read.fits[0], leftOut);
+        if (error.empty() && read.fits.size() > 1)
+            leftOut += (leftOut.empty() ? "" : "\n") +
+                       Format("the first of %d fits (the batch reads them all)", static_cast<int>(read.fits.size()));
+        return error;
     }
     TSTProcessor reader;
     const TShipSetup& setup = *reader.setup;
@@ -330,7 +386,7 @@ int FitBatch(const TOptions& o, std::ostream& out, std::ostream& err, std::istre
         return inputFault() ? 1 : 0;
     {
         bool failed = false;
-        out << FitLine(*l, skills, source, o.brief, failed) << "\n";
+        out << FitLines(*l, skills, source, o.brief, failed) << "\n";
         out.flush();
         anyFailed = failed;
     }
@@ -353,7 +409,7 @@ int FitBatch(const TOptions& o, std::ostream& out, std::ostream& err, std::istre
             todo.pop_front();
             lock.unlock();
             bool failed = false;
-            std::string line = FitLine(*l, skills, src, o.brief, failed);
+            std::string line = FitLines(*l, skills, src, o.brief, failed);
             lock.lock();
             done.emplace(index, std::pair{std::move(line), failed});
             changed.notify_all();

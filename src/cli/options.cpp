@@ -92,8 +92,12 @@ void Store(TOptions& o, const std::string& option, const std::string& v)
             throw TUsageError{"--jobs needs a number of threads from 1 to " + std::to_string(kMostJobs)};
     } else if (option == "--target") {
         o.target = v;
+    } else if (option == "--to" && IsUnset(StrToFloatTolerant(v))) {
+        o.toText = v; // a form to convert into, not a number
     } else if (option == "--from" || option == "--to" || option == "--step" || option == "--angle" ||
                option == "--distance") {
+        if (option == "--to")
+            o.toText = v;
         const double n = NumberOption(option, v);
         (option == "--from"    ? o.from
          : option == "--to"    ? o.to

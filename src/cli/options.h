@@ -40,6 +40,7 @@ struct TOptions
     // sweep (from, to, step), the target's angle, the distance of a speed sweep, CSV output.
     std::string target;
     double from = kUnset, to = kUnset, step = kUnset, angle = kUnset, distance = kUnset;
+    std::string toText; // --to as given: `convert`'s form, `graph`'s sweep end (a number then)
     bool csv = false;
     bool ownEwar = false; // the fit's own webs and painters on the target
     bool plan = false;    // `queue`: the game's skill plan text

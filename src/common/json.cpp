@@ -155,3 +155,30 @@ TJsonWriter& TJsonWriter::Null()
 }
 
 } // namespace kh
+
+namespace kh {
+
+std::optional<size_t> DeeperThan(std::string_view text, int most)
+{
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            if (++depth > most)
+                return i;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace kh

@@ -12,9 +12,15 @@ std::string JsonString(std::string_view s);
 } // namespace kh
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace kh {
+
+// Where JSON text first nests deeper than `most` objects and arrays (the byte's index), strings
+// passed over; none when it never does. Read before parsing: a document of nothing but brackets
+// would take a parser's memory.
+std::optional<size_t> DeeperThan(std::string_view text, int most);
 
 // Builds JSON text: objects and arrays with commas placed as values are added.
 class TJsonWriter

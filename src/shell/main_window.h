@@ -52,6 +52,7 @@ class TShipTreeForm;
 struct TBrowserContext;
 class TEffectTree;
 class TFitForm;
+struct TFitText;
 class TNoticeBar;
 class TPictureBook;
 class TQtMenuBuilder;
@@ -223,7 +224,11 @@ public:
     // what the text holds as one undoable change and tells what it left out; a text that is not a
     // fit says so and changes nothing.
     bool CopyFit();
+    // Fit text, a ship DNA, the web interface's fit JSON or the game's fitting file alike: the
+    // first fit into the shipyard, any others into tabs of their own.
     bool PasteFit(const std::string& text);
+    // A fit a reader made, into the shipyard as one undoable change, what it left out told.
+    bool ApplyFitRead(const TFitText& read);
     // Ends a running simulation, saying so, before something changes the fit.
     void LeaveSimulation();
     TSimulation& Simulation() { return *simulation_; }

@@ -9,6 +9,7 @@
 #include "common/numbers.h"
 #include "common/version.h"
 #include "formats/exports.h"
+#include "formats/fit_exchange.h"
 #include "formats/fit_text.h"
 #include "formats/setup_file.h"
 #include "shell/about_box.h"
@@ -372,11 +373,36 @@ void TMainWindow::LeaveSimulation()
 bool TMainWindow::PasteFit(const std::string& text)
 {
     LeaveSimulation();
-    const TFitText read = ReadFitText(text, Data().ships, Data().modules, Data().gameRules.get());
-    if (!read.ok) {
-        dialogs_->ShowMessage(read.error);
-        return false;
+    // Fit text, or a ship DNA, the web interface's fit or the game's fitting file: the first fit
+    // into the shipyard, any others into tabs of their own.
+    std::vector<TFitText> fits;
+    const TFitFormat form = DetectFitFormat(text);
+    if (form == TFitFormat::Dna || form == TFitFormat::EsiJson || form == TFitFormat::GameXml) {
+        TFitsRead read = ReadFits(text, Data().ships, Data().modules, Data().gameRules.get());
+        if (!read.error.empty()) {
+            dialogs_->ShowMessage(read.error);
+            return false;
+        }
+        fits = std::move(read.fits);
+    } else {
+        fits.push_back(ReadFitText(text, Data().ships, Data().modules, Data().gameRules.get()));
     }
+    bool first = true, any = false;
+    for (const TFitText& read : fits) {
+        if (!read.ok) {
+            dialogs_->ShowMessage(read.error);
+            continue;
+        }
+        if (!first)
+            NewFitTab();
+        first = false;
+        any = ApplyFitRead(read) || any;
+    }
+    return any;
+}
+
+bool TMainWindow::ApplyFitRead(const TFitText& read)
+{
     bool applied = false;
     std::vector<std::string> leftOut;
     history_->Run([&] { applied = ApplySetup(*fit_, read.setup, Data().ships, Data().modules, &leftOut); });
