@@ -227,8 +227,18 @@ public:
     // Fit text, a ship DNA, the web interface's fit JSON or the game's fitting file alike: the
     // first fit into the shipyard, any others into tabs of their own.
     bool PasteFit(const std::string& text);
-    // A fit a reader made, into the shipyard as one undoable change, what it left out told.
-    bool ApplyFitRead(const TFitText& read);
+    // A fit a reader made, into the shipyard as one undoable change, what it left out told (or,
+    // given `report`, added to it).
+    bool ApplyFitRead(const TFitText& read, std::string* report = nullptr);
+    // File > "Import Fits...": a file of fits in any form the program reads (the chosen one, or one
+    // asked for); several go into My fits (each a new file, none replaced) or each into a tab of its
+    // own, as the player answers; what each left out is told.
+    bool ImportFits(const std::string& file = {});
+    // File > Export > "Open Fits for the Game" / "My Fits for the Game": one file of them all the
+    // game's fitting manager imports.
+    bool ExportFitsForGame(bool myFits);
+    // Edit > "Copy fit as DNA": the compact form chat and killboard links carry.
+    bool CopyFitDna();
     // Ends a running simulation, saying so, before something changes the fit.
     void LeaveSimulation();
     TSimulation& Simulation() { return *simulation_; }

@@ -87,6 +87,30 @@ std::vector<TCommand> TMainWindow::CommandTable()
          {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)},
          [this] { CopyFit(); },
          {}},
+        {"acCopyDna",
+         "Copy fit as DNA",
+         "copy the fit as the ship DNA chat and killboard links carry",
+         {},
+         [this] { CopyFitDna(); },
+         {}},
+        {"acImportFits",
+         "Import Fits...",
+         "fits from a file: the game's fitting file, the web interface's fit JSON, ship DNA or fit text",
+         {QKeySequence(Qt::CTRL | Qt::Key_I)},
+         changing([this] { ImportFits(); }),
+         {}},
+        {"acExportOpenFitsXml",
+         "Open Fits for the Game (XML)...",
+         "the open fits into one file the game's fitting manager imports",
+         {},
+         [this] { ExportFitsForGame(false); },
+         {}},
+        {"acExportMyFitsXml",
+         "My Fits for the Game (XML)...",
+         "every fit of My fits into one file the game's fitting manager imports",
+         {},
+         [this] { ExportFitsForGame(true); },
+         {}},
         {"acPasteFit",
          "Paste fit",
          "take a fit copied as text",
@@ -239,10 +263,12 @@ std::vector<TMenuLayout> TMainWindow::MenuLayout()
     return {
         {"File",
          tr("&File"),
-         {"acNewFitTab", "acLoadTemplate", "acSaveTemplate", "acSaveTemplateAs", "acCloseFitTab", ">Export", "-",
-          "acSaveSimData", "acClearSimLog", "-", "acExit"}},
-        {"Export", tr("Export"), {"acShipHtml", "acSlotImageMap"}},
-        {"Edit", tr("&Edit"), {"acUndo", "acRedo", "-", "acCopyFit", "acPasteFit", "-", "acClearShipyard"}},
+         {"acNewFitTab", "acLoadTemplate", "acImportFits", "acSaveTemplate", "acSaveTemplateAs", "acCloseFitTab",
+          ">Export", "-", "acSaveSimData", "acClearSimLog", "-", "acExit"}},
+        {"Export", tr("Export"), {"acShipHtml", "acSlotImageMap", "-", "acExportOpenFitsXml", "acExportMyFitsXml"}},
+        {"Edit",
+         tr("&Edit"),
+         {"acUndo", "acRedo", "-", "acCopyFit", "acCopyDna", "acPasteFit", "-", "acClearShipyard"}},
         {"Compare", tr("&Compare"), {"acCompareShips", "acCompareModules", "-", "acCompareFits"}},
         {"Characters",
          tr("Cha&racters"),
@@ -401,7 +427,7 @@ bool TMainWindow::PasteFit(const std::string& text)
     return any;
 }
 
-bool TMainWindow::ApplyFitRead(const TFitText& read)
+bool TMainWindow::ApplyFitRead(const TFitText& read, std::string* collected)
 {
     bool applied = false;
     std::vector<std::string> leftOut;
@@ -411,8 +437,12 @@ bool TMainWindow::ApplyFitRead(const TFitText& read)
     std::string report = read.Report();
     if (!leftOut.empty())
         report += (report.empty() ? "" : "\n") + JoinLeftOut(leftOut);
-    if (applied && !report.empty())
-        dialogs_->ShowMessage(read.fitName + ":\n" + report);
+    if (applied && !report.empty()) {
+        if (collected)
+            *collected += read.fitName + ":\n" + report + "\n";
+        else
+            dialogs_->ShowMessage(read.fitName + ":\n" + report);
+    }
     return applied;
 }
 

@@ -1,6 +1,8 @@
 // Fits open side by side in tabs: each keeps what it holds, its undo steps, its file and whether it
 // is saved; closing asks for every fit not saved, and the next start brings them all back.
 #include "browsers/library/my_fits_form.h"
+#include "catalogue/my_fits.h"
+#include "formats/fit_exchange.h"
 #include "shell/main_window.h"
 #include "support/bundled_data.h"
 #include "support/scripted_dialogs.h"
@@ -8,6 +10,8 @@
 #include "ui/fit_comparison_form.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTabBar>
 #include <QTreeWidget>
 
@@ -209,6 +213,63 @@ TEST_F(FitTabsTest, MyFitsOpensInNewTabsAndTheComparisonShowsEveryOpenFit)
     ASSERT_EQ(comparison.Comparison().ships.size(), 1u);
     EXPECT_EQ(comparison.Comparison().ships[0], "Slasher");
     comparison.close();
+}
+
+} // namespace
+} // namespace kh
+
+namespace kh {
+namespace {
+
+// A file of the game's own: into My fits (each a file of its own, none replaced however often it
+// is imported) or opened in tabs; the open fits back into one file the game imports.
+TEST_F(FitTabsTest, GameFilesImportIntoMyFitsOrTabsAndExport)
+{
+    const std::string file = (fs::path(KH_FIXTURES_DIR) / "exchange" / "game_fittings.xml").string();
+    const fs::path mine = home / "keelhaven" / "fits";
+    dialogs->answers = {TAnswer::Yes};
+    dialogs->expectedMessages = {"3 fits saved into My fits (" + mine.string() + ")"};
+    ASSERT_TRUE(window->ImportFits(file));
+    ASSERT_TRUE(fs::exists(mine / "Dusk Tackle.xml"));
+    const std::string first = test::ReadAll(mine / "Dusk Tackle.xml");
+    dialogs->answers = {TAnswer::Yes};
+    dialogs->expectedMessages = {"3 fits saved into My fits (" + mine.string() + ")"};
+    ASSERT_TRUE(window->ImportFits(file));
+    EXPECT_TRUE(fs::exists(mine / "Dusk Tackle (2).xml"));
+    EXPECT_EQ(test::ReadAll(mine / "Dusk Tackle.xml"), first);
+    size_t mineCount = 0;
+    for (const TMyFit& f : window->MyFits().Fits().fits)
+        mineCount += f.starter ? 0 : 1;
+    EXPECT_EQ(mineCount, 6u);
+    EXPECT_EQ(window->FitTabCount(), 1); // nothing opened
+
+    // No: each in a tab, the first in the empty shipyard.
+    dialogs->answers = {TAnswer::No};
+    ASSERT_TRUE(window->ImportFits(file));
+    ASSERT_EQ(window->FitTabCount(), 3);
+    EXPECT_EQ(Ship(), "Vexor");
+    window->SelectFitTab(1);
+    EXPECT_EQ(Ship(), "Tengu");
+    EXPECT_EQ(TabText(0), "Dusk Tackle *");
+
+    // The open fits into one file the game imports, read back whole.
+    const fs::path out = home / "exported.xml";
+    dialogs->fileNames = {out.string()};
+    ASSERT_TRUE(window->ExportFitsForGame(false));
+    const TFitsRead back =
+        ReadGameXml(test::ReadAll(out), window->Data().ships, window->Data().modules, window->Data().gameRules.get());
+    ASSERT_EQ(back.fits.size(), 3u) << back.error;
+    EXPECT_EQ(back.fits[1].fitName, "Tengu - Missiles");
+    for (const TFitText& f : back.fits)
+        EXPECT_EQ(f.Report(), "") << f.fitName;
+
+    // The fit as DNA, pasted back as a fit text would be.
+    ASSERT_TRUE(window->CopyFitDna());
+    const std::string dna = QGuiApplication::clipboard()->text().toStdString();
+    EXPECT_TRUE(dna.ends_with("::")) << dna;
+    window->NewFitTab();
+    ASSERT_TRUE(window->PasteFit("<url=fitting:" + dna + ">Tengu</url>"));
+    EXPECT_EQ(Ship(), "Tengu");
 }
 
 } // namespace
