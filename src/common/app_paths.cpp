@@ -26,6 +26,14 @@ bool DirWritable(const fs::path& dir)
 #endif
 }
 
+// A folder a package installed (it leaves its mark there) belongs to the system's package manager:
+// the program never writes into it, not even for a user who may.
+bool InstalledByPackage(const fs::path& dir)
+{
+    std::error_code ec;
+    return fs::exists(dir / kInstalledMark, ec);
+}
+
 fs::path XdgDataDir()
 {
     if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x)
@@ -56,7 +64,7 @@ AppPaths::AppPaths() : AppPaths(ExecutableDir()) {}
 
 AppPaths::AppPaths(fs::path programDir) : programDir_(std::move(programDir))
 {
-    if (DirWritable(programDir_)) {
+    if (DirWritable(programDir_) && !InstalledByPackage(programDir_)) {
         writableDir_ = programDir_;
     } else {
         writableDir_ = XdgDataDir();

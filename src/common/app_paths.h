@@ -5,6 +5,10 @@
 
 namespace kh {
 
+// The mark an installation leaves in the program folder: an installed program writes its files into
+// the user's folder, whoever runs it.
+inline constexpr std::string_view kInstalledMark = ".installed";
+
 // Where the program finds its data and puts what it writes. Reference data is read from the
 // program folder's data/ folder. Files the program writes go to the program folder while it is
 // writable (a build or a portable copy); otherwise (installed system-wide) they go to

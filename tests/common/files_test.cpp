@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <regex>
 
 #include <cstdlib>
@@ -119,6 +121,20 @@ TEST(AppPaths, FallsBackToTheUserDataFolder)
     EXPECT_EQ(paths.DataDir(), dir / "not-there" / "data"); // reference data is still read here
     EXPECT_EQ(paths.UserFile("config.dat"), dir / "xdg" / "keelhaven" / "config.dat");
     EXPECT_TRUE(fs::is_directory(dir / "xdg" / "keelhaven" / "data"));
+    unsetenv("XDG_DATA_HOME");
+}
+
+// An installed program folder is the package manager's: never written, even when it could be.
+TEST(AppPaths, AnInstalledFolderIsNeverWritten)
+{
+    test::TempDir dir;
+    setenv("XDG_DATA_HOME", (dir / "xdg").c_str(), 1);
+    fs::create_directories(dir / "program");
+    std::ofstream(dir / "program" / std::string(kInstalledMark)) << "installed\n";
+    AppPaths paths(dir / "program");
+    EXPECT_FALSE(paths.ProgramDirWritable());
+    EXPECT_EQ(paths.DataDir(), dir / "program" / "data");
+    EXPECT_EQ(paths.UserFile("config.dat"), dir / "xdg" / "keelhaven" / "config.dat");
     unsetenv("XDG_DATA_HOME");
 }
 

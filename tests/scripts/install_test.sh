@@ -16,7 +16,9 @@ grep -q '^Exec=keelhaven$' "$prefix/share/applications/keelhaven.desktop"
 export HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" QT_QPA_PLATFORM=offscreen
 "$prefix/bin/keelhaven-cli" data | grep -q '"ships": [1-9]'
 timeout 60 "$prefix/bin/keelhaven" --quit-when-shown
-# It started on the installed data: its log names the load steps.
-log="$(find "$prefix/lib/keelhaven" "$home" -name keelhaven.log | head -1)"
+# It started on the installed data (its log names the load steps) and wrote into the user's folder
+# alone, whoever runs it.
+log="$(find "$home" -name keelhaven.log | head -1)"
 grep -q "modules load in" "$log"
+test -z "$(find "$prefix/lib/keelhaven" -name keelhaven.log -o -name config.dat)"
 echo "installed program started"
