@@ -153,7 +153,8 @@ const std::vector<TCliCommand>& CliCommands()
          "convert IN --to text|xml|dna|json [--out FILE] [--program-folder DIR]",
          "fits from one form into another: fit text, the game's fitting file (many fits; XML), a ship DNA or the "
          "game's web interface's fit JSON (one, or an array), the input's form told from what it holds (a set-up "
-         "file too; - reads standard input); several fits are written into one file (text and DNA: one after "
+         "file too; - reads standard input; a folder: every file of fits in it, as a library folder into one "
+         "file for the game); several fits are written into one file (text and DNA: one after "
          "another); what a fit left out is said on standard error",
          {kProgramFolder, "--to", "--out"},
          CmdConvert},

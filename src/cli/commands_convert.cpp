@@ -6,14 +6,25 @@
 #include "cli/fit_batch.h"
 
 #include "common/file_io.h"
+#include "common/text.h"
 #include "formats/fit_exchange.h"
 #include "formats/fit_text.h"
 #include "session/session.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 
 namespace kh {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr size_t kMostFolderFiles = 10'000;
+
+} // namespace
 
 int CmdConvert(const TOptions& o, std::ostream& out, std::ostream& err)
 {
@@ -22,13 +33,24 @@ int CmdConvert(const TOptions& o, std::ostream& out, std::ostream& err)
     const std::string& to = o.toText;
     if (to != "text" && to != "xml" && to != "dna" && to != "json")
         throw TUsageError{"--to needs text, xml, dna or json"};
-    const std::string& name = o.positional[0];
-    std::string why;
-    const std::optional<std::string> bytes =
-        name == "-" ? ReadStreamBytes(std::cin, why, kMostExchangeBytes) : ReadFileBytes(name, why, kMostExchangeBytes);
-    if (!bytes) {
-        err << name << ": " << why << "\n";
-        return 1;
+    const std::string& input = o.positional[0];
+    // A folder: every file of fits in it (a library's own index files, "_" first, passed over).
+    std::vector<std::string> files;
+    std::error_code ec;
+    if (input != "-" && fs::is_directory(input, ec)) {
+        for (const auto& e : fs::directory_iterator(input, ec)) {
+            const std::string ext = AsciiLowerCase(e.path().extension().string());
+            if (e.is_regular_file(ec) && !e.path().filename().string().starts_with("_") &&
+                (ext == ".xml" || ext == ".txt" || ext == ".eft" || ext == ".json" || ext == ".dna"))
+                files.push_back(e.path().string());
+            if (files.size() > kMostFolderFiles) {
+                err << input << ": more than " << kMostFolderFiles << " files of fits in one folder\n";
+                return 1;
+            }
+        }
+        std::sort(files.begin(), files.end());
+    } else {
+        files.push_back(input);
     }
     auto l = LoadForCommand(o, {}, err);
     if (!l)
@@ -49,14 +71,24 @@ int CmdConvert(const TOptions& o, std::ostream& out, std::ostream& err)
             err << which << ": left out: " << leftOut << "\n";
         fits.push_back(std::move(fit));
     };
-    const TFitFormat form = DetectFitFormat(*bytes);
-    if (form == TFitFormat::SetupFile) {
-        take(name, [&](TFit& fit, std::string& leftOut) { return ReadFitSource(d, fit, *bytes, leftOut); });
-    } else {
+    for (const std::string& name : files) {
+        std::string why;
+        const std::optional<std::string> bytes = name == "-" ? ReadStreamBytes(std::cin, why, kMostExchangeBytes)
+                                                             : ReadFileBytes(name, why, kMostExchangeBytes);
+        if (!bytes) {
+            err << name << ": " << why << "\n";
+            failed = true;
+            continue;
+        }
+        if (DetectFitFormat(*bytes) == TFitFormat::SetupFile) {
+            take(name, [&](TFit& fit, std::string& leftOut) { return ReadFitSource(d, fit, *bytes, leftOut); });
+            continue;
+        }
         const TFitsRead read = ReadFits(*bytes, d.ships, d.modules, d.gameRules.get());
         if (!read.error.empty()) {
             err << name << ": " << read.error << "\n";
-            return 1;
+            failed = true;
+            continue;
         }
         for (size_t k = 0; k < read.fits.size(); ++k)
             take(read.fits.size() > 1 ? name + "#" + std::to_string(k + 1) : name,
@@ -75,6 +107,7 @@ int CmdConvert(const TOptions& o, std::ostream& out, std::ostream& err)
             text +=
                 to == "dna" ? WriteShipDna(*f) + "\n" : (text.empty() ? "" : "\n") + WriteFitText(*f, f->ShownName());
     }
+    std::string why;
     if (o.outFile.empty()) {
         out << text;
     } else if (!WriteFileAtomic(o.outFile, text, &why)) {

@@ -102,7 +102,7 @@ private:
         if (first == '{' || first == '[') {
             std::string line;
             ReadLine(line);
-            if (first == '[' && IsFitTextHeader(line) && line.find('"') == std::string::npos) {
+            if (first == '[' && IsFitTextHeader(line) && DetectFitFormat(line) != TFitFormat::EsiJson) {
                 pending_ = std::move(line);
                 return;
             }

@@ -70,6 +70,15 @@ TEST(CliConvert, EveryFormIntoEveryOtherAndTheBatchReadsThemAll)
         EXPECT_EQ(l["dps"], lines[l["ship"] == "Rupture" ? 0 : 1]["dps"]) << l.dump();
     }
 
+    // A library folder into one file for the game: every set-up of it, its own index files passed over.
+    const test::CliRun library = test::Cli({"convert", (fs::path(KH_SOURCE_DIR) / "data-src" / "library").string(),
+                                            "--to", "xml", "--program-folder", pf});
+    ASSERT_EQ(library.status, 0) << library.err;
+    size_t fittings = 0;
+    for (size_t at = library.out.find("<fitting "); at != std::string::npos; at = library.out.find("<fitting ", at + 1))
+        ++fittings;
+    EXPECT_EQ(fittings, 15u);
+
     // What convert cannot read is said, and nothing is written.
     const fs::path junk = folder.Write("junk.txt", "no fit here");
     const test::CliRun bad = test::Cli(
