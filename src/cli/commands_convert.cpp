@@ -94,6 +94,8 @@ int CmdConvert(const TOptions& o, std::ostream& out, std::ostream& err)
             take(read.fits.size() > 1 ? name + "#" + std::to_string(k + 1) : name,
                  [&](TFit& fit, std::string& leftOut) { return ApplyFitRead(d, fit, read.fits[k], leftOut); });
     }
+    if (fits.empty())
+        return 1; // nothing read, nothing written
     std::vector<const TFit*> all;
     for (const auto& f : fits)
         all.push_back(f.get());
@@ -114,7 +116,7 @@ int CmdConvert(const TOptions& o, std::ostream& out, std::ostream& err)
         err << o.outFile.string() << ": " << why << "\n";
         return 1;
     }
-    return failed || fits.empty() ? 1 : 0;
+    return failed ? 1 : 0;
 }
 
 } // namespace kh
