@@ -4,28 +4,12 @@
 #include "fit/fit.h"
 #include "formats/fit_exchange.h"
 #include "formats/setup_file.h"
-#include "session/session.h"
+#include "program_on_data.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
-namespace {
-
-kh::TSession& Program()
-{
-    static kh::TMessageList messages;
-    static kh::TSession* session = [] {
-        auto* s = new kh::TSession(kh::AppPaths(KH_FUZZ_PROGRAM_DIR), messages);
-        s->LoadData();
-        if (!s->Data().gameRules || s->Data().modules.Count() < 1000)
-            std::abort(); // the harness is meant for the real data
-        return s;
-    }();
-    return *session;
-}
-
-} // namespace
+using kh::fuzz::Program;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

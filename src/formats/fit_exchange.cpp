@@ -264,6 +264,15 @@ TFitText TExchangeFit::Build(const TShipList& ships, const TModuleList& modules,
     return out;
 }
 
+void AddCounted(std::vector<std::pair<const TModule*, int64_t>>& list, const TModule* item)
+{
+    auto same = std::find_if(list.begin(), list.end(), [&](const auto& c) { return c.first == item; });
+    if (same != list.end())
+        ++same->second;
+    else
+        list.emplace_back(item, 1);
+}
+
 void TFitHolding::Gather(const TFit& fit)
 {
     for (int row = 0; row < kSlotRows; ++row)
@@ -275,12 +284,7 @@ void TFitHolding::Gather(const TFit& fit)
         for (const TSlot& s : fit.Slots()[static_cast<size_t>(row)]) {
             if (!s.Enabled || !s.Module || !s.Charge)
                 continue;
-            auto same =
-                std::find_if(charges.begin(), charges.end(), [&](const auto& c) { return c.first == s.Charge; });
-            if (same != charges.end())
-                ++same->second;
-            else
-                charges.emplace_back(s.Charge, 1);
+            AddCounted(charges, s.Charge);
         }
     const TFitBody& b = fit.Body();
     for (int n = 0; n < kSubsystemSlots; ++n)
@@ -377,12 +381,7 @@ std::string WriteShipDna(const TFit& fit)
         for (const TFitHolding::TModuleAt& m : h.modules) {
             if (m.row != row)
                 continue;
-            auto same =
-                std::find_if(counted.begin(), counted.end(), [&](const auto& c) { return c.first == m.module; });
-            if (same != counted.end())
-                ++same->second;
-            else
-                counted.emplace_back(m.module, 1);
+            AddCounted(counted, m.module);
         }
         for (const auto& [m, count] : counted)
             put(m, count);

@@ -56,6 +56,9 @@ struct TExchangeFit
     TFitText Build(const TShipList& ships, const TModuleList& modules, const TDogmaData* rules) const;
 };
 
+// Counts an item into a list of items and counts, each once in the order first met.
+void AddCounted(std::vector<std::pair<const TModule*, int64_t>>& list, const TModule* item);
+
 // What a fit holds, as the forms write it: the modules by rack and slot, each charge once with the
 // modules that hold it (high slots first), the subsystems by place, the drones, the implants and
 // boosters, the mode.
