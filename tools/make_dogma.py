@@ -10,9 +10,10 @@ every attribute definition and every effect those types carry, with its modifier
 
 The file is a zlib stream of little-endian records (see src/dogma/dogma_data.h for the layout).
 Then writes src/dogma/game_ids.h from it (make_game_ids.py): the game's identifiers the program
-reads, by name.
+reads, by name; not with --table-only (the program's own data update, which has no sources to
+write).
 
-usage: make_dogma.py SDE_FSD_FOLDER OUT_BIN [SDE_VERSION]
+usage: make_dogma.py SDE_FSD_FOLDER OUT_BIN [SDE_VERSION] [--table-only]
 """
 import os
 import struct
@@ -48,10 +49,12 @@ def text(s):
 
 
 def main():
-    if len(sys.argv) not in (3, 4):
+    args = [a for a in sys.argv[1:] if a != '--table-only']
+    table_only = len(args) != len(sys.argv) - 1
+    if len(args) not in (2, 3):
         sys.exit(__doc__)
-    folder, out_path = sys.argv[1], sys.argv[2]
-    sde_version = sys.argv[3] if len(sys.argv) == 4 else ''
+    folder, out_path = args[0], args[1]
+    sde_version = args[2] if len(args) == 3 else ''
     groups = load(folder, 'groups.yaml')
     attributes = load(folder, 'dogmaAttributes.yaml')
     effects = load(folder, 'dogmaEffects.yaml')
@@ -138,6 +141,8 @@ def main():
         len(attributes), len(used_effects), len(groups), len(kept), len(out), len(zlib.compress(bytes(out), 9)),
         sorted(str(f) for f in skipped_funcs)), file=sys.stderr)
     # The identifiers the program reads, by name, from the table just written.
+    if table_only:
+        return
     here = os.path.dirname(os.path.abspath(__file__))
     subprocess.run([sys.executable, os.path.join(here, 'make_game_ids.py'), out_path], check=True)
 

@@ -54,9 +54,13 @@ const std::vector<TCliCommand>& CliCommands()
         {"unpack", "unpack IN", "write the unpacked bytes of a .pak file to standard output", {}, CmdUnpack},
         {"version", "version", "print the program's name and version", {}, CmdVersion},
         {"data",
-         "data [--program-folder DIR]",
-         "counts, data versions, excluded ships and unrecognised names",
-         {kProgramFolder},
+         "data [update SOURCE [--name NAME] | use NAME|bundled] [--program-folder DIR]",
+         "counts, data versions, excluded ships and unrecognised names, and which game data is in use (the "
+         "bundled, or an update); update: the data converters (python3 with PyYAML) on a static data export the "
+         "player downloaded (the game's archive, zipped or unpacked, or its folder), into the user's folder, "
+         "checked (the files load, the rules table loads, the starter set-ups compute) and used from the next "
+         "start, the data before kept; use: another update kept, or the bundled data, from the next start",
+         {kProgramFolder, "--name"},
          CmdData},
         {"ship",
          "ship NAME|TYPEID [--program-folder DIR]",

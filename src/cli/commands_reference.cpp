@@ -2,6 +2,7 @@
 #include "cli/commands.h"
 #include "cli/json_out.h"
 #include "dogma/mechanics/mechanic.h"
+#include "session/game_data_update.h"
 
 #include "common/datetime.h"
 #include "common/json.h"
@@ -29,10 +30,43 @@ std::optional<int> TypeIdOf(const std::string& key)
 
 } // namespace
 
+namespace {
+
+// `data update SOURCE` and `data use NAME|bundled`.
+int CmdDataUpdate(const TOptions& o, std::ostream& out, std::ostream& err)
+{
+    const AppPaths paths = o.programFolder.empty() ? AppPaths() : AppPaths(o.programFolder);
+    if (o.positional[0] == "use") {
+        std::string why;
+        if (!UseGameData(paths, o.positional[1], &why)) {
+            err << why << "\n";
+            return 1;
+        }
+        out << "in use from the next start: " << o.positional[1] << "\n";
+        return 0;
+    }
+    const TGameDataUpdate u =
+        UpdateGameData(paths, o.positional[1], o.name, [&](const std::string& step) { err << step << "...\n"; });
+    if (!u.ok) {
+        err << o.positional[1] << ": " << u.why << "\n";
+        return 1;
+    }
+    for (const std::string& line : u.report)
+        out << line << "\n";
+    return 0;
+}
+
+} // namespace
+
 int CmdData(const TOptions& o, std::ostream& out, std::ostream& err)
 {
-    if (!o.positional.empty())
-        throw TUsageError{"data takes no names"};
+    if (!o.positional.empty()) {
+        if (o.positional.size() != 2 || (o.positional[0] != "update" && o.positional[0] != "use"))
+            throw TUsageError{"data takes update SOURCE or use NAME|bundled"};
+        return CmdDataUpdate(o, out, err);
+    }
+    if (!o.name.empty())
+        throw TUsageError{"--name names an update: data update SOURCE --name NAME"};
     // The data's state is this command's report: missing or damaged files are listed (and make the
     // status 1), not refused.
     auto l = LoadForCommand(o, {.despiteFaults = true}, err);
@@ -82,6 +116,14 @@ int CmdData(const TOptions& o, std::ostream& out, std::ostream& err)
     w.EndObject();
     w.Key("faults");
     WriteStrings(w, d.faults);
+    // Which game data is in use: the bundled, or an update the player made; and those kept.
+    const AppPaths& paths = l->session->Paths();
+    w.Key("gameData").BeginObject();
+    w.Key("inUse").String(paths.GameDataInUse().empty() ? std::string("bundled") : paths.GameDataInUse());
+    w.Key("folder").String(paths.DataDir().string());
+    w.Key("updates");
+    WriteStrings(w, GameDataUpdates(paths));
+    w.EndObject();
     PrintWithMessages(w, *l, out);
     return d.faults.empty() ? 0 : 1;
 }

@@ -1,6 +1,8 @@
 #include "common/app_paths.h"
 
+#include <cctype>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <system_error>
 
@@ -71,6 +73,33 @@ AppPaths::AppPaths(fs::path programDir) : programDir_(std::move(programDir))
         std::error_code ec;
         fs::create_directories(writableDir_ / "data", ec);
     }
+    dataDir_ = programDir_ / "data";
+    // The game data the player updated to, when its folder is whole; else the bundled.
+    std::ifstream in(GameDataDir() / "in-use", std::ios::binary);
+    std::string name;
+    if (in && std::getline(in, name)) {
+        while (!name.empty() && (name.back() == '\r' || name.back() == ' '))
+            name.pop_back();
+        const fs::path dir = GameDataDir() / name / "data";
+        std::error_code ec;
+        if (IsGameDataName(name) && fs::is_regular_file(dir / "dogma.bin", ec) &&
+            fs::is_regular_file(dir / "modules.pak", ec) && fs::is_regular_file(dir / "ships.pak", ec)) {
+            dataDir_ = dir;
+            dataInUse_ = name;
+        }
+    }
+}
+
+bool AppPaths::IsGameDataName(std::string_view name)
+{
+    // A name starts with a letter or digit (the converters' own folder, ".work", is none).
+    if (name.empty() || name.size() > 64 || !std::isalnum(static_cast<unsigned char>(name[0])))
+        return false;
+    for (char c : name)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
+              c == '_' || c == '+'))
+            return false;
+    return true;
 }
 
 fs::path AppPaths::FitsDir() const

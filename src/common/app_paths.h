@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace kh {
@@ -23,8 +24,16 @@ public:
     static std::filesystem::path ExecutableDir();
 
     const std::filesystem::path& ProgramDir() const { return programDir_; }
-    // The reference data folder (read).
-    std::filesystem::path DataDir() const { return programDir_ / "data"; }
+    // The reference data folder (read): the bundled data/ of the program folder, or the game data
+    // the player updated to (`data update`), when game-data/in-use names one.
+    const std::filesystem::path& DataDir() const { return dataDir_; }
+    // The game data updates kept (each a folder of its name holding data/), and the one in use
+    // (empty: the bundled data).
+    std::filesystem::path GameDataDir() const { return writableDir_ / "game-data"; }
+    const std::string& GameDataInUse() const { return dataInUse_; }
+    // Whether a name can be an update's: letters, digits and ".-_+", a letter or digit first, at
+    // most 64.
+    static bool IsGameDataName(std::string_view name);
     // The root under which the program's own files are written.
     const std::filesystem::path& WritableDir() const { return writableDir_; }
     bool ProgramDirWritable() const { return writableDir_ == programDir_; }
@@ -47,6 +56,8 @@ public:
 private:
     std::filesystem::path programDir_;
     std::filesystem::path writableDir_;
+    std::filesystem::path dataDir_;
+    std::string dataInUse_;
 };
 
 } // namespace kh

@@ -354,6 +354,8 @@ TCharacter* TMainWindow::SelectedPilot() const
 
 TMainWindow::~TMainWindow()
 {
+    if (dataUpdate_.joinable())
+        dataUpdate_.join(); // it posts to the window: it ends first
     // The views refer to the fit, its simulation and the bridge: they go first. The comparers
     // write their column files as they go, through the session.
     delete library_;

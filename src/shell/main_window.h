@@ -13,6 +13,7 @@
 #include <QMainWindow>
 
 #include <memory>
+#include <thread>
 
 class QAction;
 class QIcon;
@@ -53,6 +54,7 @@ struct TBrowserContext;
 class TEffectTree;
 class TFitForm;
 struct TFitText;
+struct TGameDataUpdate;
 class TNoticeBar;
 class TPictureBook;
 class TQtMenuBuilder;
@@ -239,6 +241,11 @@ public:
     bool ExportFitsForGame(bool myFits);
     // Edit > "Copy fit as DNA": the compact form chat and killboard links carry.
     bool CopyFitDna();
+    // Tools > "Update Game Data...": the converters on the export chosen (or asked for), on a
+    // thread; what they made and checked is told when they end. The window waits for an update
+    // under way before it goes.
+    void UpdateGameDataWithDialog(const std::string& file = {});
+    bool UpdatingGameData() const { return dataUpdate_.joinable(); }
     // Ends a running simulation, saying so, before something changes the fit.
     void LeaveSimulation();
     TSimulation& Simulation() { return *simulation_; }
@@ -323,6 +330,8 @@ private:
     void UpdateFitTabText();
     // A fit apart from the shown one, with the game's rules and the pilot selected.
     std::unique_ptr<TFit> NewFitBeside() const;
+    void DataUpdateEnded(const TGameDataUpdate& update);
+    std::thread dataUpdate_;
     QTabBar* fitTabs_ = nullptr;
     QWidget* fitTabRow_ = nullptr;
     std::vector<TParkedFit> parked_;

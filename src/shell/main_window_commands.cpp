@@ -198,6 +198,12 @@ std::vector<TCommand> TMainWindow::CommandTable()
          {},
          [this] { ShowLibrary(true); },
          {}},
+        {"acUpdateGameData",
+         "Update Game Data...",
+         "convert a static data export of the game you downloaded (zip) and use it from the next start",
+         {},
+         [this] { UpdateGameDataWithDialog(); },
+         [this] { return !UpdatingGameData(); }},
         {"acNewCharacter",
          "New Character...",
          "a character of your own, with no skills",
@@ -276,8 +282,8 @@ std::vector<TMenuLayout> TMainWindow::MenuLayout()
           "acDeleteCharacter", "-", "acPilotImplants", "-", "acCopyPlan", "acPlanSetups"}},
         {"Tools",
          tr("&Tools"),
-         {"acShipLibrary", "acDamageGraphs", "acRefresh", "-", "acFxVerbose", "acFxShort", "acFxShipTypes",
-          "acTestSheet"}},
+         {"acShipLibrary", "acDamageGraphs", "acRefresh", "-", "acUpdateGameData", "-", "acFxVerbose", "acFxShort",
+          "acFxShipTypes", "acTestSheet"}},
         {"Help", tr("&Help"), {"acAbout"}},
     };
 }

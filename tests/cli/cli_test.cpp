@@ -94,7 +94,7 @@ TEST(CliErrors, EachCommandTakesOnlyItsOwnOptions)
          "this command does not take --text",
          "capacitor --capacity C"},
         {{"queue", "x.xml", "--all-skills", "5"}, "this command does not take --all-skills", "queue SETUP.xml"},
-        {{"data", "--\x1b[31m"}, "this command does not take --\\x1b[31m", "data [--program-folder DIR]"},
+        {{"data", "--\x1b[31m"}, "this command does not take --\\x1b[31m", "data [update SOURCE"},
     };
     for (const auto& c : cases) {
         const CliRun r = Cli(c.args);

@@ -30,7 +30,8 @@ TEST(CliData, CountsVersionsAndMissedNames)
               "\"missedAttributes\": "
               "{\"modules\": [\"sparkle\", \"unknown chargegroup: Mystery Ammo[ Miner I]\", \"unknown "
               "launchergroup: Banana Launcher[ Armor EM Hardener I]\"], \"ships\": [\"shipBonusMF\", \"glitter\"]}, "
-              "\"faults\": [], \"messages\": []}\n");
+              "\"faults\": [], \"gameData\": {\"inUse\": \"bundled\", \"folder\": \"" +
+                  (folder / "data").string() + "\", \"updates\": []}, \"messages\": []}\n");
 }
 
 TEST(CliData, LookUps)
