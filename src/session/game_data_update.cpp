@@ -32,7 +32,8 @@ const std::vector<std::string> kExportFiles = {"groups.yaml", "dogmaAttributes.y
 const std::vector<std::string> kHandWritten = {"master.xml", "moduleTemplates.xml", "skillEffects.xml"};
 
 // Takes the export's files out of a zip archive, each by its name alone (whatever folders the
-// archive holds them in: nothing is written outside `into`).
+// archive holds them in: nothing is written outside `into`), none larger than an export holds (a
+// member is read no further than the size it declares).
 constexpr const char* kUnzip = R"(import os, shutil, sys, zipfile
 archive, into, want = sys.argv[1], sys.argv[2], set(sys.argv[3:])
 found = set()
@@ -40,6 +41,8 @@ with zipfile.ZipFile(archive) as z:
     for info in z.infolist():
         name = info.filename.replace('\\', '/').rsplit('/', 1)[-1]
         if name in want and name not in found and not info.is_dir():
+            if info.file_size > 1 << 31:
+                sys.exit(name + ' is larger than any export holds (2 GiB)')
             with z.open(info) as src, open(os.path.join(into, name), 'wb') as dst:
                 shutil.copyfileobj(src, dst)
             found.add(name)

@@ -14,9 +14,10 @@ grep -q '^ Package: keelhaven$' <<<"$info"
 grep -q '^ Depends: .*qt6-qpa-plugins' <<<"$info"
 grep -q '^ Depends: .*libqt6widgets6' <<<"$info"
 grep -q '^ Depends: .*libqt6charts6' <<<"$info"
+grep -q '^ Recommends: .*python3-yaml' <<<"$info"
 files="$(dpkg-deb --contents "$deb")"
 for f in ./usr/bin/keelhaven ./usr/bin/keelhaven-cli ./usr/lib/keelhaven/keelhaven ./usr/lib/keelhaven/.installed \
-    ./usr/lib/keelhaven/data/dogma.bin ./usr/lib/keelhaven/library/rifter_tackle.xml \
+    ./usr/lib/keelhaven/data/dogma.bin ./usr/lib/keelhaven/library/rifter_tackle.xml ./usr/lib/keelhaven/tools/make_dogma.py \
     ./usr/share/applications/keelhaven.desktop ./usr/share/icons/hicolor/scalable/apps/keelhaven.svg; do
     grep -q " $f\( \|$\)" <<<"$files" || { echo "package lacks $f" >&2; exit 1; }
 done
