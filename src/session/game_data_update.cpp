@@ -131,6 +131,16 @@ TGameDataUpdate UpdateGameData(const AppPaths& paths, const fs::path& source, st
     fs::create_directories(work / "out" / "packed", ec);
     if (ec)
         return fail(work.string() + ": " + ec.message());
+    // What the converters leave goes with a failed update (a made one is no longer there).
+    struct TCleanUp
+    {
+        fs::path folder;
+        ~TCleanUp()
+        {
+            std::error_code ignored;
+            fs::remove_all(folder, ignored);
+        }
+    } cleanUp{work};
     auto run = [&](const std::string& what, std::vector<std::string> args) {
         say(what);
         args.insert(args.begin(), "python3");

@@ -81,7 +81,8 @@ TEST(GameDataUpdate, WhatIsNoExportIsRefusedWithWhy)
         EXPECT_FALSE(u.ok);
         EXPECT_NE(u.why.find(c.why), std::string::npos) << u.why;
     }
-    EXPECT_TRUE(steps.empty()); // no converter ran
+    EXPECT_TRUE(steps.empty());                                // no converter ran
+    EXPECT_FALSE(fs::exists(program / "game-data" / ".work")); // nothing left behind
     EXPECT_EQ(AppPaths(program.Path()).DataDir(), program / "data");
 }
 
