@@ -30,7 +30,7 @@ int CmdConvert(const TOptions& o, std::ostream& out, std::ostream& err)
 {
     if (o.positional.size() != 1)
         throw TUsageError{"convert takes one file of fits (- reads standard input)"};
-    const std::string& to = o.toText;
+    const std::string& to = o.to;
     if (to != "text" && to != "xml" && to != "dna" && to != "json")
         throw TUsageError{"--to needs text, xml, dna or json"};
     const std::string& input = o.positional[0];

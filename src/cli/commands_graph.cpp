@@ -41,7 +41,8 @@ int CmdGraph(const TOptions& o, std::ostream& out, std::ostream& err)
     if (o.positional.size() != 2 || (o.positional[0] != "dps-distance" && o.positional[0] != "dps-speed"))
         throw TUsageError{"graph takes dps-distance or dps-speed and one set-up file"};
     const bool overSpeed = o.positional[0] == "dps-speed";
-    if (!o.toText.empty() && IsUnset(o.to))
+    const double to = o.to.empty() ? kUnset : StrToFloatTolerant(o.to);
+    if (!o.to.empty() && IsUnset(to))
         throw TUsageError{"--to needs a number"};
     if (o.target.empty())
         throw TUsageError{"graph needs --target"};
@@ -73,7 +74,7 @@ int CmdGraph(const TOptions& o, std::ostream& out, std::ostream& err)
     }
     TSweep sweep = DefaultSweep(fit->dealers, overSpeed);
     sweep.from = IsUnset(o.from) ? sweep.from : o.from;
-    sweep.to = IsUnset(o.to) ? sweep.to : o.to;
+    sweep.to = IsUnset(to) ? sweep.to : to;
     sweep.step = IsUnset(o.step) ? sweep.step : o.step;
     sweep.distance = overSpeed ? o.distance : 0;
     sweep.angleDeg = angle;

@@ -92,16 +92,12 @@ void Store(TOptions& o, const std::string& option, const std::string& v)
             throw TUsageError{"--jobs needs a number of threads from 1 to " + std::to_string(kMostJobs)};
     } else if (option == "--target") {
         o.target = v;
-    } else if (option == "--to" && IsUnset(StrToFloatTolerant(v))) {
-        o.toText = v; // a form to convert into, not a number
-    } else if (option == "--from" || option == "--to" || option == "--step" || option == "--angle" ||
-               option == "--distance") {
-        if (option == "--to")
-            o.toText = v;
+    } else if (option == "--to") {
+        o.to = v; // `convert`'s form, or `graph`'s sweep end: the command reads it
+    } else if (option == "--from" || option == "--step" || option == "--angle" || option == "--distance") {
         const double n = NumberOption(option, v);
-        (option == "--from"    ? o.from
-         : option == "--to"    ? o.to
-         : option == "--step"  ? o.step
+        (option == "--from"   ? o.from
+         : option == "--step" ? o.step
          : option == "--angle" ? o.angle
                                : o.distance) = n;
     } else if (option == "--log") {

@@ -39,8 +39,8 @@ struct TOptions
     // `graph`: the target (a built-in profile's key or name, or SIG,SPEED,RADIUS[,EM,TH,KI,EX]), the
     // sweep (from, to, step), the target's angle, the distance of a speed sweep, CSV output.
     std::string target;
-    double from = kUnset, to = kUnset, step = kUnset, angle = kUnset, distance = kUnset;
-    std::string toText; // --to as given: `convert`'s form, `graph`'s sweep end (a number then)
+    double from = kUnset, step = kUnset, angle = kUnset, distance = kUnset;
+    std::string to; // `convert`: the form to write; `graph`: the sweep's end, a number
     bool csv = false;
     bool ownEwar = false; // the fit's own webs and painters on the target
     bool plan = false;    // `queue`: the game's skill plan text
