@@ -315,14 +315,10 @@ std::string FitLines(TCommandData& l, const TSkillLevels& skills, const TFitSour
 
 std::string ApplyFitRead(TGameData& d, TFit& fit, const TFitText& text, std::string& leftOut)
 {
-    leftOut = text.Report();
     if (!text.ok)
         return text.error;
-    std::vector<std::string> placed;
-    if (!ApplySetup(fit, text.setup, d.ships, d.modules, &placed) || !fit.ActiveShip())
+    if (!ApplyFitText(fit, text, d.ships, d.modules, leftOut))
         return "unknown ship \"" + text.shipName + "\"";
-    if (!placed.empty())
-        leftOut += (leftOut.empty() ? "" : "\n") + JoinLeftOut(placed);
     return {};
 }
 

@@ -96,10 +96,7 @@ void Store(TOptions& o, const std::string& option, const std::string& v)
         o.to = v; // `convert`'s form, or `graph`'s sweep end: the command reads it
     } else if (option == "--from" || option == "--step" || option == "--angle" || option == "--distance") {
         const double n = NumberOption(option, v);
-        (option == "--from"   ? o.from
-         : option == "--step" ? o.step
-         : option == "--angle" ? o.angle
-                               : o.distance) = n;
+        (option == "--from" ? o.from : option == "--step" ? o.step : option == "--angle" ? o.angle : o.distance) = n;
     } else if (option == "--log") {
         o.logFile = v;
     } else if (option == "--out") {

@@ -331,6 +331,19 @@ TFitText ReadFitText(std::string_view raw, const TShipList& ships, const TModule
     return out;
 }
 
+bool ApplyFitText(TFit& fit, const TFitText& read, const TShipList& ships, const TModuleList& modules,
+                  std::string& report)
+{
+    report = read.Report();
+    if (!read.ok)
+        return false;
+    std::vector<std::string> placed;
+    const bool applied = ApplySetup(fit, read.setup, ships, modules, &placed) && fit.ActiveShip();
+    if (!placed.empty())
+        report += (report.empty() ? "" : "\n") + JoinLeftOut(placed);
+    return applied;
+}
+
 std::string WriteFitText(const TFit& fit, std::string_view fitName)
 {
     const TShip* ship = fit.ActiveShip();

@@ -95,6 +95,12 @@ struct TItemRename
 };
 const std::vector<TItemRename>& ItemRenames();
 
+// A fit a reader made, applied to `fit` as one change: false when it was none or names no ship the
+// data has (or the save question was cancelled). `report`: what the reader and the placing left
+// out, for the player (empty when all was taken).
+bool ApplyFitText(TFit& fit, const TFitText& read, const TShipList& ships, const TModuleList& modules,
+                  std::string& report);
+
 // The fit as text: low, medium, high and rig slots, each open slot a line, racks separated by
 // blank lines, then the drones ("Hammerhead II x5"); `fitName` goes into the header.
 std::string WriteFitText(const TFit& fit, std::string_view fitName);

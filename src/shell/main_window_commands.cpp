@@ -436,13 +436,10 @@ bool TMainWindow::PasteFit(const std::string& text)
 bool TMainWindow::ApplyFitRead(const TFitText& read, std::string* collected)
 {
     bool applied = false;
-    std::vector<std::string> leftOut;
-    history_->Run([&] { applied = ApplySetup(*fit_, read.setup, Data().ships, Data().modules, &leftOut); });
+    std::string report;
+    history_->Run([&] { applied = ApplyFitText(*fit_, read, Data().ships, Data().modules, report); });
     if (applied)
         fitFile_.clear(); // a pasted fit is saved nowhere yet
-    std::string report = read.Report();
-    if (!leftOut.empty())
-        report += (report.empty() ? "" : "\n") + JoinLeftOut(leftOut);
     if (applied && !report.empty()) {
         if (collected)
             *collected += read.fitName + ":\n" + report + "\n";

@@ -73,8 +73,8 @@ bool TMainWindow::ImportFits(const std::string& chosen)
     for (const TFitText* f : fits) {
         if (intoMyFits) {
             std::unique_ptr<TFit> fit = NewFitBeside();
-            std::vector<std::string> leftOut;
-            ApplySetup(*fit, f->setup, Data().ships, Data().modules, &leftOut);
+            std::string left;
+            ApplyFitText(*fit, *f, Data().ships, Data().modules, left);
             const std::string name = fit->ShownName();
             if (fit->Name().empty())
                 fit->SetName(name);
@@ -84,9 +84,6 @@ bool TMainWindow::ImportFits(const std::string& chosen)
                 continue;
             }
             ++taken;
-            std::string left = f->Report();
-            if (!leftOut.empty())
-                left += (left.empty() ? "" : "\n") + JoinLeftOut(leftOut);
             if (!left.empty())
                 report += name + ":\n" + left + "\n";
             continue;

@@ -69,9 +69,7 @@ std::unique_ptr<TFit> Apply(const TFitText& read, std::string& report)
 {
     auto fit = std::make_unique<TFit>(&D().effects, D().gameRules.get());
     EXPECT_TRUE(read.ok) << read.error;
-    std::vector<std::string> placed;
-    EXPECT_TRUE(ApplySetup(*fit, read.setup, D().ships, D().modules, &placed));
-    report = read.Report() + (placed.empty() ? "" : JoinLeftOut(placed));
+    EXPECT_TRUE(ApplyFitText(*fit, read, D().ships, D().modules, report));
     return fit;
 }
 
