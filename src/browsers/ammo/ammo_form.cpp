@@ -33,6 +33,9 @@ namespace kh {
 namespace {
 
 // A row whose numbers sort as numbers (kept in the sort role), not as their text.
+// The least width of the charge names in the weapon's list (wide enough for "Dark Blood Multifre…").
+constexpr int kLeastChargeNameWidth = 160;
+
 class TNumberItem final : public QTreeWidgetItem
 {
 public:
@@ -131,7 +134,8 @@ TAmmoForm::TAmmoForm(TBrowserContext& context, QWidget* parent, TItemTreeKind ki
         weaponList_->setToolTip("double-click: into every weapon that takes it (Shift: the selected one only); "
                                 "or drag onto a weapon");
         weaponList_->header()->setStretchLastSection(false);
-        weaponList_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+        // The names keep room to be read; in a narrow column the numbers scroll sideways.
+        weaponList_->header()->setSectionResizeMode(0, QHeaderView::Interactive);
         for (int c = 1; c < 5; ++c)
             weaponList_->header()->setSectionResizeMode(c, QHeaderView::Interactive);
         for (int c = 5; c < 7; ++c)
@@ -406,6 +410,11 @@ void TAmmoForm::ShowWeaponList()
         }
         weaponList_->header()->resizeSection(col, width);
     }
+    int numbers = 0;
+    for (int col = 1; col < weaponList_->columnCount(); ++col)
+        numbers += weaponList_->header()->sectionSize(col);
+    weaponList_->header()->resizeSection(0,
+                                         std::max(kLeastChargeNameWidth, weaponList_->viewport()->width() - numbers));
     weaponList_->setSortingEnabled(true);
     StartPreview(std::move(charges), std::move(items));
 }
