@@ -123,16 +123,6 @@ std::optional<int64_t> WholeNumber(std::string_view s, int64_t most)
     return v;
 }
 
-const TModule* FindNamed(const TModuleList& modules, std::string_view name)
-{
-    const std::string n = Trim(name);
-    if (const TModule* m = modules.Find(n))
-        return m;
-    if (const std::string_view today = RenamedItem(n); !today.empty())
-        return modules.Find(std::string(today));
-    return nullptr;
-}
-
 void TExchangeFit::Add(const TModule* item, TPlace place, int row, int index, int64_t quantity)
 {
     items.push_back({item, place, row, index, quantity});
@@ -257,6 +247,7 @@ TFitText TExchangeFit::Build(const TShipList& ships, const TModuleList& modules,
             into.Add(from.Names()[k], from.Count(k));
     };
     merge(out.unknown, unknown);
+    merge(out.renamed, renamed);
     merge(out.skipped, skipped);
     merge(out.skipped, skippedHere);
     merge(out.noSlot, noSlot);

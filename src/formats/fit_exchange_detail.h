@@ -19,9 +19,6 @@ inline constexpr int64_t kMostCount = 999'999'999;
 // A whole number of a form's text from 1 to `most`; none for anything else.
 std::optional<int64_t> WholeNumber(std::string_view s, int64_t most);
 
-// An item by its name as a form writes it, or by the name it had before the game renamed it.
-const TModule* FindNamed(const TModuleList& modules, std::string_view name);
-
 // Where a form puts an item.
 enum class TPlace
 {
@@ -48,7 +45,7 @@ struct TExchangeFit
     std::string name, description;
     int32_t modeID = 0;
     std::vector<TItem> items;
-    TLeftOut unknown, skipped;
+    TLeftOut unknown, skipped, renamed;
     std::string error; // why the form's fit is none
 
     void Add(const TModule* item, TPlace place, int row, int index, int64_t quantity);

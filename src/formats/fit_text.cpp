@@ -76,8 +76,9 @@ std::string PlainSpaces(std::string_view text)
     return out;
 }
 
-// A module or charge by its name, or by the name it had before the game renamed it.
-const TModule* FindItem(const TModuleList& modules, const std::string& name, TLeftOut& renamed)
+} // namespace
+
+const TModule* FindItemByName(const TModuleList& modules, const std::string& name, TLeftOut& renamed)
 {
     if (const TModule* m = modules.Find(name))
         return m;
@@ -91,8 +92,6 @@ const TModule* FindItem(const TModuleList& modules, const std::string& name, TLe
         renamed.Add(name + " -> " + m->typeName);
     return m;
 }
-
-} // namespace
 
 std::string DecodeText(std::string_view raw)
 {
@@ -246,7 +245,7 @@ TFitText ReadFitText(std::string_view raw, const TShipList& ships, const TModule
         if (const int count = CountedItem(line, &countedName); count > 0) {
             // A module counted inside a rack is that many modules; drones counted are the bay's;
             // anything else counted (cargo) is not held.
-            const TModule* module = FindItem(modules, std::string(countedName), out.renamed);
+            const TModule* module = FindItemByName(modules, std::string(countedName), out.renamed);
             if (module && module->typeSlot == kSlotDrone) {
                 addDrones(*module, count);
                 continue;
@@ -268,7 +267,7 @@ TFitText ReadFitText(std::string_view raw, const TShipList& ships, const TModule
             chargeName = Trim(line.substr(c + 1));
             line = Trim(line.substr(0, c));
         }
-        const TModule* module = FindItem(modules, line, out.renamed);
+        const TModule* module = FindItemByName(modules, line, out.renamed);
         if (!module) {
             // The mode of a tactical destroyer, on a line of its own wherever it stands.
             const auto mode =
@@ -304,7 +303,7 @@ TFitText ReadFitText(std::string_view raw, const TShipList& ships, const TModule
         }
         const TModule* charge = nullptr;
         if (!chargeName.empty()) {
-            charge = FindItem(modules, chargeName, out.renamed);
+            charge = FindItemByName(modules, chargeName, out.renamed);
             if (!charge)
                 out.unknown.Add(chargeName);
             else if (!ChargeFitsModule(rules, *charge, *module)) {

@@ -82,6 +82,10 @@ bool LooksLikeFitText(std::string_view raw);
 TFitText ReadFitText(std::string_view text, const TShipList& ships, const TModuleList& modules,
                      const TDogmaData* rules = nullptr);
 
+// A module, charge or other item by its name, or by the name it had before the game renamed it
+// (then told in `renamed`: "old -> new").
+const TModule* FindItemByName(const TModuleList& modules, const std::string& name, TLeftOut& renamed);
+
 // Today's name of an item the game has renamed (the name compared without case), or empty.
 std::string_view RenamedItem(std::string_view oldName);
 // Names an item of an old name may have today that no table lists one by one, to be looked up: a

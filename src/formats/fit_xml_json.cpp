@@ -185,7 +185,7 @@ TFitsRead ReadGameXml(std::string_view raw, const TShipList& ships, const TModul
                 }
                 qty = *v;
             }
-            const TModule* item = FindNamed(modules, type);
+            const TModule* item = FindItemByName(modules, Trim(type), x.renamed);
             if (!item) {
                 x.unknown.Add(Trim(type), qty);
                 continue;
